@@ -1,0 +1,40 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace platform {
+
+// The game's files. Paths are engine paths: Shift-JIS, '\' or '/' separators, any letter case,
+// relative to the game folder (or absolute). They are resolved one component at a time,
+// exact match first, then without regard to ASCII case.
+class IFileSystem {
+public:
+    virtual ~IFileSystem() = default;
+    virtual std::filesystem::path GameFolder() const = 0;
+    // The existing file or folder the engine path names, if any.
+    virtual std::optional<std::filesystem::path> Resolve(std::string_view enginePath) const = 0;
+    virtual std::unique_ptr<IFile> OpenRead(std::string_view enginePath) = 0;
+    virtual bool IsFile(std::string_view enginePath) const = 0;
+    virtual bool IsDirectory(std::string_view enginePath) const = 0;
+    // Reads a whole file; nullopt when it is missing or unreadable.
+    virtual std::optional<std::vector<std::byte>> ReadAll(std::string_view enginePath) = 0;
+    // Writes a whole file atomically (temporary file in the same folder, flush, rename).
+    // With exclusive set an existing file is never replaced. The folder must exist.
+    virtual bool WriteAll(std::string_view enginePath, std::span<const std::byte> data,
+                          bool exclusive = false) = 0;
+    // Creates a folder (one level); true when it exists as a folder afterwards.
+    virtual bool CreateDirectory(std::string_view enginePath) = 0;
+    virtual bool Remove(std::string_view enginePath) = 0;
+    // Names (Shift-JIS) of the entries of a folder.
+    virtual std::vector<std::string> List(std::string_view enginePath) const = 0;
+};
+
+}  // namespace platform

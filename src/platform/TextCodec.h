@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Shift-JIS (CP932) and UTF-8 at the platform edge. Bytes that do not convert
+// become '?' (to UTF-8) or are dropped to '?' (to CP932); nothing throws.
+std::string Cp932ToUtf8(std::string_view sjis);
+std::string Utf8ToCp932(std::string_view utf8);
+
+// True when b is a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace platform

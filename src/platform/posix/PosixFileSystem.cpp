@@ -1,0 +1,201 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <random>
+
+#include "platform/PathSplit.h"
+#include "platform/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace platform {
+
+namespace {
+
+class PosixFile final : public IFile {
+public:
+    explicit PosixFile(int fd) : m_fd(fd) {}
+    ~PosixFile() override { ::close(m_fd); }
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+
+    int64_t ReadAt(uint64_t offset, std::span<std::byte> buf) override {
+        for (;;) {
+            ssize_t n = ::pread(m_fd, buf.data(), buf.size(), static_cast<off_t>(offset));
+            if (n >= 0) return n;
+            if (errno != EINTR) return -1;
+        }
+    }
+    uint64_t Size() override {
+        struct stat st {};
+        if (::fstat(m_fd, &st) != 0) return 0;
+        return static_cast<uint64_t>(st.st_size);
+    }
+
+private:
+    int m_fd;
+};
+
+// Finds the entry of folder dir whose name equals want (UTF-8), exactly or without ASCII case.
+std::optional<fs::path> MatchComponent(const fs::path& dir, const std::string& want) {
+    std::error_code ec;
+    fs::path exact = dir / want;
+    if (fs::symlink_status(exact, ec).type() != fs::file_type::not_found && !ec) return exact;
+    fs::directory_iterator it(dir, ec);
+    if (ec) return std::nullopt;
+    for (const auto& e : it) {
+        std::string name = e.path().filename().string();
+        if (EqualsNoCaseAscii(name, want)) return e.path();
+    }
+    return std::nullopt;
+}
+
+bool IsDotDot(const std::string& s) { return s == ".."; }
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(fs::path gameFolder) : m_root(std::move(gameFolder)) {}
+
+std::optional<fs::path> PosixFileSystem::Resolve(std::string_view enginePath) const {
+    bool absolute = false;
+    auto parts = SplitEnginePath(enginePath, &absolute);
+    fs::path cur = absolute ? fs::path("/") : m_root;
+    for (const auto& p : parts) {
+        if (IsDotDot(p)) return std::nullopt;
+        auto next = MatchComponent(cur, Cp932ToUtf8(p));
+        if (!next) return std::nullopt;
+        cur = *next;
+    }
+    return cur;
+}
+
+std::optional<fs::path> PosixFileSystem::ResolveForCreate(std::string_view enginePath) const {
+    bool absolute = false;
+    auto parts = SplitEnginePath(enginePath, &absolute);
+    if (parts.empty()) return std::nullopt;
+    fs::path cur = absolute ? fs::path("/") : m_root;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (IsDotDot(parts[i])) return std::nullopt;
+        auto next = MatchComponent(cur, Cp932ToUtf8(parts[i]));
+        if (!next) return std::nullopt;
+        cur = *next;
+    }
+    if (IsDotDot(parts.back())) return std::nullopt;
+    std::string last = Cp932ToUtf8(parts.back());
+    if (auto existing = MatchComponent(cur, last)) return existing;
+    return cur / last;
+}
+
+std::unique_ptr<IFile> OpenNativeFile(const fs::path& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixFile>(fd);
+}
+
+std::unique_ptr<IFile> PosixFileSystem::OpenRead(std::string_view enginePath) {
+    auto p = Resolve(enginePath);
+    if (!p) return nullptr;
+    return OpenNativeFile(*p);
+}
+
+bool PosixFileSystem::IsFile(std::string_view enginePath) const {
+    auto p = Resolve(enginePath);
+    std::error_code ec;
+    return p && fs::is_regular_file(*p, ec);
+}
+
+bool PosixFileSystem::IsDirectory(std::string_view enginePath) const {
+    auto p = Resolve(enginePath);
+    std::error_code ec;
+    return p && fs::is_directory(*p, ec);
+}
+
+std::optional<std::vector<std::byte>> PosixFileSystem::ReadAll(std::string_view enginePath) {
+    auto f = OpenRead(enginePath);
+    if (!f) return std::nullopt;
+    uint64_t size = f->Size();
+    std::vector<std::byte> data(size);
+    uint64_t done = 0;
+    while (done < size) {
+        int64_t n = f->ReadAt(done, std::span(data).subspan(done));
+        if (n <= 0) return std::nullopt;
+        done += static_cast<uint64_t>(n);
+    }
+    return data;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::span<const std::byte> data, bool exclusive) {
+    std::random_device rd;
+    fs::path tmp = path;
+    tmp += ".tmp" + std::to_string(rd() % 1000000);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok) {
+        if (exclusive) {
+            // link() fails when the target exists, so an existing file is never replaced.
+            ok = ::link(tmp.c_str(), path.c_str()) == 0;
+            ::unlink(tmp.c_str());
+            return ok;
+        }
+        ok = ::rename(tmp.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) ::unlink(tmp.c_str());
+    return ok;
+}
+
+bool PosixFileSystem::WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) {
+    auto p = ResolveForCreate(enginePath);
+    if (!p) return false;
+    std::error_code ec;
+    if (fs::is_directory(*p, ec)) return false;
+    return WriteFileAtomic(*p, data, exclusive);
+}
+
+bool PosixFileSystem::CreateDirectory(std::string_view enginePath) {
+    auto p = ResolveForCreate(enginePath);
+    if (!p) return false;
+    std::error_code ec;
+    fs::create_directory(*p, ec);
+    return fs::is_directory(*p, ec);
+}
+
+bool PosixFileSystem::Remove(std::string_view enginePath) {
+    auto p = Resolve(enginePath);
+    if (!p) return false;
+    std::error_code ec;
+    return fs::remove(*p, ec);
+}
+
+std::vector<std::string> PosixFileSystem::List(std::string_view enginePath) const {
+    std::vector<std::string> names;
+    auto p = Resolve(enginePath);
+    if (!p) return names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(*p, ec)) names.push_back(Utf8ToCp932(e.path().filename().string()));
+    return names;
+}
+
+}  // namespace platform

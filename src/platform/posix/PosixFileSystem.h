@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+// The real file system under a game folder.
+class PosixFileSystem final : public IFileSystem {
+public:
+    explicit PosixFileSystem(std::filesystem::path gameFolder);
+    std::filesystem::path GameFolder() const override { return m_root; }
+    std::optional<std::filesystem::path> Resolve(std::string_view enginePath) const override;
+    std::unique_ptr<IFile> OpenRead(std::string_view enginePath) override;
+    bool IsFile(std::string_view enginePath) const override;
+    bool IsDirectory(std::string_view enginePath) const override;
+    std::optional<std::vector<std::byte>> ReadAll(std::string_view enginePath) override;
+    bool WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) override;
+    bool CreateDirectory(std::string_view enginePath) override;
+    bool Remove(std::string_view enginePath) override;
+    std::vector<std::string> List(std::string_view enginePath) const override;
+
+    // Where a file that does not exist yet would go: the folders resolved, the last
+    // component taken as given (converted to UTF-8). nullopt when a folder is missing.
+    std::optional<std::filesystem::path> ResolveForCreate(std::string_view enginePath) const;
+
+private:
+    std::filesystem::path m_root;
+};
+
+// Opens a native path for positioned reading; nullptr when it cannot be opened.
+std::unique_ptr<IFile> OpenNativeFile(const std::filesystem::path& path);
+
+// Writes data to path atomically: a temporary file beside it, fsync, rename
+// (or link, with exclusive, so an existing file is never replaced).
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::byte> data, bool exclusive);
+
+}  // namespace platform

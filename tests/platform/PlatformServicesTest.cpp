@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/PathSplit.h"
+#include "platform/TextCodec.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "support/ServicesScope.h"
+
+namespace fs = std::filesystem;
+using testing_support::Sj;
+
+TEST(TextCodec, RoundTripsJapaneseAndMarksBadBytes) {
+    std::string sj = Sj("ソ表ゾ：ABC");
+    EXPECT_EQ(sj.size(), 11u);
+    EXPECT_EQ(platform::Cp932ToUtf8(sj), "ソ表ゾ：ABC");
+    EXPECT_EQ(platform::Cp932ToUtf8(std::string("A\x81", 2)), "A?");
+    EXPECT_EQ(platform::Cp932ToUtf8(std::string("\xA0Z", 2)), "?Z");
+}
+
+TEST(PathSplit, StepsOverTrailBackslashes) {
+    // "ソ" is 0x83 0x5C: its trail byte must not split the path.
+    auto parts = platform::SplitEnginePath(Sj("GRP\\ソ.bmp"));
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[1], Sj("ソ.bmp"));
+    bool abs = false;
+    EXPECT_EQ(platform::SplitEnginePath("/a//b/./c", &abs).size(), 3u);
+    EXPECT_TRUE(abs);
+}
+
+class PosixFileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = fs::temp_directory_path() / ("ixa-fs-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root / "Grp");
+        std::ofstream(root / "Grp" / "Bg01.BMP") << "pic";
+        std::ofstream(root / "Grp" / "ソ.txt") << "so";
+    }
+    void TearDown() override { fs::remove_all(root); }
+    fs::path root;
+};
+
+TEST_F(PosixFileSystemTest, ResolvesWindowsPathsWithoutCase) {
+    platform::PosixFileSystem pfs(root);
+    ASSERT_TRUE(pfs.Resolve("grp\\bg01.bmp"));
+    EXPECT_EQ(*pfs.Resolve("GRP/BG01.bmp"), root / "Grp" / "Bg01.BMP");
+    EXPECT_TRUE(pfs.IsFile(Sj("grp\\ソ.txt")));
+    EXPECT_TRUE(pfs.IsDirectory("GRP"));
+    EXPECT_FALSE(pfs.Resolve("grp\\..\\grp\\bg01.bmp"));
+    EXPECT_FALSE(pfs.Resolve("grp\\missing.bmp"));
+    auto bytes = pfs.ReadAll("GRP\\BG01.BMP");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 3u);
+}
+
+TEST_F(PosixFileSystemTest, WritesWholeFilesAndHonoursExclusive) {
+    platform::PosixFileSystem pfs(root);
+    std::string a = "first", b = "second";
+    ASSERT_TRUE(pfs.CreateDirectory("save"));
+    ASSERT_TRUE(pfs.WriteAll("SAVE\\system.dat", std::as_bytes(std::span(a)), false));
+    ASSERT_TRUE(pfs.WriteAll("save\\SYSTEM.DAT", std::as_bytes(std::span(b)), false));
+    EXPECT_EQ(pfs.ReadAll("save\\system.dat")->size(), b.size());
+    EXPECT_FALSE(pfs.WriteAll("save\\system.dat", std::as_bytes(std::span(a)), true));
+    EXPECT_EQ(pfs.ReadAll("save\\system.dat")->size(), b.size());
+    EXPECT_FALSE(pfs.WriteAll("nofolder\\x.dat", std::as_bytes(std::span(a)), false));
+    size_t entries = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(root / "save")) ++entries;
+    EXPECT_EQ(entries, 1u) << "no temporary file may be left behind";
+}
+
+TEST(MemFileSystem, BehavesLikeTheRealOne) {
+    testing_support::ServicesScope scope;
+    auto& m = scope.files;
+    m.AddFile("GRP/Bg01.bmp", std::string_view("abc"));
+    EXPECT_TRUE(m.IsFile("grp\\BG01.BMP"));
+    auto f = m.OpenRead("grp/bg01.bmp");
+    ASSERT_TRUE(f);
+    std::byte buf[8];
+    EXPECT_EQ(f->ReadAt(1, buf), 2);
+    EXPECT_EQ(f->ReadAt(3, buf), 0);
+    EXPECT_FALSE(m.WriteAll("none\\x", {}, false));
+    EXPECT_TRUE(m.CreateDirectory("save"));
+    EXPECT_TRUE(m.WriteAll("SAVE\\x", {}, true));
+    EXPECT_FALSE(m.WriteAll("save\\X", {}, true));
+    EXPECT_EQ(m.List("save").size(), 1u);
+}

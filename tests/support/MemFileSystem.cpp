@@ -1,0 +1,170 @@
+#include "support/MemFileSystem.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/PathSplit.h"
+
+namespace testing_support {
+
+namespace {
+class MemFile final : public platform::IFile {
+public:
+    explicit MemFile(std::shared_ptr<std::vector<std::byte>> d) : m_data(std::move(d)) {}
+    int64_t ReadAt(uint64_t offset, std::span<std::byte> buf) override {
+        if (offset >= m_data->size()) return 0;
+        size_t n = std::min<uint64_t>(buf.size(), m_data->size() - offset);
+        std::memcpy(buf.data(), m_data->data() + offset, n);
+        return static_cast<int64_t>(n);
+    }
+    uint64_t Size() override { return m_data->size(); }
+
+private:
+    std::shared_ptr<std::vector<std::byte>> m_data;
+};
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string s;
+    for (const auto& p : parts) {
+        if (!s.empty()) s += '/';
+        s += p;
+    }
+    return s;
+}
+}  // namespace
+
+std::string MemFileSystem::Normal(std::string_view enginePath) { return Join(platform::SplitEnginePath(enginePath)); }
+
+void MemFileSystem::AddDirectory(std::string_view enginePath) {
+    std::lock_guard lk(m_mutex);
+    auto parts = platform::SplitEnginePath(enginePath);
+    std::vector<std::string> acc;
+    for (const auto& p : parts) {
+        acc.push_back(p);
+        m_dirs.insert(Join(acc));
+    }
+}
+
+void MemFileSystem::AddFile(std::string_view enginePath, std::vector<std::byte> data) {
+    auto parts = platform::SplitEnginePath(enginePath);
+    if (parts.size() > 1) {
+        parts.pop_back();
+        AddDirectory(Join(parts));
+    }
+    std::lock_guard lk(m_mutex);
+    m_files[Normal(enginePath)] = std::make_shared<std::vector<std::byte>>(std::move(data));
+}
+
+void MemFileSystem::AddFile(std::string_view enginePath, std::string_view bytes) {
+    std::vector<std::byte> d(bytes.size());
+    std::memcpy(d.data(), bytes.data(), bytes.size());
+    AddFile(enginePath, std::move(d));
+}
+
+std::optional<std::string> MemFileSystem::Find(std::string_view enginePath, bool wantDir) const {
+    for (const auto& p : platform::SplitEnginePath(enginePath))
+        if (p == "..") return std::nullopt;
+    std::string want = Normal(enginePath);
+    if (wantDir) {
+        for (const auto& d : m_dirs)
+            if (d == want) return d;
+        for (const auto& d : m_dirs)
+            if (platform::EqualsNoCaseAscii(d, want)) return d;
+        return std::nullopt;
+    }
+    if (m_files.count(want)) return want;
+    for (const auto& [k, v] : m_files)
+        if (platform::EqualsNoCaseAscii(k, want)) return k;
+    return std::nullopt;
+}
+
+std::optional<std::vector<std::byte>> MemFileSystem::Get(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    auto k = Find(enginePath, false);
+    if (!k) return std::nullopt;
+    return *m_files.at(*k);
+}
+
+std::optional<std::filesystem::path> MemFileSystem::Resolve(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    if (auto k = Find(enginePath, false)) return GameFolder() / *k;
+    if (auto k = Find(enginePath, true)) return GameFolder() / *k;
+    return std::nullopt;
+}
+
+std::unique_ptr<platform::IFile> MemFileSystem::OpenRead(std::string_view enginePath) {
+    std::lock_guard lk(m_mutex);
+    auto k = Find(enginePath, false);
+    if (!k) return nullptr;
+    return std::make_unique<MemFile>(m_files.at(*k));
+}
+
+bool MemFileSystem::IsFile(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    return Find(enginePath, false).has_value();
+}
+
+bool MemFileSystem::IsDirectory(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    return Find(enginePath, true).has_value();
+}
+
+std::optional<std::vector<std::byte>> MemFileSystem::ReadAll(std::string_view enginePath) { return Get(enginePath); }
+
+bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) {
+    std::lock_guard lk(m_mutex);
+    auto parts = platform::SplitEnginePath(enginePath);
+    if (parts.empty()) return false;
+    for (const auto& p : parts)
+        if (p == "..") return false;
+    std::string name = parts.back();
+    parts.pop_back();
+    std::string dir = Join(parts);
+    auto realDir = Find(dir, true);
+    if (!realDir) return false;
+    std::string key = realDir->empty() ? name : *realDir + "/" + name;
+    if (auto existing = Find(key, false)) {
+        if (exclusive) return false;
+        key = *existing;
+    }
+    if (Find(key, true)) return false;
+    m_files[key] = std::make_shared<std::vector<std::byte>>(data.begin(), data.end());
+    return true;
+}
+
+bool MemFileSystem::CreateDirectory(std::string_view enginePath) {
+    {
+        std::lock_guard lk(m_mutex);
+        if (Find(enginePath, false)) return false;
+        if (Find(enginePath, true)) return true;
+    }
+    AddDirectory(enginePath);
+    return true;
+}
+
+bool MemFileSystem::Remove(std::string_view enginePath) {
+    std::lock_guard lk(m_mutex);
+    auto k = Find(enginePath, false);
+    if (!k) return false;
+    m_files.erase(*k);
+    return true;
+}
+
+std::vector<std::string> MemFileSystem::List(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    std::vector<std::string> names;
+    auto dir = Find(enginePath, true);
+    if (!dir) return names;
+    std::string prefix = dir->empty() ? "" : *dir + "/";
+    auto addChild = [&](const std::string& path) {
+        if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) return;
+        std::string rest = path.substr(prefix.size());
+        if (rest.find('/') != std::string::npos) return;
+        names.push_back(rest);
+    };
+    for (const auto& [k, v] : m_files) addChild(k);
+    for (const auto& d : m_dirs) addChild(d);
+    return names;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,39 @@
+#pragma once
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/FileSystem.h"
+
+namespace testing_support {
+
+// An in-memory game folder. Paths are stored with '/' separators as given at AddFile;
+// lookups fold ASCII case like the real file system.
+class MemFileSystem final : public platform::IFileSystem {
+public:
+    void AddFile(std::string_view enginePath, std::vector<std::byte> data);
+    void AddFile(std::string_view enginePath, std::string_view bytes);
+    void AddDirectory(std::string_view enginePath);
+    // The stored bytes of a file, or nullopt.
+    std::optional<std::vector<std::byte>> Get(std::string_view enginePath) const;
+
+    std::filesystem::path GameFolder() const override { return "/game"; }
+    std::optional<std::filesystem::path> Resolve(std::string_view enginePath) const override;
+    std::unique_ptr<platform::IFile> OpenRead(std::string_view enginePath) override;
+    bool IsFile(std::string_view enginePath) const override;
+    bool IsDirectory(std::string_view enginePath) const override;
+    std::optional<std::vector<std::byte>> ReadAll(std::string_view enginePath) override;
+    bool WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) override;
+    bool CreateDirectory(std::string_view enginePath) override;
+    bool Remove(std::string_view enginePath) override;
+    std::vector<std::string> List(std::string_view enginePath) const override;
+
+private:
+    std::optional<std::string> Find(std::string_view enginePath, bool wantDir) const;
+    static std::string Normal(std::string_view enginePath);
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::shared_ptr<std::vector<std::byte>>> m_files;
+    std::set<std::string> m_dirs{""};
+};
+
+}  // namespace testing_support
