@@ -7,6 +7,8 @@
 #include "story/script/InterpreterInternal.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"
+#include "story/script/ScriptSjis.h"
+#include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
@@ -25,20 +27,6 @@ int32_t g_bScriptHalted = 0;
 namespace {
 
 int32_t g_nLinesThisTurn = 0;
-
-void CopyBounded(char (&dst)[kScriptNameSize], std::string_view src) {
-    size_t n = 0;
-    while (n < src.size()) {
-        size_t step = interp::IsLead(static_cast<unsigned char>(src[n])) && n + 1 < src.size() ? 2 : 1;
-        if (n + step > kScriptNameSize - 1) {
-            ShowDebugBox(FormatSjis("名前が長すぎるため切り詰めました：%s", std::string(src).c_str()));
-            break;
-        }
-        n += step;
-    }
-    std::memcpy(dst, src.data(), n);
-    dst[n] = '\0';
-}
 
 // Window selection: a number, an integer variable or a named constant names the window.
 void ExecWindowSelect(ScriptContext* ctx, const char* p) {
@@ -109,12 +97,12 @@ void ExecCommandOrMacro(ScriptContext* ctx, const char* p) {
 
 namespace interp {
 
-void SetLabel(std::string_view name) { CopyBounded(g_szLabel, name); }
-void SetSubPos(std::string_view name) { CopyBounded(g_szSubPos, name); }
+void SetLabel(std::string_view name) { CopyName(name, g_szLabel); }
+void SetSubPos(std::string_view name) { CopyName(name, g_szSubPos); }
 void SetSubPosBlock(const char* prefix, int32_t line) {
     std::string s = prefix;
     s += std::to_string(line);
-    CopyBounded(g_szSubPos, s);
+    CopyName(s, g_szSubPos);
 }
 
 void HaltScript(std::string_view messageSjis) {
@@ -204,6 +192,16 @@ void ResetScriptStack() {
 }
 
 void PositionRootAt(int32_t line) { interp::PositionAtLine(&sa::Root(), line); }
+
+void StepBackAfterLoad() {
+    // The loader leaves the context after the label line; one line back, so that the next
+    // step executes the line right after the label.
+    ScriptContext& root = sa::Root();
+    if (root.m_pNode && root.m_pNode->m_pPrev) {
+        root.m_nLine -= 1;
+        root.m_pNode = root.m_pNode->m_pPrev;
+    }
+}
 
 void ResetInterpreter() {
     sa::FreeChild(&sa::Root());

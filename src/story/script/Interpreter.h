@@ -43,6 +43,10 @@ void ResetScriptStack();
 // Positions the root context so that the next step executes the line after line n.
 void PositionRootAt(int32_t line);
 
+// After a load: the root context moves back onto the label line, so that the first line
+// executed is the one right after the label.
+void StepBackAfterLoad();
+
 // Resets the interpreter's own globals (tests and shutdown): labels, flags, counters, and
 // frees any macro call contexts.
 void ResetInterpreter();

@@ -4,6 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "story/script/ScriptContext.h"
+#include "story/script/ScriptNode.h"
+
 struct ScriptContext;
 struct ScriptNode;
 

@@ -172,16 +172,7 @@ bool JumpToSection(const std::string& file, const std::string& label) {
     SetLabel(label);
     SetSubPos("");
     sa::Load(file, label);
-    // The loader leaves the context after the label line; one line back, so that the next
-    // step executes the line right after the label.
-    if (root.m_pNode) {
-        root.m_nLine -= 1;
-        root.m_pNode = root.m_pNode->m_pPrev;
-    }
-    if (!root.m_pNode) {
-        // The label was the first line: stand on it.
-        PositionAtLine(&root, root.m_nLine);
-    }
+    StepBackAfterLoad();
     MarkRead();
     return true;
 }

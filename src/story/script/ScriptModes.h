@@ -1,9 +1,7 @@
 #pragma once
 #include <cstdint>
 
-// Text-display mode set by "mode": 0 and 3 ignore the decide key, 0 alone lets the save and
-// load permissions change, 1 publishes the name plate with the window, 2 is full-screen text.
-extern int32_t g_nTextMode;
+#include "story/script/ScriptTables.h"  // g_nTextMode
 
 // Skip state: 0 skipping forbidden by the script, 1 normal, 2 show the rest of the message at
 // once, 4 skip while Ctrl is held, 8 skip mode.
