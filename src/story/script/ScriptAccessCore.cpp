@@ -1,5 +1,4 @@
-// The script core's token readers, expressions and argument parser for the interpreter, and a
-// stand-in loader until the core's own loader arrives.
+// The script core's token readers, expressions, argument parser and loader for the interpreter.
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include "story/script/ScriptAccess.h"
 #include "story/script/Conversions.h"
 #include "story/script/Expression.h"
+#include "story/script/ScriptLoader.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/Tokens.h"
 
@@ -83,55 +83,9 @@ void CollectLocalLabels(int32_t fromLine) {
     }
 }
 
-// A plain-text loader: "txt\FILE.TXT", CR LF lines, blanks and '#' comments dropped.
 void Load(std::string_view file, std::string_view label) {
-    g_pLines.FreeAll();
-    g_pLabels.FreeAll();
-    g_pLocalLabels.FreeAll();
-    std::string text = "::START\r\n^ret\r\n::END\r\n";
-    if (auto data = platform::FileSystem().ReadAll("txt\\" + std::string(file) + ".TXT"))
-        text.assign(reinterpret_cast<const char*>(data->data()), data->size());
-    size_t pos = 0;
-    int32_t n = 1;
-    while (pos < text.size()) {
-        size_t end = text.find("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        std::string raw = text.substr(pos, end - pos), line;
-        pos = end + 2;
-        size_t i = 0;
-        while (i < raw.size() && (raw[i] == ' ' || raw[i] == '\t')) ++i;
-        if (i < raw.size() && raw[i] == '#') continue;
-        for (; i < raw.size(); ++i) {
-            if (raw[i] == '#') break;
-            if (raw[i] == ' ' || raw[i] == '\t') continue;
-            line += raw[i];
-        }
-        if (line.rfind("^macro", 0) == 0) {
-            size_t q = line.find('"', 0);
-            std::string name = line.substr(q + 1, line.find('"', q + 1) - q - 1);
-            ScriptNode* m = g_pMacros.AddList(name);
-            int32_t b = 1;
-            while (pos < text.size()) {
-                size_t e2 = text.find("\r\n", pos);
-                if (e2 == std::string::npos) e2 = text.size();
-                std::string body;
-                for (char c : text.substr(pos, e2 - pos)) if (c != ' ' && c != '\t') body += c;
-                pos = e2 + 2;
-                m->Children()->AddString(std::to_string(b++), body);
-                if (body.rfind("^endm", 0) == 0) break;
-            }
-            continue;
-        }
-        g_pLines.AddString(std::to_string(n), line);
-        if (line.rfind("::", 0) == 0) g_pLabels.AddInt(line.substr(2), n);
-        if (line == "::END") break;
-        ++n;
-    }
-    ScriptNode* l = g_pLabels.Find(label.empty() ? "START" : label);
-    int32_t at = l ? l->GetInt() : 1;
-    g_ScriptRoot.m_nLine = at + 1;
-    g_ScriptRoot.m_pNode = g_pLines.FindLine(at + 1);
-    CollectLocalLabels(at + 1);
+    std::string f(file), l(label);
+    LoadScript(f.c_str(), l.empty() ? nullptr : l.c_str());
 }
 
 }  // namespace script_access
