@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/ArcGlobals.h"
+#include "archive/CArc.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
@@ -114,7 +116,11 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     seams.choices = &choices;
     SetStorySeams(seams);
 
-    // The script side of global initialisation.
+    // The script side of global initialisation; scripts come from the folder's "SCR.AOS"
+    // as well, when it has one.
+    CArc scripts;
+    CArc* const savedArc = g_pArcScr;
+    g_pArcScr = scripts.Open("SCR.AOS") ? &scripts : nullptr;
     ResetScriptTables();
     ResetCommandTable();
     ResetInterpreter();
@@ -187,6 +193,7 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
         print("global " + platform::Cp932ToUtf8(n->Name()) + " " + std::string(1, n->m_cType) + " " + ValueText(n));
 
     ResetStorySeams();
+    g_pArcScr = savedArc;
     platform::SetServices(saved);
     return result;
 }
