@@ -310,3 +310,50 @@ TEST_F(LoadGraphicTest, LoadGrpFileAndReadGraphicRaw) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random corruptions of valid files of every format: each load either succeeds or fails with
+// one box, and never reads or writes outside its buffers (the sanitizer build checks that).
+TEST_F(LoadGraphicTest, SurvivesCorruptedFilesOfEveryFormat) {
+    std::mt19937 rng(99);
+    auto pixels = [&](int n) { return RandomBgra(rng, static_cast<size_t>(n)); };
+    const auto pal = GreyPal();
+    const std::span<const uint8_t, 1024> p(pal.data(), 1024);
+    std::vector<uint8_t> idx(24), alpha(24);
+    for (size_t i = 0; i < 24; ++i) idx[i] = static_cast<uint8_t>(rng()), alpha[i] = static_cast<uint8_t>(rng() % 3 * 127);
+    const std::vector<Bytes> seeds{
+        tools::EncodeBmp8(6, 4, idx, p),
+        tools::EncodeBmp24(6, 4, pixels(24)),
+        tools::EncodeAbm32(6, 4, pixels(24)),
+        tools::EncodeAbmIndexed(6, 4, idx, alpha, p),
+        tools::EncodeStrip(1, 3, 2, {pixels(6), pixels(6), pixels(6)}, {{0, {0, 1, 2}}, {2, {1}}}),
+        tools::EncodeStrip(3, 3, 2, {pixels(6), pixels(6)}, {{1, {1, 0}}}),
+        tools::EncodePartImage(6, 4, {{0, 0, 6, 4, 1, pixels(24)}, {1, 1, 2, 2, 2, pixels(4)}, {3, 0, 2, 2, 3, pixels(4)}},
+                               {{0, {0}}, {1, {1}}, {2, {2}}}),
+    };
+    int loaded = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes f = seeds[round % seeds.size()];
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const size_t at = rng() % f.size();
+            switch (rng() % 3) {
+                case 0: f[at] = static_cast<std::byte>(rng()); break;
+                case 1: f.resize(at + 1); break;
+                default: f[std::min<size_t>(at, f.size() - 1)] ^= std::byte{0x80}; break;
+            }
+        }
+        const std::string name = "m" + std::to_string(round) + ".abm";
+        Loose(name, f);
+        scope.boxes.Clear();
+        GrpImage fresh;
+        const int kind = round % 5 == 0 ? kGrpKindRule : 0;
+        const int ok = LoadGraphic(round % 2 ? img : fresh, name, kind, nullptr, 0, round % 3 == 0);
+        loaded += ok;
+        EXPECT_EQ(scope.boxes.Count(), ok ? 0u : 1u);
+    }
+    EXPECT_GT(loaded, 0);
+}
+
+}  // namespace
