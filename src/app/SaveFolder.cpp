@@ -27,8 +27,11 @@ int EnsureSaveFolder(std::string_view subFolder, const ShowErrorFn& showError) {
             return 0;
         }
     }
-    if (fs.IsDirectory(path)) return 1;
-    if (!fs.IsFile(path) && fs.CreateDirectory(path)) return 1;
+    // A plain file where "save" (or the subfolder) should be is never taken for the folder.
+    if (!fs.IsFile("save") && !fs.IsFile(path)) {
+        if (fs.IsDirectory(path)) return 1;
+        if (fs.CreateDirectory(path)) return 1;
+    }
     ShowFolderError(path, showError);
     return 0;
 }
