@@ -41,13 +41,16 @@ int CD3DPresenter::Present(const PixelView& picture, const Rect* rect) {
     r.bottom = r.bottom < 0 ? 0 : r.bottom > kVirtualH ? kVirtualH : r.bottom;
     if (m_fullUpload) r = {0, 0, kVirtualW, kVirtualH};
     if (UploadRect(picture, r, {r.left, r.top})) m_fullUpload = false;
-    return PresentOrReset();
+    return PresentOrReset(r);
 }
 
 int CD3DPresenter::PresentFrom(const PixelView& src, const Rect& srcRect, Point dst) {
     if (!src.IsValid() || !m_ready) return 0;
-    UploadRect(src, srcRect, dst);
-    return PresentOrReset();
+    Rect s = srcRect;
+    Point d = dst;
+    if (!ClipToPicture(s, d, src)) return PresentOrReset(Rect{});
+    UploadRect(src, s, d);
+    return PresentOrReset(Rect::FromXYWH(d.x, d.y, s.Width(), s.Height()));
 }
 
 bool CD3DPresenter::UploadRect(const PixelView& src, Rect s, Point d) {
@@ -55,8 +58,10 @@ bool CD3DPresenter::UploadRect(const PixelView& src, Rect s, Point d) {
     return Display().UploadPicture(src, s, d);
 }
 
-int CD3DPresenter::PresentOrReset() {
-    if (Display().Present({m_dest, true}) == PresentResult::Lost) {
+int CD3DPresenter::PresentOrReset(const Rect& dirty) {
+    // An empty change still redraws: the dirty part then is the whole picture.
+    const Rect changed = dirty.IsEmpty() ? Rect{0, 0, kVirtualW, kVirtualH} : dirty;
+    if (Display().Present({m_dest, true, changed}) == PresentResult::Lost) {
         Display().ResetPresenter();
         m_fullUpload = true;
     }

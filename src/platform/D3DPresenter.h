@@ -34,7 +34,7 @@ public:
 
 private:
     bool UploadRect(const PixelView& src, Rect srcRect, Point dst);
-    int PresentOrReset();
+    int PresentOrReset(const Rect& dirty);
 
     Rect m_dest;
     bool m_ready = false;

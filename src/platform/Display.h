@@ -36,11 +36,15 @@ struct WindowPlacement {
 };
 
 // How the stored 1280x720 picture is drawn into the client area: into dest, stretched with
-// linear filtering or copied 1:1; everything outside dest is black.
+// linear filtering or copied 1:1; everything outside dest is black. dirty is the part of the
+// picture that changed since the last present (empty: everything); a back end whose window keeps
+// its contents may redraw only that part.
 struct PresentLayout {
     Rect dest;
     bool linear = false;
-    friend bool operator==(const PresentLayout&, const PresentLayout&) = default;
+    Rect dirty;
+    bool SamePlacement(const PresentLayout& o) const { return dest == o.dest && linear == o.linear; }
+    friend bool operator==(const PresentLayout& a, const PresentLayout& b) { return a.SamePlacement(b); }
 };
 
 enum class PresentResult { Ok, Lost, NotReady };

@@ -69,16 +69,20 @@ void ScreenPresenter::GlideCursorTo(Point virt) {
 
 PresentLayout ScreenPresenter::UnscaledLayout() const {
     if (m_mode == SCREEN_FULL_CENTERED)
-        return {Rect::FromXYWH(m_window.GetOffsetX(), m_window.GetOffsetY(), kVirtualW, kVirtualH), false};
-    return {Rect{0, 0, kVirtualW, kVirtualH}, false};
+        return {Rect::FromXYWH(m_window.GetOffsetX(), m_window.GetOffsetY(), kVirtualW, kVirtualH), false, {}};
+    return {Rect{0, 0, kVirtualW, kVirtualH}, false, {}};
 }
 
 void ScreenPresenter::PresentUnscaled(const PixelView& src, Rect srcRect, Point dst) {
     IDisplay& d = Display();
     if (!d.IsPresenterReady() && !d.CreatePresenter()) return;
-    if (src.IsValid() && ClipToPicture(srcRect, dst, src)) d.UploadPicture(src, srcRect, dst);
+    PresentLayout layout = UnscaledLayout();
+    if (src.IsValid() && ClipToPicture(srcRect, dst, src)) {
+        d.UploadPicture(src, srcRect, dst);
+        layout.dirty = Rect::FromXYWH(dst.x, dst.y, srcRect.Width(), srcRect.Height());
+    }
     // A reset renderer asks for a repaint (WM_PAINT), which uploads the whole picture again.
-    if (d.Present(UnscaledLayout()) == PresentResult::Lost) d.ResetPresenter();
+    if (d.Present(layout) == PresentResult::Lost) d.ResetPresenter();
 }
 
 void ScreenPresenter::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
@@ -121,7 +125,7 @@ void ScreenPresenter::FillBorders() {
     if (m_mode == SCREEN_WINDOW) return;
     IDisplay& d = Display();
     if (!d.IsPresenterReady()) return;
-    const PresentLayout layout = m_mode == SCREEN_FULL_SCALED ? PresentLayout{Mapping().dest, true} : UnscaledLayout();
+    const PresentLayout layout = m_mode == SCREEN_FULL_SCALED ? PresentLayout{Mapping().dest, true, {}} : UnscaledLayout();
     if (d.Present(layout) == PresentResult::Lost) d.ResetPresenter();
 }
 

@@ -238,7 +238,7 @@ TEST_F(ScreenTest, ScaledPresentUploadsOnlyTheChangedRectangleClipped) {
     ASSERT_EQ(env.display.uploads.size(), 1u);
     EXPECT_EQ(env.display.uploads[0], (Rect{100, 50, 1280, 720}));
     ASSERT_EQ(env.display.presents.size(), 1u);
-    EXPECT_EQ(env.display.presents[0], (PresentLayout{Rect::FromXYWH(0, 0, 1920, 1080), true}));
+    EXPECT_EQ(env.display.presents[0], (PresentLayout{Rect::FromXYWH(0, 0, 1920, 1080), true, {}}));
     EXPECT_EQ(env.display.PresentedPixel(1279, 719), Source(1279, 719));
     EXPECT_EQ(env.display.PresentedPixel(99, 49), 0u);  // never uploaded
 
@@ -265,12 +265,12 @@ TEST_F(ScreenTest, ALostRendererIsResetAndTheNextPresentShowsTheWholePicture) {
 TEST_F(ScreenTest, UnscaledModesShowChangesAtOnceAtTheirOffsets) {
     screen.UpdateRect(0, 0, 1280, 720, 0, 0);
     ASSERT_EQ(env.display.presents.size(), 1u);
-    EXPECT_EQ(env.display.presents[0], (PresentLayout{Rect{0, 0, 1280, 720}, false}));
+    EXPECT_EQ(env.display.presents[0], (PresentLayout{Rect{0, 0, 1280, 720}, false, {}}));
     EXPECT_EQ(env.display.PresentedPixel(5, 7), Source(5, 7));
 
     screen.SetScreenMode(SCREEN_FULL_CENTERED);
     screen.UpdateRect(20, 30, 10, 10, 0, 0);  // the source corner goes to (20, 30)
-    EXPECT_EQ(env.display.presents.back(), (PresentLayout{Rect::FromXYWH(320, 180, 1280, 720), false}));
+    EXPECT_EQ(env.display.presents.back(), (PresentLayout{Rect::FromXYWH(320, 180, 1280, 720), false, {}}));
     EXPECT_EQ(env.display.PresentedPixel(20, 30), Source(0, 0));
     EXPECT_EQ(screen.ClientToVirtual({320, 180}), (Point{0, 0}));
     const auto bars = screen.BorderBars();

@@ -146,6 +146,9 @@ bool SdlDisplay::CreatePresenter() {
         std::fprintf(stderr, "ixa: SDL renderer: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info;
+    m_keepsContents = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+    m_drawnValid = false;
     return CreateTextures();
 }
 
@@ -172,41 +175,79 @@ bool SdlDisplay::UploadPicture(const PixelView& src, const Rect& r, Point dst) {
     return true;
 }
 
+void SdlDisplay::DrawMenuBar(bool force) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (w <= 0) return;
+    int texW = 0;
+    if (m_menuTexture) SDL_QueryTexture(m_menuTexture, nullptr, nullptr, &texW, nullptr);
+    bool redraw = m_menu.TakeChanged();
+    if (!m_menuTexture || texW != w) {
+        if (m_menuTexture) SDL_DestroyTexture(m_menuTexture);
+        m_menuTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, kMenuBarHeight);
+        redraw = true;
+    }
+    if (!m_menuTexture) return;
+    if (redraw) {
+        m_menuPixels.assign(static_cast<size_t>(w) * kMenuBarHeight * 4, 0);
+        m_menu.Render(m_menuPixels, w, w * 4);
+        SDL_UpdateTexture(m_menuTexture, nullptr, m_menuPixels.data(), w * 4);
+    }
+    if (redraw || force) {
+        const SDL_Rect bar{0, 0, w, kMenuBarHeight};
+        SDL_RenderCopy(m_renderer, m_menuTexture, nullptr, &bar);
+    }
+}
+
 PresentResult SdlDisplay::Present(const PresentLayout& layout) {
     if (!IsPresenterReady()) return PresentResult::NotReady;
     if (m_lost) {
         m_lost = false;
+        m_drawnValid = false;
         return PresentResult::Lost;
     }
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_SetTextureScaleMode(m_picture, layout.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
     const int originY = ClientOriginY();
     const SDL_Rect dest{layout.dest.left, layout.dest.top + originY, layout.dest.Width(), layout.dest.Height()};
-    bool ok = SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest) == 0;
-    if (m_menuShown) {
-        int w = 0;
-        int h = 0;
-        SDL_GetRendererOutputSize(m_renderer, &w, &h);
-        if (w > 0) {
-            int texW = 0;
-            if (m_menuTexture) SDL_QueryTexture(m_menuTexture, nullptr, nullptr, &texW, nullptr);
-            bool redraw = m_menu.TakeChanged();
-            if (!m_menuTexture || texW != w) {
-                if (m_menuTexture) SDL_DestroyTexture(m_menuTexture);
-                m_menuTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, kMenuBarHeight);
-                redraw = true;
-            }
-            if (m_menuTexture && redraw) {
-                m_menuPixels.assign(static_cast<size_t>(w) * kMenuBarHeight * 4, 0);
-                m_menu.Render(m_menuPixels, w, w * 4);
-                SDL_UpdateTexture(m_menuTexture, nullptr, m_menuPixels.data(), w * 4);
-            }
-            const SDL_Rect bar{0, 0, w, kMenuBarHeight};
-            if (m_menuTexture) ok = SDL_RenderCopy(m_renderer, m_menuTexture, nullptr, &bar) == 0 && ok;
-        }
+    SDL_SetTextureScaleMode(m_picture, layout.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+
+    // A window that keeps its contents between presents (the software renderer draws into the
+    // window surface) only needs the changed part redrawn while nothing else moved. Only an
+    // unscaled drawing is cut this way: the software scaler restarts its filter at a cut edge,
+    // which would leave seams, so a stretched picture is always drawn whole.
+    const bool unscaled = dest.w == kVirtualW && dest.h == kVirtualH;
+    const bool partial = m_keepsContents && unscaled && m_drawnValid && layout.SamePlacement(m_drawn) && outW == m_drawnW &&
+                         outH == m_drawnH && originY == m_drawnOriginY && m_menuShown == m_drawnMenu &&
+                         !layout.dirty.IsEmpty() && dest.w > 0 && dest.h > 0;
+    bool ok = true;
+    if (partial) {
+        // The window rectangle the changed part covers, a pixel wider for the filter's reach.
+        const Rect& d = layout.dirty;
+        const int x0 = dest.x + d.left * dest.w / kVirtualW - 1;
+        const int y0 = dest.y + d.top * dest.h / kVirtualH - 1;
+        const int x1 = dest.x + (d.right * dest.w + kVirtualW - 1) / kVirtualW + 1;
+        const int y1 = dest.y + (d.bottom * dest.h + kVirtualH - 1) / kVirtualH + 1;
+        const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        ok = SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest) == 0;
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        if (m_menuShown) DrawMenuBar(clip.y < kMenuBarHeight);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        ok = SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest) == 0;
+        if (m_menuShown) DrawMenuBar(true);
     }
     SDL_RenderPresent(m_renderer);
+    m_drawn = layout;
+    m_drawnW = outW;
+    m_drawnH = outH;
+    m_drawnOriginY = originY;
+    m_drawnMenu = m_menuShown;
+    m_drawnValid = ok;
     return ok ? PresentResult::Ok : PresentResult::Lost;
 }
 

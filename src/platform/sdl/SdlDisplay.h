@@ -54,6 +54,8 @@ private:
     bool CreateTextures();
     void DestroyTextures();
     void ApplyWindowGeometry();
+    // Draws the menu strip when its look changed or when forced.
+    void DrawMenuBar(bool force);
 
     bool m_videoInit = false;
     SDL_Window* m_window = nullptr;
@@ -66,6 +68,14 @@ private:
     int m_menuPressed = 0;
     std::vector<uint8_t> m_menuPixels;
     bool m_lost = false;
+    // What the window shows now, for the partial redraw of renderers that keep their contents.
+    bool m_keepsContents = false;
+    bool m_drawnValid = false;
+    PresentLayout m_drawn;
+    int m_drawnW = 0;
+    int m_drawnH = 0;
+    int m_drawnOriginY = 0;
+    bool m_drawnMenu = false;
 };
 
 }  // namespace platform
