@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/CAntiFont.h"
+#include "graphics/BitmapResource.h"
 #include "graphics/MmxFlag.h"
 #include "support/FakeFontEngine.h"
 #include "support/ServicesScope.h"
@@ -301,6 +302,80 @@ TEST_F(AntiFontStringTest, LeadByteOrAtSignAtTheEndIsOneByte) {
         EXPECT_EQ(engine.rendered[0], 0x41u);
         EXPECT_EQ(engine.rendered[1], static_cast<uint8_t>(last[0]));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An 88x88 8-bit packed DIB, stored bottom-up as resources are, grey level 255 where ink(x, y)
+// holds (y = 0 is the picture's top row).
+template <class Ink>
+std::vector<uint8_t> PackedDib(Ink ink) {
+    constexpr int n = 88;
+    std::vector<uint8_t> dib(40 + 256 * 4 + n * n, 0);
+    auto put32 = [&](size_t at, uint32_t v) { std::memcpy(dib.data() + at, &v, 4); };
+    put32(0, 40);
+    put32(4, n);
+    put32(8, n);
+    dib[12] = 1;
+    dib[14] = 8;
+    for (int i = 0; i < 256; ++i) dib[40 + i * 4] = dib[41 + i * 4] = dib[42 + i * 4] = static_cast<uint8_t>(i);
+    uint8_t* pixels = dib.data() + 40 + 256 * 4;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) pixels[(n - 1 - y) * n + x] = ink(x, y) ? 255 : 0;
+    return dib;
+}
+
+class AntiFontPictureTest : public AntiFontTest {
+protected:
+    void SetUp() override {
+        AntiFontTest::SetUp();
+        font00 = PackedDib([](int, int y) { return y < 44; });  // top half
+        font01 = PackedDib([](int x, int) { return x < 44; });  // left half
+        SetBitmapResourceLookup([this](std::string_view name) -> std::span<const uint8_t> {
+            if (name == "FONT00") return font00;
+            if (name == "FONT01") return font01;
+            return {};
+        });
+        Select(-22);  // 4 x 22 = 88: the picture is not scaled
+    }
+    void TearDown() override {
+        SetBitmapResourceLookup(nullptr);
+        AntiFontTest::TearDown();
+    }
+    std::vector<uint8_t> font00, font01;
+};
+
+TEST_F(AntiFontPictureTest, AtSignPairsSelectThePictureGlyphs) {
+    ASSERT_EQ(CAntiFont::MaskWidth(), 24);
+    auto topHalf = Mask("@0");
+    auto leftHalf = Mask("@1");
+    auto alsoTop = Mask("@A");
+    ASSERT_EQ(topHalf.size(), 24u * 24u);
+    EXPECT_EQ(alsoTop, topHalf);
+    EXPECT_TRUE(engine.rendered.empty());  // no text was drawn
+    // Interior blocks are full-bright; the shadow lies one mask pixel below and right of the
+    // ink's far edges at half brightness, and nothing beyond.
+    EXPECT_EQ(topHalf[5 * 24 + 5], 255);
+    EXPECT_EQ(topHalf[15 * 24 + 5], 0);
+    EXPECT_EQ(leftHalf[15 * 24 + 5], 255);
+    EXPECT_EQ(leftHalf[5 * 24 + 15], 0);
+    EXPECT_EQ(topHalf[0 * 24 + 21], 255);
+    EXPECT_EQ(topHalf[0 * 24 + 22], 0);  // past the cell width
+}
+
+TEST_F(AntiFontPictureTest, PairPathWeightsShowInThePictureGlyph) {
+    mmx = 1;
+    auto topHalf = Mask("@0");
+    EXPECT_EQ(topHalf[5 * 24 + 5], 253);  // the pair path's weight 127/128 leaves full ink short of 255
+}
+
+TEST_F(AntiFontPictureTest, MissingPictureGivesAnEmptyMask) {
+    SetBitmapResourceLookup(nullptr);
+    auto mask = Mask("@1");
+    ASSERT_EQ(mask.size(), 24u * 24u);
+    for (uint8_t b : mask) ASSERT_EQ(b, 0);
 }
 
 }  // namespace
