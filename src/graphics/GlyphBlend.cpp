@@ -22,11 +22,9 @@ inline void Pairs4(uint8_t* p, const uint8_t* m, __m128i colour16) {
     // Weights a >> 1, each repeated over the four bytes of its pixel.
     __m128i w = _mm_cvtsi32_si128(static_cast<int>(m4));
     w = _mm_and_si128(_mm_srli_epi16(_mm_unpacklo_epi8(w, zero), 1), _mm_set1_epi16(0x7F));
-    const __m128i wlo = _mm_unpacklo_epi16(w, w), whi = _mm_unpackhi_epi16(w, w);
-    const __m128i w0 = _mm_unpacklo_epi32(wlo, wlo), w1 = _mm_unpackhi_epi32(wlo, wlo);
-    const __m128i w2 = _mm_unpacklo_epi32(whi, whi), w3 = _mm_unpackhi_epi32(whi, whi);
+    const __m128i wlo = _mm_unpacklo_epi16(w, w);  // a0 a0 a1 a1 a2 a2 a3 a3
+    const __m128i wl = _mm_unpacklo_epi32(wlo, wlo), wh = _mm_unpackhi_epi32(wlo, wlo);
     const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    const __m128i wl = _mm_unpacklo_epi64(w0, w1), wh = _mm_unpacklo_epi64(w2, w3);
     const __m128i rlo = _mm_add_epi16(dlo, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour16, dlo), wl), 7));
     const __m128i rhi = _mm_add_epi16(dhi, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour16, dhi), wh), 7));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(rlo, rhi));
