@@ -40,8 +40,12 @@ void CBuffer::CopyRect32(const CBuffer& source, CBuffer& destination, int dstX, 
     Rect r{dstX, dstY, w, h, srcX, srcY};
     if (!blitclip::Clip32(destination, source, r)) return;
     const size_t bytes = static_cast<size_t>(r.w) * 4;
-    // memmove: a surface may be copied onto itself.
-    ForRows(destination, source, r, [&](uint8_t* d, const uint8_t* s) { std::memmove(d, s, bytes); });
+    if (source.Pixels() == destination.Pixels()) {
+        // A surface copied onto itself: rows may overlap.
+        ForRows(destination, source, r, [&](uint8_t* d, const uint8_t* s) { std::memmove(d, s, bytes); });
+        return;
+    }
+    ForRows(destination, source, r, [&](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, bytes); });
 }
 
 void CBuffer::AlphaBlt32(CBuffer& destination, int dstX, int dstY, int w, int h, const CBuffer& source, int srcX,

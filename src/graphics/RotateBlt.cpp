@@ -7,7 +7,8 @@
 void CBuffer::RotateBlt(CBuffer& destination, int dstX, int dstY, const CBuffer& source, int w, int h, int cx,
                         int cy, double angle, int blend) {
     if (!destination.Is32() || !source.Is32() || w <= 0 || h <= 0) return;
-    // Degrees to radians with the program's own constant: sin(90) x 128 then truncates to 127.
+    // Degrees to radians with the program's own constant, a hair below 2 pi: sin(30) x 128 then
+    // truncates to 63.
     const double radians = angle * 6.283185307 / 360.0;
     const auto sn = static_cast<int>(std::sin(radians) * 128.0);
     const auto cs = static_cast<int>(std::cos(radians) * 128.0);
