@@ -59,9 +59,18 @@ TEST(ImageResources, GlyphBitmapsArePackedDibsOfGreyLevels) {
     }
 }
 
-#define TOOLS_DIR_OR_SKIP()                                   \
-    const char* toolsDir = std::getenv("IXA_TOOLS_DIR");      \
-    if (toolsDir == nullptr) GTEST_SKIP() << "IXA_TOOLS_DIR not set"
+// The folder of the tools: IXA_TOOLS_DIR, else the folder of this test program (the build puts
+// every program into one folder).
+std::string ToolsDir() {
+    if (const char* env = std::getenv("IXA_TOOLS_DIR")) return env;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+#define TOOLS_DIR_OR_SKIP()                                                          \
+    const std::string toolsDir = ToolsDir();                                         \
+    if (!std::filesystem::exists(toolsDir + "/ixa-img")) GTEST_SKIP() << "no ixa-img"
 
 int Shell(const std::string& cmd) { return std::system((cmd + " 2>/dev/null").c_str()); }
 
