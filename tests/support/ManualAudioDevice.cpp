@@ -9,9 +9,9 @@ bool ManualAudioDevice::Render(uint64_t frames) {
     while (frames > 0) {
         uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, m_block));
         m_scratch.resize(2u * n);
+        m_rendered += n;
         m_renderer->Render(m_scratch);
         if (m_capture) m_output.insert(m_output.end(), m_scratch.begin(), m_scratch.end());
-        m_rendered += n;
         frames -= n;
         if (m_settle) m_settle();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // Keep the rendered output in Output().
     void Capture(bool on) { m_capture = on; }
     // Renders frames at the device rate; returns false when the device is not open.
+    // FramesRendered counts a block from the moment it starts, so a notification raised in a
+    // block is seen at the block's end.
     bool Render(uint64_t frames);
     uint64_t FramesRendered() const { return m_rendered; }
     const std::vector<int16_t>& Output() const { return m_output; }
@@ -36,7 +39,7 @@ private:
     bool m_capture = false;
     uint32_t m_block = 441;
     std::function<void()> m_settle;
-    uint64_t m_rendered = 0;
+    std::atomic<uint64_t> m_rendered{0};
     std::vector<int16_t> m_output;
     std::vector<int16_t> m_scratch;
 };
