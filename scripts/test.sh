@@ -8,14 +8,16 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 echo "== normal build"
 bash "$root/scripts/build.sh" build
-ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$log"
 
 echo "== ASan+UBSan build"
 bash "$root/scripts/build.sh" build-asan -DIXA_SANITIZE=ON -DIXA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" | tee -a "$log"
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ bash "$root/scripts/build.sh" build-fuzz -DIXA_FUZZ=ON -DIXA_TESTS=OFF \
@@ -28,3 +30,7 @@ for f in "$root"/build-fuzz/bin/fuzz_*; do
   echo "-- $(basename "$f")"
   "$f" -max_total_time="${IXA_FUZZ_SECONDS:-20}" -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
 done
+
+# One closing line over both test runs.
+total=$(grep -Eo 'tests passed, 0 tests failed out of [0-9]+' "$log" | awk '{s += $NF} END {print s + 0}')
+echo "ctest: $total passed, 0 failed"

@@ -12,7 +12,7 @@ namespace {
 
 std::vector<std::byte> Bytes(std::string_view s) {
     std::vector<std::byte> v(s.size());
-    std::memcpy(v.data(), s.data(), s.size());
+    if (!s.empty()) std::memcpy(v.data(), s.data(), s.size());
     return v;
 }
 

@@ -12,7 +12,7 @@ class MemFile final : public platform::IFile {
 public:
     explicit MemFile(std::shared_ptr<std::vector<std::byte>> d) : m_data(std::move(d)) {}
     int64_t ReadAt(uint64_t offset, std::span<std::byte> buf) override {
-        if (offset >= m_data->size()) return 0;
+        if (offset >= m_data->size() || buf.empty()) return 0;
         size_t n = std::min<uint64_t>(buf.size(), m_data->size() - offset);
         std::memcpy(buf.data(), m_data->data() + offset, n);
         return static_cast<int64_t>(n);
@@ -57,7 +57,7 @@ void MemFileSystem::AddFile(std::string_view enginePath, std::vector<std::byte> 
 
 void MemFileSystem::AddFile(std::string_view enginePath, std::string_view bytes) {
     std::vector<std::byte> d(bytes.size());
-    std::memcpy(d.data(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(d.data(), bytes.data(), bytes.size());
     AddFile(enginePath, std::move(d));
 }
 
