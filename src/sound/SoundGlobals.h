@@ -14,12 +14,8 @@ enum SoundChannelNo : int {
 // Set when the sound manager started; every sound operation does nothing while it is 0.
 extern int g_bSoundReady;
 
-// The player's volume settings the channels start with (attenuations 0..100).
-extern int g_nBgmVolume;
-extern int g_nVoiceVolume;
-extern int g_nSeVolume;
-// Per-character voice attenuation, selected by g_nVoiceCharIndex for the voice channel.
-extern int g_anCharVoiceVolume[128];
+// The per-character voice volume (g_anCharVoiceVolume of the settings) the voice channel
+// starts with; chosen by the opener for each voice.
 extern int g_nVoiceCharIndex;
 
 // Play states (0 none, 1 once, 2 loop, 3 once while the script waits) of music, environment
@@ -31,5 +27,5 @@ extern std::atomic<int> g_nSeState;
 // One lock per channel, held by its refill thread around a refill.
 extern std::mutex g_csSoundChannel[SOUND_CHANNEL_COUNT];
 
-// Puts the settings and states above back to their start values (tests and shutdown).
+// Puts the index and states above back to their start values (tests and shutdown).
 void ResetSoundGlobals();

@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "savedata/Settings.h"
 #include "sound/SoundEvents.h"
 #include "sound/SoundReport.h"
 #include "sound/SoundVolume.h"
@@ -153,8 +154,8 @@ int CSoundManager::PlainVolume(int channel) const {
 
 int CSoundManager::StartVolume(int channel) const {
     if (channel != SOUND_CH_VOICE) return PlainVolume(channel);
-    int index = std::clamp(g_nVoiceCharIndex, 0, 127);
-    return g_nVoiceVolume + (100 - g_nVoiceVolume) * g_anCharVoiceVolume[index] / 100;
+    int index = std::clamp(g_nVoiceCharIndex, 0, static_cast<int>(kCharVoiceCount) - 1);
+    return g_nVoiceVolume + (100 - g_nVoiceVolume) * g_anCharVoiceVolume[static_cast<size_t>(index)] / 100;
 }
 
 bool CSoundManager::Loops(int channel) const {

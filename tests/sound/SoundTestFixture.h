@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Services.h"
+#include "savedata/Settings.h"
 #include "sound/SoundManager.h"
 #include "support/ManualAudioDevice.h"
 #include "support/ServicesScope.h"
@@ -29,6 +30,10 @@ protected:
         s.audio = &device;
         platform::SetServices(s);
         ResetSoundGlobals();
+        // Full level everywhere, so samples can be compared exactly.
+        ResetSettings();
+        g_nBgmVolume = g_nVoiceVolume = g_nSeVolume = 0;
+        g_anCharVoiceVolume.fill(0);
         events.now = [this] { return device.FramesRendered(); };
         device.SetSettle([] { g_SoundManager.WaitRefillsIdle(); });
         device.Capture(true);
@@ -37,6 +42,7 @@ protected:
     void TearDown() override {
         g_SoundManager.Release();
         ResetSoundGlobals();
+        ResetSettings();
     }
     void Add(std::string_view path, std::vector<std::byte> data) { scope.files.AddFile(path, std::move(data)); }
     // Left samples of the captured output between two device frames.
