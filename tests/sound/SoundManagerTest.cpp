@@ -21,6 +21,8 @@ struct EndCase {
     uint64_t endFrame;
 };
 
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.kind << " of " << c.seconds << " s"; }
+
 class EffectEndTest : public SoundTest, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(EffectEndTest, OnceOnlyEffectEndsOnceAtTheProtocolTime) {
