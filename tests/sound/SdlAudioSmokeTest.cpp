@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -34,6 +35,7 @@ public:
 };
 
 TEST(SdlAudioSmoke, EffectPlaysOutOnTheSdlDevice) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);  // never a real sound card in tests
     testing_support::ServicesScope scope;
     platform::SdlAudioDevice device;
     platform::Services s = platform::GetServices();
