@@ -76,22 +76,28 @@ void DrawPaletteSprite(std::span<uint8_t> screen, int alpha, const GrpImage& ima
 
 void DrawAlphaSprite32(const GrpImage& image, int x, int y, int srcX, int srcY, int w, int h,
                        std::span<uint8_t> screen, int alpha) {
-    if (screen.size() < kScreenPixelBytes || image.width <= 0 || image.height <= 0) return;
+    DrawAlphaBlock32(image.pixels, image.width, image.height, image.blendMode, image.layer, x, y, srcX, srcY, w, h,
+                     screen, alpha);
+}
+
+void DrawAlphaBlock32(std::span<const uint8_t> pixels, int width, int height, int blendMode, int layer, int x,
+                      int y, int srcX, int srcY, int w, int h, std::span<uint8_t> screen, int alpha) {
+    if (screen.size() < kScreenPixelBytes || width <= 0 || height <= 0) return;
     // The source view covers the pixel block, never more rows than the buffer holds.
-    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    const int rows = static_cast<int>(std::min<size_t>(image.height, image.pixels.size() / rowBytes));
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const int rows = static_cast<int>(std::min<size_t>(static_cast<size_t>(height), pixels.size() / rowBytes));
     if (rows <= 0) return;
     CBuffer source, target;
-    engineblit::AimView(source, image.width, rows, image.pixels.data());
+    engineblit::AimView(source, width, rows, pixels.data());
     engineblit::AimScreenView(target, screen.data());
-    switch (image.blendMode) {
+    switch (blendMode) {
         case BLEND_ADD: CBuffer::AddBlt(source, target, x, y, w, h, srcX, srcY); break;
         case BLEND_BLACK: TintThroughAlpha(target, x, y, w, h, source, srcX, srcY, 0, 0, 0); break;
         case BLEND_WHITE: TintThroughAlphaRGB(0xFFFFFF, target, x, y, w, h, source, srcX, srcY); break;
         case BLEND_SUB: CBuffer::SubBlt(source, target, x, y, w, h, srcX, srcY); break;
         case BLEND_HALF: CBuffer::AlphaBltLevel(target, source, x, y, w, h, srcX, srcY, 127); break;
         default: {
-            const int level = image.layer == SPRITE_LAYER_WINDOW ? WindowOpacityLevel() : alpha;
+            const int level = layer == SPRITE_LAYER_WINDOW ? WindowOpacityLevel() : alpha;
             CBuffer::AlphaBltLevel(target, source, x, y, w, h, srcX, srcY, level);
             break;
         }

@@ -39,5 +39,9 @@ void DrawPaletteSprite(std::span<uint8_t> screen, int alpha, const GrpImage& ima
 void DrawAlphaSprite32(const GrpImage& image, int x, int y, int srcX, int srcY, int w, int h,
                        std::span<uint8_t> screen, int alpha);
 
+// The same over any 32-bit pixel block of width x height (a part picture's frame, for one).
+void DrawAlphaBlock32(std::span<const uint8_t> pixels, int width, int height, int blendMode, int layer, int x,
+                      int y, int srcX, int srcY, int w, int h, std::span<uint8_t> screen, int alpha);
+
 // The level of a layer-2 image: the window opacity in percent as 0..255.
 int WindowOpacityLevel();
