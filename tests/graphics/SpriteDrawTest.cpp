@@ -231,18 +231,33 @@ TEST_F(Background, AdditiveOrFadedBackgroundStartsFromBlack) {
 }
 
 TEST_F(Background, StripBackgroundClearsOnlyWhenNotCovering) {
+    // The strip's own drawing draws nothing here, so what is left shows whether the target was
+    // cleared first.
+    static int draws;
+    draws = 0;
+    g_ComposeHooks.drawStripFrame1 = [](GrpImage&, int, int, VirtualScreen* target) {
+        ++draws;
+        EXPECT_EQ(target, g_pvsNext);
+    };
     GrpImage& bg = *g_apSprite[0];
     bg.format = ABM_STRIP1;
-    bg.frameCount = 1;
+    struct Case {
+        int x, blendMode;
+        bool cleared;
+    };
+    for (Case c : {Case{0, 0, false}, Case{0, 5, false}, Case{1, 0, true}, Case{0, 1, true}}) {
+        Fill(g_pvsNext, Bgra(99, 99, 99, 99));
+        bg.blendMode = static_cast<int8_t>(c.blendMode);
+        DrawSprite(bg, c.x, 0, g_pvsScene, 0, 0, 255, 1, 1);
+        EXPECT_EQ(Px(g_pvsNext, 640, 360), c.cleared ? 0u : Bgra(99, 99, 99, 99)) << c.x << "/" << c.blendMode;
+    }
+    EXPECT_EQ(draws, 4);
+    // Without the animation installed a strip draws its first frame.
+    ResetComposeHooks();
+    mmx = 0;  // an exact copy of the opaque frame
+    bg.blendMode = 0;
     DrawSprite(bg, 0, 0, g_pvsScene, 0, 0, 255, 1, 1);
     EXPECT_EQ(Px(g_pvsNext, 0, 0) & 0xFFFFFF, Bgra(10, 20, 30, 0));
-    GrpImage small = Image32(2, 2, Bgra(0, 0, 0, 0));
-    small.format = ABM_STRIP1;
-    std::strcpy(small.name, "s");
-    bg = std::move(small);
-    Fill(g_pvsNext, Bgra(99, 99, 99, 99));
-    DrawSprite(bg, 0, 0, g_pvsScene, 0, 0, 255, 1, 1);
-    EXPECT_EQ(Px(g_pvsNext, 100, 100), 0u);
 }
 
 }  // namespace
