@@ -31,6 +31,9 @@ int ShowErrorMessage(std::string_view textSjis) {
     return MessageBox().Show("IXA", textSjis, MB_OK | MB_ICONEXCLAMATION);
 }
 
+// The engine's other layers report their engine-level failures through this.
+void ShowEngineError(std::string_view textSjis) { ShowErrorMessage(textSjis); }
+
 CAppBase::CAppBase() = default;
 CAppBase::~CAppBase() { Term(); }
 

@@ -6,6 +6,7 @@
 #include "app/AppBase.h"
 #include "app/AppSeams.h"
 #include "app/GameInit.h"
+#include "app/SaveFolder.h"
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
