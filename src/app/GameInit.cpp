@@ -28,6 +28,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
+#include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
@@ -79,6 +80,7 @@ int InitGame(CWindow* window) {
         MessageBox().Show(Utf8ToCp932("中止"), Utf8ToCp932("65536色以上のカラーモードでお楽しみ下さい。"), MB_OK);
         return 0;
     }
+    ResetSystemCommands();
     LoadSystemData();
     LoadGlobalVars();
     LoadReadMarks();
@@ -95,6 +97,7 @@ void InitScriptGlobals() {
     ResetScriptModes();
     ResetScriptTick();
     RegisterVariableCommands();
+    RegisterSystemCommands();
     ScriptList& vars = g_ScriptRoot.m_pVars;
     vars.AddString("reg", "");
     vars.AddInt("dbg", 0);
@@ -194,7 +197,7 @@ void ReturnToTitleScript(CIxaBase& ixa) {
     g_szSubPos[0] = '\0';
     SaveReadMarks();
     ResetScriptStack();
-    if (CWindow* w = g_App.Window()) w->SetTitle(GameTitleSjis());
+    if (CWindow* w = g_App.Window()) w->SetTitle(g_szTitle);
     g_pfnFrameTick = &ResetScriptState;
     UpdateMode01(ixa);
 }

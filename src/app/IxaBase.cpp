@@ -331,17 +331,19 @@ bool IsOpenableWebAddress(std::string_view url) {
     return true;
 }
 
-void CIxaBase::OpenWebAddress() {
-    if (!IsOpenableWebAddress(m_szWebAddress)) return;
+void CIxaBase::OpenWebAddress() { OpenAddress(m_szWebAddress); }
+
+bool CIxaBase::OpenAddress(std::string_view address) {
+    if (!IsOpenableWebAddress(address)) return false;
     // The desktop's opener, started directly: no shell sees the address.
     pid_t pid = 0;
-    std::string url = m_szWebAddress;
+    std::string url(address);
     char opener[] = "xdg-open";
     char* argv[] = {opener, url.data(), nullptr};
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, WNOHANG);
-    }
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
 }
 
 void CIxaBase::BackToTitle(CWindow* window) {

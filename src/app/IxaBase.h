@@ -50,6 +50,8 @@ public:
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
+    // Opens an http or https address with the desktop's opener; anything else is refused.
+    bool OpenAddress(std::string_view url);
 
     platform::CWindow* m_hWnd = nullptr;
     platform::CKeyManager* m_pKeyManager = nullptr;
