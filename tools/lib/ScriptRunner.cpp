@@ -19,6 +19,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
+#include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
@@ -128,6 +129,8 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     ResetScriptModes();
     ResetScriptTick();
     RegisterVariableCommands();
+    ResetSystemCommands();
+    RegisterSystemCommands();
     SetCommandHandler(CommandNumber("backtitle"), &RunnerBacktitle);
     g_reachedTitle = false;
     ScriptList& vars = g_ScriptRoot.m_pVars;
