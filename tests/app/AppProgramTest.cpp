@@ -280,6 +280,7 @@ TEST(WebAddress, OnlyPlainHttpAddressesOpen) {
 #include <fstream>
 
 #include "platform/posix/PosixFileSystem.h"
+#include "savedata/GlobalVars.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -310,9 +311,14 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
     EXPECT_EQ(scope.boxes.Boxes()[0].caption, "確認");
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
     EXPECT_EQ(fs::file_size(game / "save" / "system.dat"), 1292u);
-    std::ifstream global(game / "save" / "global.dat", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(global)), std::istreambuf_iterator<char>());
-    EXPECT_NE(bytes.find("answer"), std::string::npos);
+    // The global the script set is in global.dat.
+    ResetScriptTables();
+    LoadGlobalVars();
+    const ScriptNode* answer = g_pGlobals.Find("answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->m_cType, '%');
+    EXPECT_EQ(answer->GetInt(), 42);
+    ResetScriptTables();
     EXPECT_FALSE(display.IsWindowOpen());
 }
 
