@@ -6,7 +6,11 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "archive/ArcGlobals.h"
+#include "app/SoundEventsToWindow.h"
+#include "graphics/BitmapResource.h"
 #include "graphics/BlendTables.h"
+#include "graphics/ProgramResource.h"
+#include "sound/SoundManager.h"
 #include "graphics/CDrawRect.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
@@ -118,7 +122,15 @@ void InitGlobals(CIxaBase& ixa) {
     g_pArcCv = nullptr;
     g_pArcBgm = &ixa.m_ArcBgm;
     g_pArcSe = &ixa.m_ArcSe;
+    // Sound stays silent when the device cannot open; without an audio service at all
+    // (headless tools and tests) it is not started.
+    if (GetServices().audio) g_SoundManager.Init(&SoundEventsToWindow());
     g_nTextMode = 0;
+    // The picture glyphs come from the program's own resources.
+    SetBitmapResourceLookup([](std::string_view name) {
+        auto bytes = FindProgramResource(name, "BITMAP");
+        return std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    });
 
     // The four virtual screens, presented through the window.
     SetProcessMmxFlag(&g_App.m_bUseMMX);
@@ -166,6 +178,7 @@ void InitGlobals(CIxaBase& ixa) {
 }
 
 void ReleaseGlobals() {
+    g_SoundManager.Release();
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
@@ -179,6 +192,7 @@ void ReleaseGlobals() {
     }
     VS_ResetGlobals();
     SetProcessMmxFlag(nullptr);
+    SetBitmapResourceLookup(nullptr);
     ResetArcGlobals();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
 }

@@ -7,6 +7,8 @@
 #include "app/AppSeams.h"
 #include "app/GameInit.h"
 #include "app/SaveFolder.h"
+#include "app/SoundEventsToWindow.h"
+#include "sound/SoundManager.h"
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -206,7 +208,7 @@ void CIxaBase::FrameTick() {
     g_App.PresentScaled();
 }
 
-int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM /*lParam*/) {
+int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_DESTROY:
             m_bQuit = 1;
@@ -242,7 +244,12 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM /
         case WM_SYSCOMMAND:
             return OnSysCommand(window, wParam);
         case WM_USER + 1:
-            SeamStoryScreen().OnSoundEnded(static_cast<int>(wParam));
+            // An end message of a play that was stopped or restarted since is stale.
+            if (g_SoundManager.IsCurrentEnd(static_cast<int>(wParam), static_cast<uint32_t>(lParam)))
+                SeamStoryScreen().OnSoundEnded(static_cast<int>(wParam));
+            return 0;
+        case CSoundEventsToWindow::kSoundErrorMessage:
+            SoundEventsToWindow().ShowPendingErrors();
             return 0;
         default:
             return 0;

@@ -276,3 +276,50 @@ TEST(WebAddress, OnlyPlainHttpAddressesOpen) {
 }
 
 }  // namespace
+
+#include <fstream>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "savedata/GlobalVars.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace {
+
+// The real back ends on SDL's dummy drivers, a real game folder, a scripted message box.
+TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
+    fs::path game = runtime / "game";
+    fs::create_directories(game / "txt");
+    std::ofstream(game / "txt" / "START.TXT", std::ios::binary)
+        << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\n::END\n");
+    std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
+    platform::PosixFileSystem files(game);
+    platform::SdlDisplay display;
+    platform::SdlInput input(display);
+    platform::SdlAudioDevice audio;
+    platform::Services s = platform::GetServices();
+    s.fileSystem = &files;
+    s.display = &display;
+    s.input = &input;
+    s.audio = &audio;
+    platform::SetServices(s);
+    scope.boxes.QueueAnswer(platform::IDOK);
+    EXPECT_EQ(RunProgram(), 0);
+    for (const auto& b : scope.boxes.Boxes()) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
+    ASSERT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].caption, "確認");
+    EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+    EXPECT_EQ(fs::file_size(game / "save" / "system.dat"), 1292u);
+    // The global the script set is in global.dat.
+    ResetScriptTables();
+    LoadGlobalVars();
+    const ScriptNode* answer = g_pGlobals.Find("answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->m_cType, '%');
+    EXPECT_EQ(answer->GetInt(), 42);
+    ResetScriptTables();
+    EXPECT_FALSE(display.IsWindowOpen());
+}
+
+}  // namespace
