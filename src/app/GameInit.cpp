@@ -7,6 +7,7 @@
 #include "app/IxaBase.h"
 #include "archive/ArcGlobals.h"
 #include "app/SoundEventsToWindow.h"
+#include "app/StoryScreenSeam.h"
 #include "graphics/BitmapResource.h"
 #include "graphics/BlendTables.h"
 #include "graphics/ProgramResource.h"
@@ -163,6 +164,7 @@ void InitGlobals(CIxaBase& ixa) {
     if (CWindow* w = g_App.Window()) w->Show(ShowCmd::Hide);
 
     InitScriptGlobals();
+    InstallStoryScreenSeam();
     InitMulDivTable();
     if (g_nTextMode == 0) {
         ixa.m_bSaveEnabled = 0;
@@ -185,6 +187,7 @@ void ReleaseGlobals() {
     ResetInterpreter();
     ResetScriptTables();
     ResetCommandTable();
+    RemoveStoryScreenSeam();
     SetUpdateRectHandler(nullptr);
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});

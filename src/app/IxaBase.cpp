@@ -20,6 +20,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
 #include "savedata/Settings.h"
+#include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
@@ -184,16 +185,17 @@ void CIxaBase::FrameTick() {
         return;
     }
     g_bFrameDue = 0;
+    // The interpreter asks for another step through g_bStepAgain.
     do {
-        m_bStepAgain = 0;
+        g_bStepAgain = 0;
         m_bInStep = 1;
         if (g_pfnFrameTick) g_pfnFrameTick();
         m_bInStep = 0;
         if (m_bBreakStep == 1 || g_App.m_nState == APP_CLOSING || g_App.m_nState == APP_DESTROYED) {
             m_bBreakStep = 0;
-            m_bStepAgain = 0;
+            g_bStepAgain = 0;
         }
-    } while (m_bStepAgain == 1);
+    } while (g_bStepAgain == 1);
 
     uint32_t now = Clock().NowMs();
     if (ElapsedMs(now, m_dwLastRedraw) >= kDisplayUpdateMs) {

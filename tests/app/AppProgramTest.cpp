@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
-    Script("START", "::START\nglobal(%played,1)\nexit\n::END\n");
+    Script("START", "::START\nglobal(%played,1)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     scope.boxes.QueueAnswer(platform::IDOK);
     EXPECT_EQ(RunProgram(), 0);
     auto boxes = scope.boxes.Boxes();
@@ -117,7 +117,7 @@ TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
 }
 
 TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
-    Script("START", "::START\nexit\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     scope.boxes.QueueAnswer(platform::IDCANCEL);
     CIxaBase* ixa = g_App.Ixa();
@@ -169,7 +169,7 @@ TEST_F(AppProgramTest, AFailedCreationEndsStartUpAndShutdownStillRuns) {
 }
 
 TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     scope.display.desktop = {1280, 720};
     ASSERT_EQ(g_App.Init(), 1);
     EXPECT_EQ(g_nScreenMode, 1);
@@ -218,7 +218,7 @@ const DispatchCase kDispatch[] = {
 };
 
 TEST_F(AppProgramTest, KeyDispatchOfTheStoryScreen) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     RecordingStory story(scope.input);
     RecordingModes modes;
@@ -241,7 +241,7 @@ TEST_F(AppProgramTest, KeyDispatchOfTheStoryScreen) {
 }
 
 TEST_F(AppProgramTest, CtrlSkipReturnsToNormalOnRelease) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     RecordingStory story(scope.input);
     SetAppSeams({&story, nullptr});
@@ -253,7 +253,7 @@ TEST_F(AppProgramTest, CtrlSkipReturnsToNormalOnRelease) {
 }
 
 TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     static int frames = 0;
     frames = 0;
@@ -292,7 +292,7 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
     fs::path game = runtime / "game";
     fs::create_directories(game / "txt");
     std::ofstream(game / "txt" / "START.TXT", std::ios::binary)
-        << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\n::END\n");
+        << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
     platform::PosixFileSystem files(game);
     platform::SdlDisplay display;
