@@ -1,0 +1,361 @@
+#include "graphics/CAntiFont.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "graphics/BitmapGlyph.h"
+#include "graphics/GlyphBlend.h"
+#include "graphics/MmxFlag.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
+
+namespace {
+
+using platform::LOGFONT;
+
+constexpr int kWorkStride = CAntiFont::kWorkSize * 3;
+
+// "設定するフォントのポイント数が文字描画バッファのサイズ以上のポイント数です。\nポイント数を小さくしてください。"
+constexpr char kTooLargeText[] =
+    "\x90\xdd\x92\xe8\x82\xb7\x82\xe9\x83\x74\x83\x48\x83\x93\x83\x67\x82\xcc\x83\x7c\x83\x43\x83\x93\x83\x67\x90"
+    "\x94\x82\xaa\x95\xb6\x8e\x9a\x95\x60\x89\xe6\x83\x6f\x83\x62\x83\x74\x83\x40\x82\xcc\x83\x54\x83\x43\x83\x59"
+    "\x88\xc8\x8f\xe3\x82\xcc\x83\x7c\x83\x43\x83\x93\x83\x67\x90\x94\x82\xc5\x82\xb7\x81\x42"
+    "\n"
+    "\x83\x7c\x83\x43\x83\x93\x83\x67\x90\x94\x82\xf0\x8f\xac\x82\xb3\x82\xad\x82\xb5\x82\xc4\x82\xad\x82\xbe\x82"
+    "\xb3\x82\xa2\x81\x42";
+// "CAntiFontクラス"
+constexpr char kCaption[] = "CAntiFont\x83\x4e\x83\x89\x83\x58";
+// "メイリオ"
+constexpr char kMeiryo[] = "\x83\x81\x83\x43\x83\x8a\x83\x49";
+
+bool IsLeadOrAt(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE) || b == '@'; }
+
+std::string_view FaceOf(const LOGFONT& lf) {
+    return std::string_view(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
+}
+
+// Face names compare without regard to ASCII case; the trail byte of a double-byte character
+// is kept as it is so that different characters never compare equal.
+std::string FoldFace(std::string_view face) {
+    std::string out;
+    out.reserve(face.size());
+    for (size_t i = 0; i < face.size(); ++i) {
+        unsigned char b = static_cast<unsigned char>(face[i]);
+        if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < face.size()) {
+            out += face[i];
+            out += face[++i];
+        } else {
+            out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+        }
+    }
+    return out;
+}
+
+int AbsHeight(int32_t h) { return static_cast<int>(std::min<int64_t>(std::llabs(static_cast<int64_t>(h)), 0x3FFFFFFF)); }
+
+bool SameFont(const LOGFONT& stored, const LOGFONT& lf) {
+    return static_cast<int64_t>(AbsHeight(lf.lfHeight)) * 4 == AbsHeight(stored.lfHeight) &&
+           FoldFace(FaceOf(stored)) == FoldFace(FaceOf(lf)) && stored.lfWidth == lf.lfWidth &&
+           stored.lfEscapement == lf.lfEscapement && stored.lfOrientation == lf.lfOrientation &&
+           stored.lfWeight == lf.lfWeight && stored.lfItalic == lf.lfItalic && stored.lfUnderline == lf.lfUnderline &&
+           stored.lfStrikeOut == lf.lfStrikeOut && stored.lfCharSet == lf.lfCharSet &&
+           stored.lfOutPrecision == lf.lfOutPrecision && stored.lfClipPrecision == lf.lfClipPrecision &&
+           stored.lfQuality == lf.lfQuality && stored.lfPitchAndFamily == lf.lfPitchAndFamily;
+}
+
+struct CacheNode {
+    uint32_t code = 0;
+    int pixelSize = 0;
+    char face[32] = {};
+    std::vector<uint8_t> mask;
+};
+
+struct AntiFontState {
+    bool created = false;
+    std::vector<uint8_t> work;  // 256 x 256 x 3, top row first
+    int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
+
+    bool fontSelected = false;
+    std::unique_ptr<platform::IFont> font;  // the 4x font
+    LOGFONT logFont;
+    int faceId = 0;  // interned folded face name of logFont
+    bool meiryo = false;
+    int pixelSize = 0;
+    int cellWidth = 0;
+    platform::MonoGlyph glyph;
+
+    std::vector<std::unique_ptr<CacheNode>> nodes;  // in the order they were added
+    std::unordered_map<uint64_t, CacheNode*> index;
+    std::vector<std::string> faces;  // interned folded face names
+    size_t cachedBytes = 0;
+    uint32_t generation = 0;
+};
+
+AntiFontState& S() {
+    static AntiFontState state;
+    return state;
+}
+
+uint64_t KeyOf(uint32_t code, int pixelSize, int faceId) {
+    return static_cast<uint64_t>(code) << 32 | static_cast<uint64_t>(pixelSize & 0xFFFF) << 16 |
+           static_cast<uint64_t>(faceId & 0xFFFF);
+}
+
+int InternFace(const std::string& folded) {
+    auto& faces = S().faces;
+    for (size_t i = 0; i < faces.size(); ++i)
+        if (faces[i] == folded) return static_cast<int>(i);
+    faces.push_back(folded);
+    return static_cast<int>(faces.size() - 1);
+}
+
+void MarkDirty(int x0, int y0, int x1, int y1) {
+    auto& s = S();
+    if (s.dirtyX0 >= s.dirtyX1 || s.dirtyY0 >= s.dirtyY1) {
+        s.dirtyX0 = x0, s.dirtyY0 = y0, s.dirtyX1 = x1, s.dirtyY1 = y1;
+        return;
+    }
+    s.dirtyX0 = std::min(s.dirtyX0, x0);
+    s.dirtyY0 = std::min(s.dirtyY0, y0);
+    s.dirtyX1 = std::max(s.dirtyX1, x1);
+    s.dirtyY1 = std::max(s.dirtyY1, y1);
+}
+
+// Only the part that an earlier glyph drew needs clearing: the rest is black already.
+void ClearWork() {
+    auto& s = S();
+    if (s.dirtyX0 < s.dirtyX1 && s.dirtyY0 < s.dirtyY1) {
+        for (int y = s.dirtyY0; y < s.dirtyY1; ++y)
+            std::memset(s.work.data() + y * kWorkStride + s.dirtyX0 * 3, 0, static_cast<size_t>(s.dirtyX1 - s.dirtyX0) * 3);
+    }
+    s.dirtyX0 = s.dirtyY0 = s.dirtyX1 = s.dirtyY1 = 0;
+}
+
+// Paints the set pixels of a monochrome glyph as TextOut would with the cell's top-left at
+// (x, y): the baseline lies at y + ascent. Pixels off the work surface are dropped.
+void PaintMono(const platform::MonoGlyph& g, int ascent, int x, int y, uint8_t level) {
+    auto& s = S();
+    const int ox = x + g.left, oy = y + ascent - g.top;
+    const int i0 = std::max(0, -ox), i1 = std::min(g.width, CAntiFont::kWorkSize - ox);
+    const int j0 = std::max(0, -oy), j1 = std::min(g.rows, CAntiFont::kWorkSize - oy);
+    if (i0 >= i1 || j0 >= j1) return;
+    for (int j = j0; j < j1; ++j) {
+        const uint8_t* bits = g.bits.data() + static_cast<size_t>(j) * g.width;
+        uint8_t* dst = s.work.data() + (oy + j) * kWorkStride + ox * 3;
+        for (int i = i0; i < i1; ++i) {
+            if (bits[i]) std::memset(dst + i * 3, level, 3);
+        }
+    }
+    MarkDirty(ox + i0, oy + j0, ox + i1, oy + j1);
+}
+
+// Averages the 4x4 blocks of the work surface into the mask (red channel). The block columns
+// of the last cell columns count only while column + k stays below the cell width.
+void BoxFilter(uint8_t* mask) {
+    auto& s = S();
+    const int w = CAntiFont::MaskWidth(), rows = s.pixelSize, cell = s.cellWidth;
+    std::memset(mask, 0, static_cast<size_t>(CAntiFont::MaskBytes()));
+    const uint8_t* work = s.work.data();
+    for (int r = 0; r < rows; ++r) {
+        const uint8_t* block = work + (4 * r) * kWorkStride + 2;
+        uint8_t* out = mask + static_cast<size_t>(r) * w;
+        for (int c = 0; c < w; ++c) {
+            const uint8_t* p = block + 4 * c * 3;
+            if (c + 3 < cell) {
+                int sum = 0;
+                for (int j = 0; j < 4; ++j) {
+                    const uint8_t* q = p + j * kWorkStride;
+                    sum += q[0] + q[3] + q[6] + q[9];
+                }
+                out[c] = static_cast<uint8_t>(sum >> 4);
+                continue;
+            }
+            int n = 0, sum = 0;
+            for (int k = 0; k < 4 && c + k < cell; ++k, ++n)
+                for (int j = 0; j < 4; ++j) sum += p[j * kWorkStride + k * 3];
+            out[c] = n ? static_cast<uint8_t>(sum / (4 * n)) : 0;
+        }
+    }
+}
+
+int CellWidthFrom(platform::IFont* measuring) {
+    int best = 0;
+    for (uint32_t code : {0x815Cu, 0x82A0u}) {
+        platform::CharABC abc;
+        if (measuring && measuring->GetCharABCWidths(code, abc)) best = std::max(best, abc.abcB + abc.abcC);
+    }
+    return best;
+}
+
+}  // namespace
+
+void CAntiFont::StaticInit() {
+    const uint32_t generation = S().generation + 1;  // masks handed out before stay recognisably gone
+    S() = AntiFontState{};
+    S().generation = generation;
+}
+
+int CAntiFont::Create() {
+    auto& s = S();
+    if (s.created) return 1;
+    s.work.assign(static_cast<size_t>(kWorkStride) * kWorkSize, 0);
+    s.dirtyX0 = s.dirtyY0 = s.dirtyX1 = s.dirtyY1 = 0;
+    s.created = true;
+    return 1;
+}
+
+void CAntiFont::SetFont(LOGFONT& lf, platform::IFont* measuring) {
+    auto& s = S();
+    if (s.fontSelected && SameFont(s.logFont, lf)) return;
+    if (static_cast<int64_t>(AbsHeight(lf.lfHeight)) * 4 > kWorkSize) {
+        if (auto* box = platform::GetServices().messageBox) box->Show(kCaption, kTooLargeText, platform::MB_OK);
+        lf.lfHeight = 64;
+    }
+    const int height = AbsHeight(lf.lfHeight);
+    s.logFont = lf;
+    s.logFont.lfFaceName[sizeof s.logFont.lfFaceName - 1] = '\0';
+    s.logFont.lfHeight = -4 * height;
+    s.faceId = InternFace(FoldFace(FaceOf(s.logFont)));
+    s.meiryo = FoldFace(FaceOf(s.logFont)) == FoldFace(kMeiryo);
+    s.font.reset();
+    std::unique_ptr<platform::IFont> normal;
+    if (auto* engine = platform::GetServices().fonts) {
+        s.font = engine->CreateFont(s.logFont);
+        if (!measuring) {
+            LOGFONT plain = s.logFont;
+            plain.lfHeight = lf.lfHeight;
+            normal = engine->CreateFont(plain);
+            measuring = normal.get();
+        }
+    }
+    s.fontSelected = true;
+    s.pixelSize = height;
+    s.cellWidth = CellWidthFrom(measuring);
+    if (s.cellWidth < s.pixelSize) s.cellWidth = s.pixelSize + 1;
+    // Wider cells would make the averaging read past the work surface.
+    s.cellWidth = std::min(s.cellWidth, kMaxCellWidth);
+}
+
+int CAntiFont::GetGlyph(uint32_t code, std::string_view chars, const uint8_t** mask) {
+    auto& s = S();
+    *mask = nullptr;
+    const int bytes = MaskBytes();
+    if (bytes <= 0 || chars.empty()) return 0;
+    const uint64_t key = KeyOf(code, s.pixelSize, s.faceId);
+    if (auto it = s.index.find(key); it != s.index.end()) {
+        *mask = it->second->mask.data();
+        return static_cast<int>(it->second->mask.size());
+    }
+    if (s.cachedBytes > kCacheLimit) ClearCache();
+    auto node = std::make_unique<CacheNode>();
+    node->code = code;
+    node->pixelSize = s.pixelSize;
+    std::memcpy(node->face, s.logFont.lfFaceName, sizeof node->face);
+    node->mask.resize(static_cast<size_t>(bytes));
+    RenderGlyph(chars, node->mask.data());
+    *mask = node->mask.data();
+    s.cachedBytes += node->mask.size();
+    s.index.emplace(key, node.get());
+    s.nodes.push_back(std::move(node));
+    return bytes;
+}
+
+void CAntiFont::RenderGlyph(std::string_view chars, uint8_t* mask) {
+    Create();
+    ClearWork();
+    const int len = CharLength(chars);
+    if (len == 2 && chars[0] == '@')
+        DrawBitmapGlyph(chars.substr(0, 2));
+    else if (len > 0)
+        DrawTextGlyph(chars.substr(0, static_cast<size_t>(len)), len);
+    BoxFilter(mask);
+}
+
+void CAntiFont::DrawTextGlyph(std::string_view chars, int count) {
+    auto& s = S();
+    if (!s.font || count <= 0 || chars.size() < static_cast<size_t>(count)) return;
+    const auto* b = reinterpret_cast<const unsigned char*>(chars.data());
+    const uint32_t code = count >= 2 ? (static_cast<uint32_t>(b[0]) << 8 | b[1]) : b[0];
+    const int ascent = s.font->Metrics().ascent;
+    int o = 0;
+    if (s.meiryo) {
+        o = std::clamp(s.font->Metrics().descent / 2, 0, 4 * s.pixelSize);
+        switch (code) {
+            case 0x8270: case 0x8290: case 0x8291: case 0x8299: o += 4; break;  // Ｑ ｐ ｑ ｙ
+            case 0x8287: o += 8; break;                                         // ｇ
+            case 0x828A: o += 9; break;                                         // ｊ
+            default: break;
+        }
+    }
+    if (!s.font->RenderMono(code, s.glyph)) return;
+    PaintMono(s.glyph, ascent, 0, 2 - o, 0x80);
+    PaintMono(s.glyph, ascent, 2, -o, 0x80);
+    PaintMono(s.glyph, ascent, 2, 2 - o, 0xFF);
+}
+
+void CAntiFont::DrawBitmapGlyph(std::string_view chars) {
+    auto& s = S();
+    const bool second = chars.size() >= 2 && chars[1] == '1';
+    if (DrawPictureGlyph(second ? "FONT01" : "FONT00", 4 * s.pixelSize, s.work.data(), kWorkStride, kWorkSize))
+        MarkDirty(0, 0, kWorkSize, kWorkSize);
+}
+
+void CAntiFont::DrawString(std::span<uint8_t> pixels, int x, int y, uint32_t colour, std::string_view text) {
+    auto& s = S();
+    const uint8_t r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+    const bool pairs = ProcessUsesMmx();
+    const int w = MaskWidth();
+    size_t i = 0;
+    while (i < text.size()) {
+        std::string_view rest = text.substr(i);
+        const int len = CharLength(rest);
+        const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+        const uint32_t code = len == 2 ? (static_cast<uint32_t>(p[0]) << 8 | p[1]) : p[0];
+        const uint8_t* mask = nullptr;
+        GetGlyph(code, rest.substr(0, static_cast<size_t>(len)), &mask);
+        // A glyph that does not fit at the right or bottom is skipped, never cut.
+        if (mask && x + w < kScreenW && y + s.pixelSize < kScreenH)
+            BlendGlyphMask(pixels, x, y, mask, w, s.pixelSize, r, g, b, pairs);
+        x += len == 2 ? s.cellWidth : s.cellWidth / 2 + 1;
+        i += static_cast<size_t>(len);
+    }
+}
+
+void CAntiFont::ClearCache() {
+    auto& s = S();
+    s.index.clear();
+    s.nodes.clear();
+    s.cachedBytes = 0;
+    ++s.generation;
+}
+
+void CAntiFont::StaticExit() {
+    auto& s = S();
+    ClearCache();
+    const uint32_t generation = s.generation;
+    s = AntiFontState{};
+    s.generation = generation;  // masks handed out before stay recognisably gone
+}
+
+const LOGFONT& CAntiFont::LogFont() { return S().logFont; }
+int CAntiFont::PixelSize() { return S().pixelSize; }
+int CAntiFont::CellWidth() { return S().cellWidth; }
+int CAntiFont::MaskWidth() { return (S().cellWidth + 7) & ~7; }
+int CAntiFont::MaskBytes() { return ((S().pixelSize + 7) & ~7) * MaskWidth(); }
+bool CAntiFont::IsCreated() { return S().created; }
+uint32_t CAntiFont::CacheGeneration() { return S().generation; }
+size_t CAntiFont::CachedBytes() { return S().cachedBytes; }
+size_t CAntiFont::CachedGlyphs() { return S().nodes.size(); }
+std::span<const uint8_t> CAntiFont::WorkSurface() { return S().work; }
+
+int CAntiFont::CharLength(std::string_view text) {
+    if (text.empty()) return 0;
+    return IsLeadOrAt(static_cast<unsigned char>(text[0])) && text.size() >= 2 ? 2 : 1;
+}

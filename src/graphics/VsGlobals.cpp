@@ -1,0 +1,92 @@
+#include <new>
+
+#include "graphics/CAntiFont.h"
+#include "graphics/MmxFlag.h"
+#include "graphics/VirtualScreen.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
+
+IVsPresentTarget* g_pVsDC = nullptr;
+int g_nVsBitDepth = 32;
+VirtualScreen* g_pCurrentVS = nullptr;
+VirtualScreen* g_pvsScreen = nullptr;
+VirtualScreen* g_pvsPrev = nullptr;
+VirtualScreen* g_pvsScene = nullptr;
+VirtualScreen* g_pvsNext = nullptr;
+uint8_t* g_pScreenPixels = nullptr;
+uint8_t* g_pPrevPixels = nullptr;
+uint8_t* g_pScenePixels = nullptr;
+uint8_t* g_pNextPixels = nullptr;
+CBuffer g_cbScreenView;
+CBuffer g_cbBackView;
+
+namespace {
+
+// "VirtualScreen生成エラー", "vsライブラリエラー"
+constexpr char kCreateError[] = "VirtualScreen\x90\xb6\x90\xac\x83\x47\x83\x89\x81\x5b";
+constexpr char kLibraryCaption[] = "vs\x83\x89\x83\x43\x83\x75\x83\x89\x83\x8a\x83\x47\x83\x89\x81\x5b";
+
+std::vector<std::unique_ptr<VirtualScreen>>& OwnedScreens() {
+    static std::vector<std::unique_ptr<VirtualScreen>> screens;
+    return screens;
+}
+
+void AimView(CBuffer& view, VirtualScreen* screen) {
+    view.Release();
+    if (!screen || !screen->pixels || screen->header.biBitCount != 32) return;
+    view.Create(-1, 0, 0, GetProcessMmxFlag());  // stores the flag, allocates nothing
+    view.Attach(VirtualScreen::kWidth, VirtualScreen::kHeight, 32, screen->pixels);
+}
+
+}  // namespace
+
+void VS_ResetGlobals() {
+    g_cbScreenView.Release();
+    g_cbBackView.Release();
+    g_pVsDC = nullptr;
+    g_nVsBitDepth = 32;
+    g_pCurrentVS = g_pvsScreen = g_pvsPrev = g_pvsScene = g_pvsNext = nullptr;
+    g_pScreenPixels = g_pPrevPixels = g_pScenePixels = g_pNextPixels = nullptr;
+    OwnedScreens().clear();
+    VS_SetWavePasses({});
+    VS_SetScreenPassState(nullptr);
+    VS_ScreenPassState() = 0;
+}
+
+std::recursive_mutex& VS_PresentLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void VS_InitViews(VirtualScreen* a, VirtualScreen* b) {
+    CAntiFont::Create();
+    AimView(g_cbScreenView, a);
+    AimView(g_cbBackView, b);
+}
+
+VirtualScreen* VS_Create() {
+    const int bits = g_nVsBitDepth;
+    std::unique_ptr<VirtualScreen> vs(new (std::nothrow) VirtualScreen);
+    bool ok = vs != nullptr && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    if (ok) {
+        BitmapInfoHeader& h = vs->header;
+        h.biSize = 40;
+        h.biWidth = VirtualScreen::kWidth;
+        h.biHeight = -VirtualScreen::kHeight;
+        h.biPlanes = 1;
+        h.biBitCount = static_cast<uint16_t>(bits);
+        h.biSizeImage = static_cast<uint32_t>(bits / 8 * VirtualScreen::kWidth * VirtualScreen::kHeight);
+        try {
+            vs->bits.assign(h.biSizeImage, 0);
+            vs->pixels = vs->bits.data();
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        if (auto* box = platform::GetServices().messageBox) box->Show(kLibraryCaption, kCreateError, platform::MB_OK);
+        return nullptr;
+    }
+    OwnedScreens().push_back(std::move(vs));
+    return OwnedScreens().back().get();
+}

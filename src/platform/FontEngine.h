@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A font description with the fields and meanings of the Windows LOGFONT. The face name is
+// Shift-JIS ("ＭＳ ゴシック" stays as it is; the font engine maps it to an installed face).
+// lfHeight < 0 is the character (em) height in pixels, > 0 the cell height, 0 a default.
+struct LOGFONT {
+    int32_t lfHeight = 0;
+    int32_t lfWidth = 0;
+    int32_t lfEscapement = 0;
+    int32_t lfOrientation = 0;
+    int32_t lfWeight = 0;
+    uint8_t lfItalic = 0;
+    uint8_t lfUnderline = 0;
+    uint8_t lfStrikeOut = 0;
+    uint8_t lfCharSet = 0;
+    uint8_t lfOutPrecision = 0;
+    uint8_t lfClipPrecision = 0;
+    uint8_t lfQuality = 0;
+    uint8_t lfPitchAndFamily = 0;
+    char lfFaceName[32] = {};
+};
+
+enum : uint8_t { SHIFTJIS_CHARSET = 128 };
+enum : int32_t { FW_NORMAL = 400 };
+
+// Text metrics of a font at its size, in pixels (tmAscent, tmDescent, tmHeight).
+struct FontMetrics {
+    int ascent = 0;
+    int descent = 0;
+    int height = 0;
+};
+
+// The ABC widths of one character: a from the pen to the ink, b the ink's width, c from the
+// ink to the next pen position (a + b + c is the advance).
+struct CharABC {
+    int abcA = 0;
+    int abcB = 0;
+    int abcC = 0;
+};
+
+// One character rendered without anti-aliasing: one byte per pixel, 0 or 1, rows top first.
+// left is the distance from the pen to the first column, top from the baseline up to the
+// first row (so the first row lies at baseline - top).
+struct MonoGlyph {
+    int width = 0;
+    int rows = 0;
+    int left = 0;
+    int top = 0;
+    int advance = 0;
+    std::vector<uint8_t> bits;
+};
+
+// One font at one size. Characters are Shift-JIS codes: a single byte, or lead << 8 | trail.
+class IFont {
+public:
+    virtual ~IFont() = default;
+    virtual FontMetrics Metrics() const = 0;
+    // False when the font has no such character (the widths are then 0).
+    virtual bool GetCharABCWidths(uint32_t sjisCode, CharABC& out) = 0;
+    // False when the character cannot be drawn; out is then an empty glyph.
+    // out's buffer is reused from call to call.
+    virtual bool RenderMono(uint32_t sjisCode, MonoGlyph& out) = 0;
+};
+
+// Makes fonts from descriptions. Unknown or missing faces fall back to an installed Japanese
+// face; the result is null only when no usable font exists at all.
+class IFontEngine {
+public:
+    virtual ~IFontEngine() = default;
+    virtual std::unique_ptr<IFont> CreateFont(const LOGFONT& lf) = 0;
+};
+
+}  // namespace platform

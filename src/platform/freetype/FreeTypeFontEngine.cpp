@@ -1,0 +1,200 @@
+#include "platform/freetype/FreeTypeFontEngine.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <iconv.h>
+#include <strings.h>
+
+#include <cstring>
+
+#include "platform/TextCodec.h"
+#include "platform/freetype/FaceNameMap.h"
+
+namespace platform {
+
+struct FreeTypeFontEngine::Shared {
+    FT_Library library = nullptr;
+    FcConfig* config = nullptr;
+    iconv_t toUtf32 = reinterpret_cast<iconv_t>(-1);
+
+    Shared() {
+        if (FT_Init_FreeType(&library) != 0) library = nullptr;
+        config = FcInitLoadConfigAndFonts();
+        toUtf32 = iconv_open("UTF-32LE", "CP932");
+    }
+    ~Shared() {
+        if (toUtf32 != reinterpret_cast<iconv_t>(-1)) iconv_close(toUtf32);
+        if (config) FcConfigDestroy(config);
+        if (library) FT_Done_FreeType(library);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
+    // The Unicode character of a Shift-JIS code, or 0 when it has none.
+    char32_t ToUnicode(uint32_t code) {
+        if (toUtf32 == reinterpret_cast<iconv_t>(-1)) return 0;
+        char in[2];
+        size_t inLeft = 0;
+        if (code > 0xFF) {
+            in[0] = static_cast<char>(code >> 8);
+            in[1] = static_cast<char>(code & 0xFF);
+            inLeft = 2;
+        } else {
+            in[0] = static_cast<char>(code);
+            inLeft = 1;
+        }
+        unsigned char out[8] = {};
+        char* src = in;
+        char* dst = reinterpret_cast<char*>(out);
+        size_t outLeft = sizeof out;
+        iconv(toUtf32, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(toUtf32, &src, &inLeft, &dst, &outLeft) == static_cast<size_t>(-1) || inLeft != 0 ||
+            sizeof out - outLeft != 4)
+            return 0;
+        return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+    }
+};
+
+namespace {
+
+// The em size in pixels for a LOGFONT height: negative is the em height, positive the cell
+// height (ascent plus descent of the Windows metrics).
+int EmPixelsFor(FT_Face face, int32_t lfHeight) {
+    if (lfHeight < 0) return -lfHeight;
+    if (lfHeight == 0) return 16;
+    int cellUnits = 0;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+        cellUnits = os2->usWinAscent + os2->usWinDescent;
+    if (cellUnits <= 0) cellUnits = face->ascender - face->descender;
+    if (cellUnits <= 0) return lfHeight;
+    int em = static_cast<int>((static_cast<long long>(lfHeight) * face->units_per_EM + cellUnits / 2) / cellUnits);
+    return em > 0 ? em : 1;
+}
+
+class FreeTypeFont final : public IFont {
+public:
+    FreeTypeFont(std::shared_ptr<FreeTypeFontEngine::Shared> shared, FT_Face face, int em)
+        : m_shared(std::move(shared)), m_face(face) {
+        FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(em));
+        const FT_Size_Metrics& sm = m_face->size->metrics;
+        m_metrics.ascent = static_cast<int>((sm.ascender + 63) >> 6);
+        m_metrics.descent = static_cast<int>((-sm.descender + 63) >> 6);
+        m_metrics.height = m_metrics.ascent + m_metrics.descent;
+    }
+    ~FreeTypeFont() override { FT_Done_Face(m_face); }
+    FreeTypeFont(const FreeTypeFont&) = delete;
+    FreeTypeFont& operator=(const FreeTypeFont&) = delete;
+
+    FontMetrics Metrics() const override { return m_metrics; }
+
+    bool GetCharABCWidths(uint32_t code, CharABC& out) override {
+        out = {};
+        if (!RenderMono(code, m_scratch)) return false;
+        out.abcA = m_scratch.left;
+        out.abcB = m_scratch.width;
+        out.abcC = m_scratch.advance - m_scratch.left - m_scratch.width;
+        return true;
+    }
+
+    bool RenderMono(uint32_t code, MonoGlyph& out) override {
+        out.width = out.rows = out.left = out.top = out.advance = 0;
+        out.bits.clear();
+        char32_t ch = m_shared->ToUnicode(code);
+        if (ch == 0) return false;
+        FT_UInt index = FT_Get_Char_Index(m_face, ch);
+        if (index == 0) return false;
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+        const FT_GlyphSlot slot = m_face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        out.left = slot->bitmap_left;
+        out.top = slot->bitmap_top;
+        out.width = static_cast<int>(bm.width);
+        out.rows = static_cast<int>(bm.rows);
+        out.bits.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.rows));
+        for (int y = 0; y < out.rows; ++y) {
+            const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+            uint8_t* dst = out.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
+            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                for (int x = 0; x < out.width; ++x) dst[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+            } else {  // an embedded grey bitmap: threshold it
+                for (int x = 0; x < out.width; ++x) dst[x] = row[x] >= 128 ? 1 : 0;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::shared_ptr<FreeTypeFontEngine::Shared> m_shared;
+    FT_Face m_face;
+    FontMetrics m_metrics;
+    MonoGlyph m_scratch;
+};
+
+// The best match for a family (or for any Japanese face when family is null).
+FreeTypeFontEngine::FaceFile Match(FcConfig* config, const char* family, bool* familyMatched) {
+    FreeTypeFontEngine::FaceFile result;
+    if (familyMatched) *familyMatched = false;
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern) return result;
+    if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult res = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &res);
+    FcPatternDestroy(pattern);
+    if (!match) return result;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file) {
+        result.path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.index = index;
+        FcChar8* name = nullptr;
+        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            if (i == 0) result.family = reinterpret_cast<const char*>(name);
+            if (family && familyMatched && strcasecmp(reinterpret_cast<const char*>(name), family) == 0)
+                *familyMatched = true;
+        }
+    }
+    FcPatternDestroy(match);
+    return result;
+}
+
+}  // namespace
+
+FreeTypeFontEngine::FreeTypeFontEngine() : m_shared(std::make_shared<Shared>()) {}
+FreeTypeFontEngine::~FreeTypeFontEngine() = default;
+
+FreeTypeFontEngine::FaceFile FreeTypeFontEngine::ResolveFace(std::string_view faceSjis) {
+    std::string key(faceSjis);
+    if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
+    FaceFile found;
+    if (m_shared->config) {
+        std::string utf8 = Cp932ToUtf8(faceSjis);
+        bool matched = false;
+        if (!utf8.empty()) found = Match(m_shared->config, utf8.c_str(), &matched);
+        if (!matched) {
+            std::string fallback(FallbackFamilyFor(utf8));
+            found = Match(m_shared->config, fallback.c_str(), &matched);
+            if (!matched) found = Match(m_shared->config, nullptr, nullptr);
+        }
+    }
+    m_resolved.emplace(std::move(key), found);
+    return found;
+}
+
+std::unique_ptr<IFont> FreeTypeFontEngine::CreateFont(const LOGFONT& lf) {
+    if (!m_shared->library) return nullptr;
+    size_t len = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
+    FaceFile file = ResolveFace(std::string_view(lf.lfFaceName, len));
+    if (file.path.empty()) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(m_shared->library, file.path.c_str(), file.index, &face) != 0) return nullptr;
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    return std::make_unique<FreeTypeFont>(m_shared, face, EmPixelsFor(face, lf.lfHeight));
+}
+
+}  // namespace platform
