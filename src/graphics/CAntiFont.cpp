@@ -70,6 +70,11 @@ bool SameFont(const LOGFONT& stored, const LOGFONT& lf) {
            stored.lfQuality == lf.lfQuality && stored.lfPitchAndFamily == lf.lfPitchAndFamily;
 }
 
+// The set pixels of a monochrome glyph as horizontal runs, found once for the three passes.
+struct InkRun {
+    int row, begin, end;
+};
+
 struct CacheNode {
     uint32_t code = 0;
     int pixelSize = 0;
@@ -90,6 +95,7 @@ struct AntiFontState {
     int pixelSize = 0;
     int cellWidth = 0;
     platform::MonoGlyph glyph;
+    std::vector<InkRun> runs;
 
     std::vector<std::unique_ptr<CacheNode>> nodes;  // in the order they were added
     std::unordered_map<uint64_t, CacheNode*> index;
@@ -138,22 +144,44 @@ void ClearWork() {
     s.dirtyX0 = s.dirtyY0 = s.dirtyX1 = s.dirtyY1 = 0;
 }
 
-// Paints the set pixels of a monochrome glyph as TextOut would with the cell's top-left at
-// (x, y): the baseline lies at y + ascent. Pixels off the work surface are dropped.
-void PaintMono(const platform::MonoGlyph& g, int ascent, int x, int y, uint8_t level) {
-    auto& s = S();
-    const int ox = x + g.left, oy = y + ascent - g.top;
-    const int i0 = std::max(0, -ox), i1 = std::min(g.width, CAntiFont::kWorkSize - ox);
-    const int j0 = std::max(0, -oy), j1 = std::min(g.rows, CAntiFont::kWorkSize - oy);
-    if (i0 >= i1 || j0 >= j1) return;
-    for (int j = j0; j < j1; ++j) {
+void FindRuns(const platform::MonoGlyph& g, std::vector<InkRun>& runs) {
+    runs.clear();
+    for (int j = 0; j < g.rows; ++j) {
         const uint8_t* bits = g.bits.data() + static_cast<size_t>(j) * g.width;
-        uint8_t* dst = s.work.data() + (oy + j) * kWorkStride + ox * 3;
-        for (int i = i0; i < i1; ++i) {
-            if (bits[i]) std::memset(dst + i * 3, level, 3);
+        int i = 0;
+        while (i < g.width) {
+            // Skip empty stretches eight pixels at a time.
+            while (i + 8 <= g.width) {
+                uint64_t v;
+                std::memcpy(&v, bits + i, 8);
+                if (v != 0) break;
+                i += 8;
+            }
+            while (i < g.width && !bits[i]) ++i;
+            if (i >= g.width) break;
+            int end = i + 1;
+            while (end < g.width && bits[end]) ++end;
+            runs.push_back({j, i, end});
+            i = end;
         }
     }
-    MarkDirty(ox + i0, oy + j0, ox + i1, oy + j1);
+}
+
+// Paints the runs as TextOut would with the cell's top-left at (x, y): the glyph's first row
+// lies at y + ascent - top. Pixels off the work surface are dropped.
+void PaintRuns(const platform::MonoGlyph& g, const std::vector<InkRun>& runs, int ascent, int x, int y, uint8_t level) {
+    auto& s = S();
+    const int ox = x + g.left, oy = y + ascent - g.top;
+    int x0 = CAntiFont::kWorkSize, y0 = CAntiFont::kWorkSize, x1 = 0, y1 = 0;
+    for (const InkRun& run : runs) {
+        const int py = oy + run.row;
+        if (py < 0 || py >= CAntiFont::kWorkSize) continue;
+        const int px0 = std::max(0, ox + run.begin), px1 = std::min(CAntiFont::kWorkSize, ox + run.end);
+        if (px0 >= px1) continue;
+        std::memset(s.work.data() + py * kWorkStride + px0 * 3, level, static_cast<size_t>(px1 - px0) * 3);
+        x0 = std::min(x0, px0), x1 = std::max(x1, px1), y0 = std::min(y0, py), y1 = std::max(y1, py + 1);
+    }
+    if (x0 < x1) MarkDirty(x0, y0, x1, y1);
 }
 
 // Averages the 4x4 blocks of the work surface into the mask (red channel). The block columns
@@ -295,9 +323,10 @@ void CAntiFont::DrawTextGlyph(std::string_view chars, int count) {
         }
     }
     if (!s.font->RenderMono(code, s.glyph)) return;
-    PaintMono(s.glyph, ascent, 0, 2 - o, 0x80);
-    PaintMono(s.glyph, ascent, 2, -o, 0x80);
-    PaintMono(s.glyph, ascent, 2, 2 - o, 0xFF);
+    FindRuns(s.glyph, s.runs);
+    PaintRuns(s.glyph, s.runs, ascent, 0, 2 - o, 0x80);
+    PaintRuns(s.glyph, s.runs, ascent, 2, -o, 0x80);
+    PaintRuns(s.glyph, s.runs, ascent, 2, 2 - o, 0xFF);
 }
 
 void CAntiFont::DrawBitmapGlyph(std::string_view chars) {

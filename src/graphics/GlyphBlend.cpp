@@ -1,11 +1,34 @@
 #include "graphics/GlyphBlend.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
 inline uint8_t Mix8(int d, int c, int a) { return static_cast<uint8_t>(d + ((c - d) * a >> 8)); }
 inline uint8_t Mix7(int d, int c, int w) { return static_cast<uint8_t>(std::clamp(d + ((c - d) * w >> 7), 0, 255)); }
+
+// The pair rule on four pixels at once: each byte d + ((c - d) * (a >> 1) >> 7) in 16-bit
+// lanes. The products fit in 16 bits (255 x 127) and the shift is arithmetic, so every byte
+// equals the scalar form; pairs whose mask bytes are 0 come out unchanged as the rule skips them.
+inline void Pairs4(uint8_t* p, const uint8_t* m, __m128i colour16) {
+    uint32_t m4;
+    std::memcpy(&m4, m, 4);
+    if (m4 == 0) return;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Weights a >> 1, each repeated over the four bytes of its pixel.
+    __m128i w = _mm_cvtsi32_si128(static_cast<int>(m4));
+    w = _mm_and_si128(_mm_srli_epi16(_mm_unpacklo_epi8(w, zero), 1), _mm_set1_epi16(0x7F));
+    const __m128i wlo = _mm_unpacklo_epi16(w, w);  // a0 a0 a1 a1 a2 a2 a3 a3
+    const __m128i wl = _mm_unpacklo_epi32(wlo, wlo), wh = _mm_unpackhi_epi32(wlo, wlo);
+    const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    const __m128i rlo = _mm_add_epi16(dlo, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour16, dlo), wl), 7));
+    const __m128i rhi = _mm_add_epi16(dhi, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(colour16, dhi), wh), 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(rlo, rhi));
+}
 
 }  // namespace
 
@@ -30,7 +53,12 @@ void BlendGlyphMask(std::span<uint8_t> screen, int x, int y, const uint8_t* mask
             continue;
         }
         // Pairs are the mask's own column pairs; a pixel of a pair outside the picture is not drawn.
-        for (int i = x0 & ~1; i < x1; i += 2) {
+        int i = x0 & ~1;
+        if (i == x0) {
+            const __m128i colour16 = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
+            for (; i + 4 <= x1; i += 4) Pairs4(row + i * 4, m + i, colour16);
+        }
+        for (; i < x1; i += 2) {
             if (m[i] == 0 && (i + 1 >= maskW || m[i + 1] == 0)) continue;
             for (int k = i; k < i + 2 && k < x1; ++k) {
                 if (k < x0) continue;

@@ -73,6 +73,22 @@ int EmPixelsFor(FT_Face face, int32_t lfHeight) {
     return em > 0 ? em : 1;
 }
 
+// Eight 0/1 bytes for each byte of a monochrome bitmap row, leftmost pixel first.
+struct BitBytesTable {
+    uint64_t table[256];
+    BitBytesTable() {
+        for (int v = 0; v < 256; ++v) {
+            uint8_t bytes[8];
+            for (int k = 0; k < 8; ++k) bytes[k] = (v >> (7 - k)) & 1;
+            std::memcpy(&table[v], bytes, 8);
+        }
+    }
+};
+const BitBytesTable& BitBytes() {
+    static const BitBytesTable t;
+    return t;
+}
+
 class FreeTypeFont final : public IFont {
 public:
     FreeTypeFont(std::shared_ptr<FreeTypeFontEngine::Shared> shared, FT_Face face, int em)
@@ -105,7 +121,8 @@ public:
         if (ch == 0) return false;
         FT_UInt index = FT_Get_Char_Index(m_face, ch);
         if (index == 0) return false;
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return false;
+        // Unhinted: the glyphs are drawn large and averaged down, where hinting only distorts.
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0) return false;
         const FT_GlyphSlot slot = m_face->glyph;
         const FT_Bitmap& bm = slot->bitmap;
         out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
@@ -118,7 +135,9 @@ public:
             const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
             uint8_t* dst = out.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
             if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-                for (int x = 0; x < out.width; ++x) dst[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
+                int x = 0;
+                for (; x + 8 <= out.width; x += 8) std::memcpy(dst + x, &BitBytes().table[row[x >> 3]], 8);
+                for (; x < out.width; ++x) dst[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
             } else {  // an embedded grey bitmap: threshold it
                 for (int x = 0; x < out.width; ++x) dst[x] = row[x] >= 128 ? 1 : 0;
             }

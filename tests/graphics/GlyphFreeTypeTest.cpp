@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "graphics/CAntiFont.h"
+#include "platform/freetype/FreeTypeFontEngine.h"
+#include "support/ServicesScope.h"
+
+using testing_support::Sj;
+
+namespace {
+
+class GlyphFreeTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::Services s = platform::GetServices();
+        s.fonts = &engine;
+        platform::SetServices(s);
+        CAntiFont::StaticInit();
+        CAntiFont::Create();
+    }
+    void TearDown() override { CAntiFont::StaticExit(); }
+
+    void Select(std::string_view faceUtf8, int height) {
+        platform::LOGFONT lf;
+        lf.lfHeight = height;
+        lf.lfWeight = platform::FW_NORMAL;
+        lf.lfCharSet = platform::SHIFTJIS_CHARSET;
+        std::string face = Sj(faceUtf8);
+        std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
+        CAntiFont::SetFont(lf);
+    }
+    std::vector<uint8_t> Mask(const std::string& sjis) {
+        const auto* b = reinterpret_cast<const unsigned char*>(sjis.data());
+        const uint32_t code = sjis.size() == 2 ? (b[0] << 8 | b[1]) : b[0];
+        const uint8_t* mask = nullptr;
+        const int n = CAntiFont::GetGlyph(code, sjis, &mask);
+        return mask ? std::vector<uint8_t>(mask, mask + n) : std::vector<uint8_t>{};
+    }
+    static int Ink(const std::vector<uint8_t>& m) { return std::accumulate(m.begin(), m.end(), 0); }
+
+    testing_support::ServicesScope scope;
+    platform::FreeTypeFontEngine engine;
+};
+
+TEST_F(GlyphFreeTypeTest, WindowsAndUnknownFacesResolveToInstalledJapaneseFaces) {
+    struct Case {
+        const char* face;
+        const char* family;
+    } cases[] = {
+        {"ＭＳ ゴシック", "IPAGothic"}, {"ＭＳ 明朝", "IPAMincho"},   {"MS Mincho", "IPAMincho"},
+        {"NoSuchFace", "IPAGothic"},    {"", "IPAGothic"},            {"IPAPGothic", "IPAPGothic"},
+    };
+    for (const Case& c : cases) {
+        auto file = engine.ResolveFace(Sj(c.face));
+        EXPECT_EQ(file.family, c.family) << c.face;
+        EXPECT_FALSE(file.path.empty()) << c.face;
+    }
+}
+
+TEST_F(GlyphFreeTypeTest, JapaneseCharactersRenderDistinctMasksWithIpaGothic) {
+    Select("ＭＳ ゴシック", -24);
+    EXPECT_GE(CAntiFont::CellWidth(), 24);
+    EXPECT_LE(CAntiFont::CellWidth(), 26);
+    std::vector<std::vector<uint8_t>> masks;
+    for (const char* ch : {"あ", "漢", "字", "カ", "。", "A"}) {
+        masks.push_back(Mask(Sj(ch)));
+        EXPECT_GT(Ink(masks.back()), 24 * 255) << ch;
+    }
+    for (size_t i = 1; i < masks.size(); ++i) EXPECT_NE(masks[i], masks[0]);
+    // The ink stays inside the cell: columns from the cell width on are empty.
+    const int w = CAntiFont::MaskWidth();
+    for (int r = 0; r < 24; ++r)
+        for (int c = CAntiFont::CellWidth(); c < w; ++c) EXPECT_EQ(masks[1][r * w + c], 0);
+    // A lone lead byte has no character: an empty mask, no failure.
+    EXPECT_EQ(Ink(Mask(std::string("\x82"))), 0);
+}
+
+TEST_F(GlyphFreeTypeTest, UnknownFaceFallsBackToGothic) {
+    Select("ＭＳ ゴシック", -20);
+    auto gothic = Mask(Sj("永"));
+    Select("Nonexistent Face 123", -20);
+    auto fallback = Mask(Sj("永"));
+    EXPECT_GT(Ink(fallback), 0);
+    EXPECT_EQ(fallback, gothic);
+    Select("ＭＳ 明朝", -20);
+    EXPECT_NE(Mask(Sj("永")), gothic);
+}
+
+}  // namespace
