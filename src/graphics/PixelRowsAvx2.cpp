@@ -6,8 +6,12 @@
 #include "graphics/PixelOps.h"
 #include "graphics/PixelRows.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -48,7 +52,11 @@ template <int N> inline V Slli16(V v) { return _mm256_slli_epi16(v, N); }
 
 }  // namespace
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 const PixelRows* GetPixelRowsAvx2() {
     static const bool supported = __builtin_cpu_supports("avx2");

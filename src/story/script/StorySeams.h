@@ -24,7 +24,7 @@ public:
     // without a continued page the cursor goes to column and line 0, with one the window is
     // redrawn for the continued page, shown, and the continuation ends.
     virtual void BeginMessage(int /*window*/) {}
-    // Empty line in full-screen text: when a page is open and does not continue, "\n" joins
+    // Empty line in full-screen text: when a page is open and does not continue, the code \n joins
     // the page and the cursor moves a line down (wrapping to the top). True when it did.
     virtual bool FullScreenEmptyLine(int /*window*/) { return false; }
     // Page end while skipping: the cursor to the origin, the window redrawn, the page emptied,
@@ -36,6 +36,8 @@ public:
     virtual void ResetCurrentWindow() {}
     // The page buffer holds no text.
     virtual bool PageEmpty() { return true; }
+    // One typewriter step.
+    virtual void TypeStep() {}
 };
 
 class IChoices {
@@ -86,6 +88,10 @@ public:
     virtual void ResetScene() {}
     // Only the drawing target back to the composed screen (after loading a save).
     virtual void ResetDrawTarget() {}
+    // The reset word of the save slot is set (the story screen starts anew).
+    virtual void MarkSlotReset() {}
+    // One pump turn of the window messages; false once the application is ending.
+    virtual bool PumpMessage() { return true; }
 };
 
 // The settings the tick and the text line read at each use.
@@ -111,7 +117,8 @@ struct StorySeams {
 
 // The installed seams; a member left null is served by its do-nothing default.
 const StorySeams& GetStorySeams();
-// Replaces the seams; null members fall back to the defaults.
+// Replaces the seams; null members fall back to the defaults (the auto-mode settings default
+// to the live settings).
 void SetStorySeams(const StorySeams& seams);
 void ResetStorySeams();
 

@@ -1,0 +1,364 @@
+#include "platform/sdl/SdlDisplay.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/TextCodec.h"
+#include "platform/sdl/SdlKeys.h"
+
+namespace platform {
+
+SdlDisplay::~SdlDisplay() {
+    CloseWindow();
+    if (m_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& placement) {
+    if (m_window) return true;
+    if (!m_videoInit) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "ixa: SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+        m_videoInit = true;
+    }
+    m_placement = placement;
+    const std::string title = Cp932ToUtf8(titleSjis);
+    const int barH = ClientOriginY();
+    m_window = SDL_CreateWindow(title.c_str(), placement.client.left, placement.client.top - barH, placement.client.Width(),
+                                placement.client.Height() + barH, SDL_WINDOW_HIDDEN | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS));
+    if (!m_window) {
+        std::fprintf(stderr, "ixa: SDL window: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlDisplay::CloseWindow() {
+    ReleasePresenter();
+    if (m_window) SDL_DestroyWindow(m_window);
+    m_window = nullptr;
+}
+
+void SdlDisplay::SetTitle(std::string_view titleSjis) {
+    if (m_window) SDL_SetWindowTitle(m_window, Cp932ToUtf8(titleSjis).c_str());
+}
+
+void SdlDisplay::ApplyWindowGeometry() {
+    if (!m_window) return;
+    const int barH = ClientOriginY();
+    SDL_SetWindowBordered(m_window, m_placement.captioned ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(m_window, m_placement.topmost ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowSize(m_window, m_placement.client.Width(), m_placement.client.Height() + barH);
+    SDL_SetWindowPosition(m_window, m_placement.client.left, m_placement.client.top - barH);
+}
+
+void SdlDisplay::PlaceWindow(const WindowPlacement& placement) {
+    m_placement = placement;
+    ApplyWindowGeometry();
+}
+
+void SdlDisplay::ShowWindow(ShowCmd cmd) {
+    if (!m_window) return;
+    switch (cmd) {
+        case ShowCmd::Hide: SDL_HideWindow(m_window); break;
+        case ShowCmd::Minimize: SDL_MinimizeWindow(m_window); break;
+        case ShowCmd::Restore:
+        case ShowCmd::ShowNormal:
+        case ShowCmd::ShowMaximized:  // the program never maximises: full screen is its own placement
+            SDL_RestoreWindow(m_window);
+            SDL_ShowWindow(m_window);
+            break;
+        case ShowCmd::Show: SDL_ShowWindow(m_window); break;
+    }
+}
+
+bool SdlDisplay::IsVisible() { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN); }
+bool SdlDisplay::IsMinimized() { return m_window && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED); }
+
+void SdlDisplay::Raise() {
+    if (m_window) SDL_RaiseWindow(m_window);
+}
+
+Size SdlDisplay::DesktopSize() {
+    SDL_DisplayMode m;
+    const int index = m_window ? SDL_GetWindowDisplayIndex(m_window) : 0;
+    if (SDL_GetDesktopDisplayMode(index < 0 ? 0 : index, &m) != 0) return {kVirtualW, kVirtualH};
+    return {m.w, m.h};
+}
+
+int SdlDisplay::DesktopBitsPerPixel() {
+    SDL_DisplayMode m;
+    if (SDL_GetDesktopDisplayMode(0, &m) != 0) return 32;
+    const int bpp = SDL_BITSPERPIXEL(m.format);
+    return bpp == 24 ? 32 : bpp;  // a 24-bit desktop format is stored in 32-bit pixels
+}
+
+std::vector<DisplayMode> SdlDisplay::ListDisplayModes() {
+    std::vector<DisplayMode> modes;
+    const int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0) continue;
+        const int bpp = SDL_BITSPERPIXEL(m.format);
+        modes.push_back({m.w, m.h, bpp == 24 ? 32 : bpp, m.refresh_rate});
+    }
+    return modes;
+}
+
+void SdlDisplay::SetMenuShown(bool shown) {
+    if (shown == m_menuShown) return;
+    m_menuShown = shown;
+    m_menuPressed = 0;
+    // The window mode's bar sits above the picture, so the window grows or shrinks with it.
+    if (m_placement.captioned) ApplyWindowGeometry();
+}
+
+void SdlDisplay::EnableMenuItem(int id, bool enabled) { m_menu.EnableItem(id, enabled); }
+
+bool SdlDisplay::IsOnMenuBar(int x, int y) const {
+    (void)x;
+    return m_menuShown && y >= 0 && y < kMenuBarHeight;
+}
+
+bool SdlDisplay::CreateTextures() {
+    m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kVirtualW, kVirtualH);
+    if (!m_picture) return false;
+    // The picture starts black, as a fresh window does.
+    std::vector<uint8_t> black(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0);
+    SDL_UpdateTexture(m_picture, nullptr, black.data(), kVirtualW * 4);
+    m_menuTexture = nullptr;  // made on first draw, at the window's width
+    return true;
+}
+
+void SdlDisplay::DestroyTextures() {
+    if (m_picture) SDL_DestroyTexture(m_picture);
+    if (m_menuTexture) SDL_DestroyTexture(m_menuTexture);
+    m_picture = nullptr;
+    m_menuTexture = nullptr;
+}
+
+bool SdlDisplay::CreatePresenter() {
+    if (IsPresenterReady()) return true;
+    if (!m_window) return false;
+    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer) {
+        std::fprintf(stderr, "ixa: SDL renderer: %s\n", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    m_keepsContents = SDL_GetRendererInfo(m_renderer, &info) == 0 && info.name && std::string(info.name) == "software";
+    m_drawnValid = false;
+    return CreateTextures();
+}
+
+void SdlDisplay::ReleasePresenter() {
+    DestroyTextures();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+}
+
+bool SdlDisplay::ResetPresenter() {
+    // A reset device takes the renderer with it; rebuild both.
+    ReleasePresenter();
+    return CreatePresenter();
+}
+
+bool SdlDisplay::UploadPicture(const PixelView& src, const Rect& r, Point dst) {
+    if (!m_picture || !src.IsValid() || r.IsEmpty()) return m_picture != nullptr;
+    const SDL_Rect d{dst.x, dst.y, r.Width(), r.Height()};
+    const uint8_t* p = src.pixels + static_cast<size_t>(r.top) * static_cast<size_t>(src.pitch) + static_cast<size_t>(r.left) * 4;
+    if (SDL_UpdateTexture(m_picture, &d, p, src.pitch) != 0) {
+        m_lost = true;
+        return false;
+    }
+    return true;
+}
+
+void SdlDisplay::DrawMenuBar(bool force) {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (w <= 0) return;
+    int texW = 0;
+    if (m_menuTexture) SDL_QueryTexture(m_menuTexture, nullptr, nullptr, &texW, nullptr);
+    bool redraw = m_menu.TakeChanged();
+    if (!m_menuTexture || texW != w) {
+        if (m_menuTexture) SDL_DestroyTexture(m_menuTexture);
+        m_menuTexture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, kMenuBarHeight);
+        redraw = true;
+    }
+    if (!m_menuTexture) return;
+    if (redraw) {
+        m_menuPixels.assign(static_cast<size_t>(w) * kMenuBarHeight * 4, 0);
+        m_menu.Render(m_menuPixels, w, w * 4);
+        SDL_UpdateTexture(m_menuTexture, nullptr, m_menuPixels.data(), w * 4);
+    }
+    if (redraw || force) {
+        const SDL_Rect bar{0, 0, w, kMenuBarHeight};
+        SDL_RenderCopy(m_renderer, m_menuTexture, nullptr, &bar);
+    }
+}
+
+PresentResult SdlDisplay::Present(const PresentLayout& layout) {
+    if (!IsPresenterReady()) return PresentResult::NotReady;
+    if (m_lost) {
+        m_lost = false;
+        m_drawnValid = false;
+        return PresentResult::Lost;
+    }
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(m_renderer, &outW, &outH);
+    const int originY = ClientOriginY();
+    const SDL_Rect dest{layout.dest.left, layout.dest.top + originY, layout.dest.Width(), layout.dest.Height()};
+    SDL_SetTextureScaleMode(m_picture, layout.linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+
+    // A window that keeps its contents between presents (the software renderer draws into the
+    // window surface) only needs the changed part redrawn while nothing else moved. Only an
+    // unscaled drawing is cut this way: the software scaler restarts its filter at a cut edge,
+    // which would leave seams, so a stretched picture is always drawn whole.
+    const bool unscaled = dest.w == kVirtualW && dest.h == kVirtualH;
+    const bool partial = m_keepsContents && unscaled && m_drawnValid && layout.SamePlacement(m_drawn) && outW == m_drawnW &&
+                         outH == m_drawnH && originY == m_drawnOriginY && m_menuShown == m_drawnMenu &&
+                         !layout.dirty.IsEmpty() && dest.w > 0 && dest.h > 0;
+    bool ok = true;
+    if (partial) {
+        // The window rectangle the changed part covers, a pixel wider for the filter's reach.
+        const Rect& d = layout.dirty;
+        const int x0 = dest.x + d.left * dest.w / kVirtualW - 1;
+        const int y0 = dest.y + d.top * dest.h / kVirtualH - 1;
+        const int x1 = dest.x + (d.right * dest.w + kVirtualW - 1) / kVirtualW + 1;
+        const int y1 = dest.y + (d.bottom * dest.h + kVirtualH - 1) / kVirtualH + 1;
+        const SDL_Rect clip{x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(m_renderer, &clip);
+        ok = SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest) == 0;
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+        if (m_menuShown) DrawMenuBar(clip.y < kMenuBarHeight);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+        ok = SDL_RenderCopy(m_renderer, m_picture, nullptr, &dest) == 0;
+        if (m_menuShown) DrawMenuBar(true);
+    }
+    SDL_RenderPresent(m_renderer);
+    m_drawn = layout;
+    m_drawnW = outW;
+    m_drawnH = outH;
+    m_drawnOriginY = originY;
+    m_drawnMenu = m_menuShown;
+    m_drawnValid = ok;
+    return ok ? PresentResult::Ok : PresentResult::Lost;
+}
+
+void SdlDisplay::PollEvents(std::vector<Msg>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e, out);
+}
+
+namespace {
+
+unsigned MouseKeyFlags() {
+    const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+    const SDL_Keymod mod = SDL_GetModState();
+    unsigned f = 0;
+    if (b & SDL_BUTTON_LMASK) f |= MK_LBUTTON;
+    if (b & SDL_BUTTON_RMASK) f |= MK_RBUTTON;
+    if (mod & KMOD_SHIFT) f |= MK_SHIFT;
+    if (mod & KMOD_CTRL) f |= MK_CONTROL;
+    return f;
+}
+
+}  // namespace
+
+void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
+    const int originY = ClientOriginY();
+    switch (e.type) {
+        case SDL_QUIT: out.push_back({WM_CLOSE, 0, 0}); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
+                case SDL_WINDOWEVENT_EXPOSED: out.push_back({WM_PAINT, 0, 0}); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.push_back({WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0});
+                    out.push_back({WM_ACTIVATEAPP, 1, 0});
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    out.push_back({WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), 0});
+                    out.push_back({WM_ACTIVATEAPP, 0, 0});
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SYSCOMMAND, SC_MINIMIZE, 0}); break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    // The program answers a maximise with its own full screen.
+                    if (m_window) SDL_RestoreWindow(m_window);
+                    out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
+                    break;
+                case SDL_WINDOWEVENT_RESTORED: out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0}); break;
+                default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const unsigned vk = VirtualKeyFromSdl(e.key.keysym.sym);
+            if (!vk) break;
+            const bool down = e.type == SDL_KEYDOWN;
+            const bool sys = vk == VK_MENU || (e.key.keysym.mod & KMOD_ALT);
+            const uint32_t id = sys ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+            uint32_t l = 1 | (static_cast<uint32_t>(e.key.keysym.scancode) & 0xFF) << 16;
+            if (e.key.repeat) l |= 1u << 30;
+            if (!down) l |= 3u << 30;
+            out.push_back({id, vk, static_cast<LPARAM>(l)});
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (IsOnMenuBar(e.motion.x, e.motion.y))
+                m_menu.SetHover(m_menu.HitTest({e.motion.x, e.motion.y}));
+            else
+                m_menu.SetHover(0);
+            out.push_back({WM_MOUSEMOVE, MouseKeyFlags(), MakeLParam(e.motion.x, e.motion.y - originY)});
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (IsOnMenuBar(e.button.x, e.button.y) || (!down && m_menuPressed)) {
+                // The menu bar takes its own clicks: the command goes out when the button is
+                // released over the item it was pressed on.
+                const int id = IsOnMenuBar(e.button.x, e.button.y) ? m_menu.HitTest({e.button.x, e.button.y}) : 0;
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    if (down)
+                        m_menuPressed = id;
+                    else {
+                        if (id && id == m_menuPressed) out.push_back({WM_COMMAND, static_cast<WPARAM>(id), 0});
+                        m_menuPressed = 0;
+                    }
+                }
+                break;
+            }
+            uint32_t id = 0;
+            if (e.button.button == SDL_BUTTON_LEFT) id = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            if (e.button.button == SDL_BUTTON_RIGHT) id = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (id) out.push_back({id, MouseKeyFlags(), MakeLParam(e.button.x, e.button.y - originY)});
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int dy = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+            if (dy == 0) break;
+            int gx = 0;
+            int gy = 0;
+            SDL_GetGlobalMouseState(&gx, &gy);
+            out.push_back({WM_MOUSEWHEEL, MakeWParam(MouseKeyFlags(), static_cast<unsigned>(dy * kWheelDelta)), MakeLParam(gx, gy)});
+            break;
+        }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The textures are gone: the next present reports the loss, and a repaint refills them.
+            m_lost = true;
+            out.push_back({WM_PAINT, 0, 0});
+            break;
+        default: break;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/MenuBar.h"
+
+namespace platform {
+
+// The Display service on SDL2: one window, an SDL renderer holding the 1280x720 picture in a
+// streaming texture, our own menu bar, and SDL events translated into window messages.
+class SdlDisplay final : public IDisplay {
+public:
+    SdlDisplay() = default;
+    ~SdlDisplay() override;
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    bool OpenWindow(std::string_view titleSjis, const WindowPlacement& placement) override;
+    void CloseWindow() override;
+    bool IsWindowOpen() const override { return m_window != nullptr; }
+    void SetTitle(std::string_view titleSjis) override;
+    void PlaceWindow(const WindowPlacement& placement) override;
+    void ShowWindow(ShowCmd cmd) override;
+    bool IsVisible() override;
+    bool IsMinimized() override;
+    void Raise() override;
+    void PollEvents(std::vector<Msg>& out) override;
+
+    Size DesktopSize() override;
+    int DesktopBitsPerPixel() override;
+    std::vector<DisplayMode> ListDisplayModes() override;
+
+    void SetMenuShown(bool shown) override;
+    void EnableMenuItem(int id, bool enabled) override;
+
+    bool CreatePresenter() override;
+    void ReleasePresenter() override;
+    bool IsPresenterReady() const override { return m_renderer && m_picture; }
+    bool UploadPicture(const PixelView& src, const Rect& srcRect, Point dst) override;
+    PresentResult Present(const PresentLayout& layout) override;
+    bool ResetPresenter() override;
+
+    // For the input back end: the window, and where the picture's client area starts in it.
+    SDL_Window* Window() const { return m_window; }
+    int ClientOriginY() const { return m_placement.captioned && m_menuShown ? kMenuBarHeight : 0; }
+    // True when a window point lies on the shown menu bar.
+    bool IsOnMenuBar(int windowX, int windowY) const;
+    // Turns one SDL event into window messages (public for the tests).
+    void Translate(const SDL_Event& e, std::vector<Msg>& out);
+
+private:
+    bool CreateTextures();
+    void DestroyTextures();
+    void ApplyWindowGeometry();
+    // Draws the menu strip when its look changed or when forced.
+    void DrawMenuBar(bool force);
+
+    bool m_videoInit = false;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_picture = nullptr;
+    SDL_Texture* m_menuTexture = nullptr;
+    WindowPlacement m_placement;
+    CMenuBar m_menu;
+    bool m_menuShown = false;
+    int m_menuPressed = 0;
+    std::vector<uint8_t> m_menuPixels;
+    bool m_lost = false;
+    // What the window shows now, for the partial redraw of renderers that keep their contents.
+    bool m_keepsContents = false;
+    bool m_drawnValid = false;
+    PresentLayout m_drawn;
+    int m_drawnW = 0;
+    int m_drawnH = 0;
+    int m_drawnOriginY = 0;
+    bool m_drawnMenu = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#include "platform/sdl/SdlInput.h"
+
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlKeys.h"
+
+namespace platform {
+
+bool SdlInput::ReadKeyboard(KeyboardState& state) {
+    state.fill(0);
+    if (!m_display.Window()) return false;
+    SDL_PumpEvents();
+    int n = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&n);
+    if (!keys) return false;
+    for (int dik = 0; dik < 256; ++dik) {
+        const SDL_Scancode sc = ScancodeFromDik(static_cast<uint8_t>(dik));
+        if (sc != SDL_SCANCODE_UNKNOWN && sc < n && keys[sc]) state[static_cast<size_t>(dik)] = 0x80;
+    }
+    return true;
+}
+
+bool SdlInput::ReadMouse(MouseState& state) {
+    state.buttons.fill(0);
+    if (!m_display.Window()) return false;
+    const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+    const Point w = WindowCursor();
+    if (m_display.IsOnMenuBar(w.x, w.y)) return true;
+    if (b & SDL_BUTTON_LMASK) state.buttons[0] = 0x80;
+    if (b & SDL_BUTTON_RMASK) state.buttons[1] = 0x80;
+    if (b & SDL_BUTTON_MMASK) state.buttons[2] = 0x80;
+    if (b & SDL_BUTTON_X1MASK) state.buttons[3] = 0x80;
+    return true;
+}
+
+Point SdlInput::WindowCursor() {
+    SDL_Window* win = m_display.Window();
+    if (!win) return {};
+    int gx = 0;
+    int gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    int wx = 0;
+    int wy = 0;
+    SDL_GetWindowPosition(win, &wx, &wy);
+    return {gx - wx, gy - wy};
+}
+
+Point SdlInput::GetCursorPos() {
+    Point p = WindowCursor();
+    p.y -= m_display.ClientOriginY();
+    return p;
+}
+
+void SdlInput::SetCursorPos(Point client) {
+    if (SDL_Window* win = m_display.Window()) SDL_WarpMouseInWindow(win, client.x, client.y + m_display.ClientOriginY());
+}
+
+bool SdlInput::HasActiveWindow() {
+    SDL_Window* win = m_display.Window();
+    return win && (SDL_GetWindowFlags(win) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/Input.h"
+
+namespace platform {
+
+class SdlDisplay;
+
+// The Input service on SDL2: keyboard state by scancode, mouse buttons and the cursor in client
+// coordinates of the display's window. A press on the shown menu bar belongs to the menu, so
+// the buttons read as up while the cursor is there.
+class SdlInput final : public IInput {
+public:
+    explicit SdlInput(SdlDisplay& display) : m_display(display) {}
+    bool ReadKeyboard(KeyboardState& state) override;
+    bool ReadMouse(MouseState& state) override;
+    Point GetCursorPos() override;
+    void SetCursorPos(Point client) override;
+    bool HasActiveWindow() override;
+
+private:
+    Point WindowCursor();
+    SdlDisplay& m_display;
+};
+
+}  // namespace platform

@@ -1,0 +1,140 @@
+#include "sound/SoundBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "sound/SoundNotify.h"
+#include "sound/SoundVolume.h"
+
+CSoundBuffer::CSoundBuffer(SoundFormat format, uint32_t bytes, CSoundNotify* notify, uint32_t deviceRate)
+    : m_format(format),
+      m_notify(notify),
+      m_samples(bytes / sizeof(int16_t), 0),
+      m_frames(bytes / format.BlockAlign()),
+      m_halfFrames(m_frames / 2),
+      m_step((static_cast<uint64_t>(format.rate) << 32) / deviceRate) {}
+
+void CSoundBuffer::Write(uint32_t offset, std::span<const uint8_t> data) {
+    std::lock_guard lk(m_mutex);
+    size_t total = m_samples.size() * sizeof(int16_t);
+    if (offset >= total) return;
+    size_t n = std::min(data.size(), total - offset);
+    std::memcpy(reinterpret_cast<uint8_t*>(m_samples.data()) + offset, data.data(), n);
+}
+
+void CSoundBuffer::Fill(uint32_t offset, uint32_t count, uint8_t value) {
+    std::lock_guard lk(m_mutex);
+    size_t total = m_samples.size() * sizeof(int16_t);
+    if (offset >= total) return;
+    size_t n = std::min<size_t>(count, total - offset);
+    std::memset(reinterpret_cast<uint8_t*>(m_samples.data()) + offset, value, n);
+}
+
+void CSoundBuffer::SetCurrentPosition(uint32_t offset) {
+    std::lock_guard lk(m_mutex);
+    uint64_t frame = std::min<uint64_t>(offset / m_format.BlockAlign(), m_frames - 1);
+    m_pos = frame << 32;
+}
+
+uint32_t CSoundBuffer::GetCurrentPosition() const {
+    std::lock_guard lk(m_mutex);
+    return static_cast<uint32_t>(m_pos >> 32) * m_format.BlockAlign();
+}
+
+void CSoundBuffer::Play() {
+    bool atStart;
+    {
+        std::lock_guard lk(m_mutex);
+        if (m_playing) return;
+        m_playing = true;
+        atStart = m_pos == 0;
+    }
+    if (atStart) m_notify->Set(CSoundNotify::kStart);
+}
+
+void CSoundBuffer::Stop() {
+    {
+        std::lock_guard lk(m_mutex);
+        if (!m_playing) return;
+        m_playing = false;
+    }
+    m_notify->Set(CSoundNotify::kStopped);
+}
+
+bool CSoundBuffer::IsPlaying() const {
+    std::lock_guard lk(m_mutex);
+    return m_playing;
+}
+
+void CSoundBuffer::SetVolume(int level) {
+    std::lock_guard lk(m_mutex);
+    m_level = std::clamp(level, kSoundLevelMin, 0);
+    m_gain = GainFromLevel(m_level);
+}
+
+int CSoundBuffer::GetVolume() const {
+    std::lock_guard lk(m_mutex);
+    return m_level;
+}
+
+void CSoundBuffer::MixInto(int32_t* acc, uint32_t frames) {
+    std::lock_guard lk(m_mutex);
+    if (!m_playing) return;
+    while (frames > 0) {
+        // Mix up to the next notification position, then report it.
+        uint32_t frame = static_cast<uint32_t>(m_pos >> 32);
+        uint32_t boundary = frame < m_halfFrames ? m_halfFrames : m_frames;
+        uint64_t distance = (static_cast<uint64_t>(boundary) << 32) - m_pos;
+        uint64_t toBoundary = (distance + m_step - 1) / m_step;
+        uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames, toBoundary));
+        MixSpan(acc, n);
+        acc += 2 * n;
+        frames -= n;
+        if ((m_pos >> 32) >= boundary) {
+            if (boundary == m_frames) {
+                m_pos -= static_cast<uint64_t>(m_frames) << 32;
+                m_notify->Set(CSoundNotify::kStart);
+            } else {
+                m_notify->Set(CSoundNotify::kHalf);
+            }
+        }
+    }
+}
+
+// Linear interpolation between neighbouring frames (none when the rates are equal, so content
+// at the device rate passes through unchanged), then the gain in Q15 with rounding.
+void CSoundBuffer::MixSpan(int32_t* acc, uint32_t n) {
+    const int16_t* s = m_samples.data();
+    const int32_t gain = m_gain;
+    uint64_t pos = m_pos;
+    const uint64_t step = m_step;
+    const uint32_t last = m_frames - 1;
+    if (gain == 0) {
+        m_pos = pos + step * n;
+        return;
+    }
+    if (m_format.channels == 2) {
+        for (uint32_t k = 0; k < n; ++k) {
+            uint32_t i = static_cast<uint32_t>(pos >> 32);
+            uint32_t j = i == last ? 0 : i + 1;
+            int32_t f = static_cast<int32_t>((pos >> 17) & 0x7FFF);
+            int32_t l = s[2 * i] + (((s[2 * j] - s[2 * i]) * f) >> 15);
+            int32_t r = s[2 * i + 1] + (((s[2 * j + 1] - s[2 * i + 1]) * f) >> 15);
+            acc[2 * k] += (l * gain + 16384) >> 15;
+            acc[2 * k + 1] += (r * gain + 16384) >> 15;
+            pos += step;
+        }
+    } else {
+        for (uint32_t k = 0; k < n; ++k) {
+            uint32_t i = static_cast<uint32_t>(pos >> 32);
+            uint32_t j = i == last ? 0 : i + 1;
+            int32_t f = static_cast<int32_t>((pos >> 17) & 0x7FFF);
+            int32_t v = s[i] + (((s[j] - s[i]) * f) >> 15);
+            int32_t out = (v * gain + 16384) >> 15;
+            acc[2 * k] += out;
+            acc[2 * k + 1] += out;
+            pos += step;
+        }
+    }
+    m_pos = pos;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sound/OggStream.h"
+#include "sound/SoundBuffer.h"
+#include "sound/SoundFormat.h"
+#include "sound/SoundNotify.h"
+#include "sound/WaveReader.h"
+
+class CArc;
+
+// One of the 19 streamed channels: a two-second looping buffer in two halves, its refill
+// thread, and the source it plays.
+struct CSoundChannel {
+    static constexpr uint32_t kPcmBytes = 529200;  // three seconds of 44,100 Hz stereo
+
+    std::unique_ptr<CSoundBuffer> buffer;  // null until created
+    SoundFormat format;                    // fixed at creation
+    uint32_t bufferBytes = 0;
+    CSoundNotify notify;                   // events 0 start, 1 half, 2 stopped, 3 quit
+    CSoundAck stopAck;
+    std::thread thread;
+    std::string name;                      // file name of the current sound; empty when idle
+    std::atomic<int> endHalf{-1};          // half holding the end of the data, -1 while streaming
+    std::atomic<int> ended{0};             // 1 once the sound has played out
+    std::atomic<uint32_t> playSerial{0};   // counts the plays, to tell a stale end message
+    CWaveReader wave;
+    COggStream ogg;
+    CArc* sourceArc = nullptr;             // the archive of the current file, null for a loose file
+    std::vector<uint8_t> pcm;              // decode buffer, kPcmBytes
+    int attenuation = 0;
+    int32_t loopStart = -1;                // loop points in frames (music only), -1 unused
+    int32_t loopEnd = -1;
+};

@@ -1,0 +1,32 @@
+#include "sound/SoundMixer.h"
+
+#include <algorithm>
+#include <array>
+
+#include "sound/SoundBuffer.h"
+
+void CSoundMixer::Attach(CSoundBuffer* buffer) {
+    std::lock_guard lk(m_mutex);
+    m_buffers.push_back(buffer);
+}
+
+void CSoundMixer::Detach(CSoundBuffer* buffer) {
+    std::lock_guard lk(m_mutex);
+    std::erase(m_buffers, buffer);
+}
+
+void CSoundMixer::Render(std::span<int16_t> out) {
+    constexpr size_t kBlock = 512;
+    std::array<int32_t, 2 * kBlock> acc;
+    std::lock_guard lk(m_mutex);
+    size_t frames = out.size() / 2;
+    int16_t* dst = out.data();
+    while (frames > 0) {
+        size_t n = std::min(frames, kBlock);
+        std::fill_n(acc.begin(), 2 * n, 0);
+        for (CSoundBuffer* b : m_buffers) b->MixInto(acc.data(), static_cast<uint32_t>(n));
+        for (size_t i = 0; i < 2 * n; ++i) dst[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
+        dst += 2 * n;
+        frames -= n;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <vector>
+
+#include "platform/Input.h"
+
+namespace testing_support {
+
+// Scripted input: tests set keys, buttons and the cursor; cursor moves are recorded.
+class FakeInput final : public platform::IInput {
+public:
+    bool ReadKeyboard(platform::KeyboardState& state) override {
+        state = keys;
+        return keyboardReadable;
+    }
+    bool ReadMouse(platform::MouseState& state) override {
+        state = mouse;
+        return mouseReadable;
+    }
+    platform::Point GetCursorPos() override { return cursor; }
+    void SetCursorPos(platform::Point p) override {
+        cursor = p;
+        warps.push_back(p);
+    }
+    bool HasActiveWindow() override { return active; }
+
+    void Press(uint8_t dik, bool down = true) { keys[dik] = down ? 0x80 : 0; }
+    void PressButton(int button, bool down = true) { mouse.buttons[static_cast<size_t>(button)] = down ? 0x80 : 0; }
+    void ReleaseAll() {
+        keys.fill(0);
+        mouse.buttons.fill(0);
+    }
+
+    platform::KeyboardState keys{};
+    platform::MouseState mouse;
+    platform::Point cursor;
+    bool keyboardReadable = true;
+    bool mouseReadable = true;
+    bool active = true;
+    std::vector<platform::Point> warps;
+};
+
+}  // namespace testing_support
