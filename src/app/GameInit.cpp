@@ -8,8 +8,10 @@
 #include "archive/ArcGlobals.h"
 #include "app/SoundEventsToWindow.h"
 #include "app/StoryScreenSeam.h"
+#include "app/StoryWiring.h"
 #include "graphics/BitmapResource.h"
 #include "graphics/BlendTables.h"
+#include "graphics/CAntiFont.h"
 #include "graphics/ProgramResource.h"
 #include "sound/SoundManager.h"
 #include "graphics/CDrawRect.h"
@@ -161,10 +163,17 @@ void InitGlobals(CIxaBase& ixa) {
         }
     }
     if (g_pvsScreen) VS_Clear(g_pvsScreen, 0);
+    // The story's text font on the composed screen, from the live settings.
+    SetGlyphCellWidthQuery([] { return static_cast<int32_t>(CAntiFont::CellWidth()); });
+    if (g_pvsScreen) {
+        VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
+        g_nFontWidth = CAntiFont::CellWidth();
+    }
     if (CWindow* w = g_App.Window()) w->Show(ShowCmd::Hide);
 
     InitScriptGlobals();
     InstallStoryScreenSeam();
+    WireStoryScreen(ixa);
     InitMulDivTable();
     if (g_nTextMode == 0) {
         ixa.m_bSaveEnabled = 0;
@@ -188,12 +197,15 @@ void ReleaseGlobals() {
     ResetScriptTables();
     ResetCommandTable();
     RemoveStoryScreenSeam();
+    UnwireStoryScreen();
     SetUpdateRectHandler(nullptr);
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});
         screen->SetRectCollector(nullptr);
     }
     VS_ResetGlobals();
+    CAntiFont::StaticExit();
+    SetGlyphCellWidthQuery(nullptr);
     SetProcessMmxFlag(nullptr);
     SetBitmapResourceLookup(nullptr);
     ResetArcGlobals();

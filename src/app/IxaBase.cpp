@@ -9,6 +9,7 @@
 #include "app/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
+#include "story/present/MsgPlate.h"
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -69,6 +70,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
 }
 
 void CIxaBase::Run() {
+    // The name plate and the cells are loaded with the brand logo, before the story starts.
+    MsgLoadStartupImages();
     SeamModes().RunBlandLogo();
     while (PumpMessage()) {
         ProcessInput();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ImageEncode.h"
 #include "app/AppBase.h"
 #include "app/AppMain.h"
 #include "app/AppSeams.h"
@@ -68,6 +69,14 @@ public:
     std::string calls;
 };
 
+// The name plate and the two cells every game brings.
+std::vector<std::pair<std::string, std::vector<std::byte>>> StartupPictures() {
+    std::vector<uint8_t> plate(304 * 96 * 4, 0x80), cell(32 * 32 * 4, 0xFF);
+    return {{"namewnd1.abm", tools::EncodeAbm32(304, 96, plate)},
+            {"msgcell1.bmp", tools::EncodeBmp24(32, 32, cell)},
+            {"namecell1.bmp", tools::EncodeBmp24(32, 32, cell)}};
+}
+
 class AppProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,6 +89,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (runtime / "config").c_str(), 1);
         scope.display.desktop = {1920, 1080};
         scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
+        for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
         ResetSettings();
     }
     void TearDown() override {
@@ -294,6 +304,10 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
     std::ofstream(game / "txt" / "START.TXT", std::ios::binary)
         << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
+    fs::create_directories(game / "GRP");
+    for (const auto& [name, bytes] : StartupPictures())
+        std::ofstream(game / "GRP" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     platform::PosixFileSystem files(game);
     platform::SdlDisplay display;
     platform::SdlInput input(display);
