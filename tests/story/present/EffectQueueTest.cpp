@@ -7,6 +7,8 @@
 #include "savedata/Settings.h"
 #include "story/present/EffectLifecycle.h"
 #include "story/present/EffectQueue.h"
+#include "story/present/EffectWiring.h"
+#include "story/present/MsgHooks.h"
 #include "story/script/MessageBuffer.h"
 
 using namespace sprite_test;
@@ -97,6 +99,25 @@ TEST_F(EffectQueueOps, TheInterpreterSeamDrivesTheQueue) {
     SeamEffects().ResetQueue();
     EXPECT_EQ(g_aEffectSlot[3].id, 0);
     ResetStorySeams();
+}
+
+TEST_F(EffectQueueOps, WiringConnectsTheCommandsTheInterpreterAndTheMessageLayer) {
+    ResetCommandTable();
+    ResetStorySeams();
+    ResetMsgHooks();
+    WireSpritesAndEffects();
+    EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("chon"))], &Cmd_chon);
+    EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("cgoff"))], &Cmd_bgoff);
+    ASSERT_TRUE(GetMsgHooks().effectSet);
+    GetMsgHooks().effectSet(EFF_PAGE_END, 0);
+    EXPECT_EQ(SeamEffects().RunningEffect(), EFF_PAGE_END);
+    ResetMsgHooks();
+    ResetStorySeams();
+    ResetCommandTable();
+    ResetEffects();
+    ResetSpriteCommands();
+    ResetGrpLoaderHooks();
+    ResetComposeHooks();
 }
 
 // ---- Starting, stepping and ending effects on the four screens.
