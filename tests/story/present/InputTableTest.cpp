@@ -164,8 +164,7 @@ TEST_P(InputTableTest, Transitions) {
     if (row.wantWinState >= 0) {
         EXPECT_EQ(Window().m_nState, row.wantWinState);
     }
-    std::string log = seams.Joined();
-    for (auto& m : modes.log) log += (log.empty() ? "" : ",") + m;
+    const std::string log = seams.Joined();
     EXPECT_EQ(log, row.wantLog);
     EXPECT_EQ(services.boxes.Count(), row.wantBoxes);
     if (row.wantPageEmptied) {

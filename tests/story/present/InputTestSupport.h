@@ -124,7 +124,9 @@ public:
 
 class RecordingModes final : public IModeRunners {
 public:
-    std::vector<std::string> log;
+    // Calls go into the seams' log, so that the order of both shows.
+    explicit RecordingModes(std::vector<std::string>& log) : log(log) {}
+    std::vector<std::string>& log;
     int saveResult = 0, loadResult = 0;
     int RunSaveMode() override {
         log.push_back("Save");
@@ -214,7 +216,7 @@ protected:
     testing_support::ServicesScope services;
     testing_support::FakeInput input;
     RecordingSeams seams;
-    RecordingModes modes;
+    RecordingModes modes{seams.log};
     std::vector<Published> published;
 };
 
