@@ -93,14 +93,17 @@ void HoverChoices(const MessageWindow& w, int cx, int cy) {
 
 void HoverScriptButtons(int cx, int cy) {
     IStoryInputSeams& seams = SeamStoryInput();
+    const int n = seams.ScriptButtonCount();
+    // A pressed button under the cursor keeps every state as it is.
+    for (int i = 0; i < n; ++i) {
+        const GrpImage* b = seams.ScriptButton(i);
+        if (b && b->currentCell == 2 && InFirstCell(*b, b->x, b->y, cx, cy)) return;
+    }
     bool changed = false;
-    for (int i = 0, n = seams.ScriptButtonCount(); i < n; ++i) {
+    for (int i = 0; i < n; ++i) {
         GrpImage* b = seams.ScriptButton(i);
         if (!b || b->currentCell == 3) continue;
-        const bool over = InFirstCell(*b, b->x, b->y, cx, cy);
-        // A pressed button under the cursor keeps every state as it is.
-        if (over && b->currentCell == 2) return;
-        const int8_t next = over ? 1 : 0;
+        const int8_t next = InFirstCell(*b, b->x, b->y, cx, cy) ? 1 : 0;
         if (b->currentCell != next) {
             b->currentCell = next;
             changed = true;
