@@ -50,6 +50,8 @@ public:
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
+    // Opens an http or https address with the desktop's opener; anything else is refused.
+    bool OpenAddress(std::string_view url);
 
     platform::CWindow* m_hWnd = nullptr;
     platform::CKeyManager* m_pKeyManager = nullptr;
@@ -81,8 +83,7 @@ public:
     int m_bQuit = 0;
     int m_bBreakStep = 0;
     platform::Point m_ptCursor;
-    int m_bInStep = 0;
-    int m_bStepAgain = 0;
+    int m_bInStep = 0;  // the interpreter's request for another step is g_bStepAgain
     uint32_t m_dwLastRedraw = 0;
     int m_nScreenPassState = 0;
     int m_nScreenPassKind = 0;

@@ -38,15 +38,27 @@ size_t BuildKey(char* key, std::string_view file) {
     return n;
 }
 
+// Whether a mark's name is the key of the current position, compared in one pass (every
+// executed line asks).
+bool IsCurrentKey(const char* name, const char* file) {
+    const char* parts[3] = {file, g_szLabel, g_szSubPos};
+    for (int i = 0; i < 3; ++i) {
+        for (const char* p = parts[i]; *p; ++p, ++name)
+            if (*name != *p) return false;
+        if (i < 2 && *name++ != ',') return false;
+    }
+    return *name == '\0';
+}
+
 }  // namespace
 
 void MarkRead() {
     ScriptContext& root = script_access::Root();
-    char key[3 * 32 + 4];
-    size_t len = BuildKey(key, script_access::File());
-    std::string_view k(key, len);
     ScriptNode* mark = root.m_pReadMark;
-    if (!mark || mark->Name() != k) {
+    if (!mark || !IsCurrentKey(mark->m_szName, root.m_szFile)) {
+        char key[3 * 32 + 4];
+        size_t len = BuildKey(key, script_access::File());
+        std::string_view k(key, len);
         mark = script_access::ReadMarks().Find(k);
         if (!mark) {
             root.m_pReadMark = script_access::ReadMarks().AddInt(k, root.m_nLine);

@@ -19,10 +19,35 @@ enum Keyword {
     KW_WH, KW_CONT, KW_BRK, KW_ENDW, KW_FOR, KW_ENDF, KW_DO, KW_UNTL, KW_MACRO, KW_ENDM,
 };
 
+// Keyword lines run on every loop turn, so the word is matched by its length and bytes
+// against the table, whose lengths are measured once.
+struct KeywordTable {
+    const char* words[KW_ENDM + 1];
+    size_t lengths[KW_ENDM + 1];
+    KeywordTable() {
+        for (int i = 0; i <= KW_ENDM; ++i) {
+            words[i] = g_apszKeyword[i];
+            lengths[i] = std::strlen(g_apszKeyword[i]);
+        }
+    }
+};
+
 int KeywordIndex(std::string_view word) {
-    for (int i = 0; g_apszKeyword[i][0]; ++i)
-        if (word == g_apszKeyword[i]) return i;
+    static const KeywordTable table;
+    const size_t n = word.size();
+    if (n == 0) return -1;
+    for (int i = 0; i <= KW_ENDM; ++i) {
+        if (table.lengths[i] != n || table.words[i][0] != word[0]) continue;
+        size_t k = 1;
+        while (k < n && table.words[i][k] == word[k]) ++k;
+        if (k == n) return i;
+    }
     return -1;
+}
+
+bool NameIs(const ScriptNode* n, const char (&name)[3]) { return n->m_szName[0] == name[0] && n->m_szName[1] == name[1] && n->m_szName[2] == '\0'; }
+bool NameIs(const ScriptNode* n, const char (&name)[4]) {
+    return n->m_szName[0] == name[0] && n->m_szName[1] == name[1] && n->m_szName[2] == name[2] && n->m_szName[3] == '\0';
 }
 
 // The keyword of a line ("^word..."), -1 for other lines and unknown words; p is left on
@@ -177,12 +202,12 @@ bool JumpToSection(const std::string& file, const std::string& label) {
     return true;
 }
 
-bool IsCallFrame(const ScriptNode* n) { return n->Name() == "jsb" || n->Name() == "gsb" || n->Name() == "top"; }
+bool IsCallFrame(const ScriptNode* n) { return NameIs(n, "jsb") || NameIs(n, "gsb") || NameIs(n, "top"); }
 
 // The newest loop frame above the newest call frame, or null.
 ScriptNode* NewestLoop() {
     for (ScriptNode* n = sa::Stack().Tail(); n; n = n->m_pPrev) {
-        if (n->Name() == "wh") return n;
+        if (NameIs(n, "wh")) return n;
         if (IsCallFrame(n)) return nullptr;
     }
     return nullptr;

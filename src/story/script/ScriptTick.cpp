@@ -45,7 +45,7 @@ void ScriptFrameTick() {
             if (!IsSkipping()) SeamInput().AutoAdvance();
         }
     }
-    // Page end while skipping.
+    // Page end while skipping; script lines run from the next tick on.
     if (IsSkipping() && IsPageEndEffect(SeamEffects().RunningEffect())) {
         SeamWindows().EndPageWhileSkipping();
         SeamEffects().Pop();
@@ -53,6 +53,8 @@ void ScriptFrameTick() {
         g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
         g_bFrameDue = 0;
         EndWait();
+        g_bStepAgain = 0;
+        return;
     }
     // Script step.
     if (g_WaitState == PND_NONE) {
