@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -155,6 +157,20 @@ protected:
             h *= 1099511628211ull;
         }
         return h;
+    }
+    // Writes the composed picture as a PPM when IXA_DUMP_DIR is set (to look at a golden frame).
+    static void Dump(const VirtualScreen* vs, const char* name) {
+        const char* dir = std::getenv("IXA_DUMP_DIR");
+        if (!dir) return;
+        std::string path = std::string(dir) + "/" + name + ".ppm";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 1280 720 255\n");
+            for (size_t i = 0; i < 1280u * 720u; ++i) {
+                const uint8_t rgb[3] = {vs->pixels[i * 4 + 2], vs->pixels[i * 4 + 1], vs->pixels[i * 4]};
+                std::fwrite(rgb, 1, 3, f);
+            }
+            std::fclose(f);
+        }
     }
     // A solid 32-bit picture of w x h, B, G, R, A.
     static GrpImage Solid(int w, int h, uint32_t bgra) {
