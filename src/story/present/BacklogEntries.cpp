@@ -5,6 +5,8 @@
 
 #include "savedata/Settings.h"
 #include "story/present/BacklogRecord.h"
+#include "story/present/BacklogView.h"
+#include "story/present/ChoiceBacklogHooks.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/TextLayout.h"
@@ -115,4 +117,6 @@ void BacklogInstall() {
     seams.backlog = &s_seam;
     SetStorySeams(seams);
     GetMsgHooks().clearBacklog = [] { ClearBacklog(); };
+    // "wbl" 0 opens the backlog through the wheel handling.
+    GetMsgHooks().openBacklog = [] { CbPostWheel(kWheelUp); };
 }

@@ -34,6 +34,6 @@ private:
     bool m_applied = false;
 };
 
-// Installs AddBacklogEntry as the interpreter's backlog seam and ClearBacklog as the message
-// layer's clearBacklog hook ("clrbacklog").
+// Installs AddBacklogEntry as the interpreter's backlog seam, ClearBacklog as the message
+// layer's clearBacklog hook ("clrbacklog") and the wheel post as its openBacklog hook ("wbl" 0).
 void BacklogInstall();

@@ -1,4 +1,5 @@
 #include "ChoiceBacklogFixture.h"
+#include "story/present/MsgCommands.h"
 #include "story/present/MsgWindowDraw.h"
 
 namespace msg_test {
@@ -349,6 +350,34 @@ TEST_F(BacklogPageTest, GoldenBacklogPage) {
     MsgOnWheel(kWheelUp);
     Dump(g_pvsScreen, "golden_backlog");
     EXPECT_EQ(Hash(g_pvsScreen), 12398722295413520611ull) << Hash(g_pvsScreen);
+}
+
+}  // namespace
+}  // namespace msg_test
+
+namespace msg_test {
+namespace {
+
+TEST_F(BacklogTest, ScriptCommandsAndSeamsReachTheBacklog) {
+    // The interpreter logs through its seam.
+    SeamBacklog().AddEntry("one");
+    SeamBacklog().AddEntry("two");
+    EXPECT_EQ(g_pBacklog.Size(), 2u);
+    // "wbl" 0 posts the wheel notch that opens it.
+    Args(0);
+    Cmd_wbl();
+    EXPECT_EQ(wheelPosts, std::vector<uint32_t>{kWheelUp});
+    // "clrbacklog" frees every record and both counters.
+    Cmd_clrbacklog();
+    EXPECT_TRUE(g_pBacklog.Empty());
+    EXPECT_EQ(g_nBacklogSerial, 0);
+    EXPECT_EQ(g_nBacklogLines, 0);
+    MsgOnWheel(kWheelUp);
+    EXPECT_EQ(g_WaitState, PND_PPROMPT);  // nothing to show
+    // A choice line reaches the choices through the interpreter's seam.
+    SeamChoices().BeginChoices("/x/y//");
+    EXPECT_EQ(g_nChoiceCount, 2);
+    EXPECT_EQ(g_WaitState, PND_SLCT);
 }
 
 }  // namespace
