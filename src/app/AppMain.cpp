@@ -10,6 +10,7 @@
 #include "platform/SteadyClock.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMessageBox.h"
@@ -50,6 +51,7 @@ int AppMain(int argc, char** argv) {
     platform::SdlDisplay display;
     platform::SdlInput input(display);
     platform::FreeTypeFontEngine fonts;
+    platform::SdlAudioDevice audio;
     platform::Services s;
     s.clock = &clock;
     s.messageBox = &boxes;
@@ -57,6 +59,7 @@ int AppMain(int argc, char** argv) {
     s.display = &display;
     s.input = &input;
     s.fonts = &fonts;
+    s.audio = &audio;
     platform::SetServices(s);
     int rc = RunProgram();
     platform::SetServices({});

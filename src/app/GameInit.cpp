@@ -6,7 +6,14 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "archive/ArcGlobals.h"
+#include "app/SoundEventsToWindow.h"
+#include "app/StoryScreenSeam.h"
+#include "app/StoryWiring.h"
+#include "graphics/BitmapResource.h"
 #include "graphics/BlendTables.h"
+#include "graphics/CAntiFont.h"
+#include "graphics/ProgramResource.h"
+#include "sound/SoundManager.h"
 #include "graphics/CDrawRect.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
@@ -26,6 +33,7 @@
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
+#include "story/script/ScriptStart.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
@@ -90,22 +98,6 @@ int InitGame(CWindow* window) {
     return 1;
 }
 
-void InitScriptGlobals() {
-    ResetScriptTables();
-    ResetInterpreter();
-    ResetWaitState();
-    ResetScriptModes();
-    ResetScriptTick();
-    RegisterVariableCommands();
-    RegisterSystemCommands();
-    ScriptList& vars = g_ScriptRoot.m_pVars;
-    vars.AddString("reg", "");
-    vars.AddInt("dbg", 0);
-    vars.AddString("bgm", "");
-    DeclareNamedConstants();
-    ResetScriptStack();
-}
-
 void InitGlobals(CIxaBase& ixa) {
     // Archives: results are not tested; a missing archive only makes its lookups fail.
     ixa.m_ArcGrp.Open("GRP.AOS");
@@ -118,7 +110,15 @@ void InitGlobals(CIxaBase& ixa) {
     g_pArcCv = nullptr;
     g_pArcBgm = &ixa.m_ArcBgm;
     g_pArcSe = &ixa.m_ArcSe;
+    // Sound stays silent when the device cannot open; without an audio service at all
+    // (headless tools and tests) it is not started.
+    if (GetServices().audio) g_SoundManager.Init(&SoundEventsToWindow());
     g_nTextMode = 0;
+    // The picture glyphs come from the program's own resources.
+    SetBitmapResourceLookup([](std::string_view name) {
+        auto bytes = FindProgramResource(name, "BITMAP");
+        return std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    });
 
     // The four virtual screens, presented through the window.
     SetProcessMmxFlag(&g_App.m_bUseMMX);
@@ -148,37 +148,47 @@ void InitGlobals(CIxaBase& ixa) {
         }
     }
     if (g_pvsScreen) VS_Clear(g_pvsScreen, 0);
+    // The story's text font on the composed screen, from the live settings.
+    SetGlyphCellWidthQuery([] { return static_cast<int32_t>(CAntiFont::CellWidth()); });
+    if (g_pvsScreen) {
+        VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
+        g_nFontWidth = CAntiFont::CellWidth();
+    }
     if (CWindow* w = g_App.Window()) w->Show(ShowCmd::Hide);
 
     InitScriptGlobals();
+    InstallStoryScreenSeam();
+    WireStoryScreen(ixa);
     InitMulDivTable();
     if (g_nTextMode == 0) {
         ixa.m_bSaveEnabled = 0;
         ixa.m_bLoadEnabled = 0;
     }
-    script_access::SetFile("START");
-    script_access::Load("START", "START");
-    StepBackAfterLoad();
-    std::strcpy(g_szLabel, "START");
-    g_szSubPos[0] = '\0';
+    StartScriptAt("START", "START");
     MarkRead();
     g_pfnFrameTick = &ResetScriptState;
 }
 
 void ReleaseGlobals() {
+    g_SoundManager.Release();
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
     ResetInterpreter();
     ResetScriptTables();
     ResetCommandTable();
+    RemoveStoryScreenSeam();
+    UnwireStoryScreen();
     SetUpdateRectHandler(nullptr);
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});
         screen->SetRectCollector(nullptr);
     }
     VS_ResetGlobals();
+    CAntiFont::StaticExit();
+    SetGlyphCellWidthQuery(nullptr);
     SetProcessMmxFlag(nullptr);
+    SetBitmapResourceLookup(nullptr);
     ResetArcGlobals();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
 }
@@ -190,11 +200,7 @@ void UpdateMode01(CIxaBase& ixa) {
 }
 
 void ReturnToTitleScript(CIxaBase& ixa) {
-    script_access::SetFile("TITLE");
-    script_access::Load("TITLE", "START");
-    StepBackAfterLoad();
-    std::strcpy(g_szLabel, "START");
-    g_szSubPos[0] = '\0';
+    StartScriptAt("TITLE", "START");
     SaveReadMarks();
     ResetScriptStack();
     if (CWindow* w = g_App.Window()) w->SetTitle(g_szTitle);

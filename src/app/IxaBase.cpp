@@ -7,6 +7,9 @@
 #include "app/AppSeams.h"
 #include "app/GameInit.h"
 #include "app/SaveFolder.h"
+#include "app/SoundEventsToWindow.h"
+#include "sound/SoundManager.h"
+#include "story/present/MsgPlate.h"
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -18,6 +21,7 @@
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
 #include "savedata/Settings.h"
+#include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
@@ -66,6 +70,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
 }
 
 void CIxaBase::Run() {
+    // The name plate and the cells are loaded with the brand logo, before the story starts.
+    MsgLoadStartupImages();
     SeamModes().RunBlandLogo();
     while (PumpMessage()) {
         ProcessInput();
@@ -182,16 +188,17 @@ void CIxaBase::FrameTick() {
         return;
     }
     g_bFrameDue = 0;
+    // The interpreter asks for another step through g_bStepAgain.
     do {
-        m_bStepAgain = 0;
+        g_bStepAgain = 0;
         m_bInStep = 1;
         if (g_pfnFrameTick) g_pfnFrameTick();
         m_bInStep = 0;
         if (m_bBreakStep == 1 || g_App.m_nState == APP_CLOSING || g_App.m_nState == APP_DESTROYED) {
             m_bBreakStep = 0;
-            m_bStepAgain = 0;
+            g_bStepAgain = 0;
         }
-    } while (m_bStepAgain == 1);
+    } while (g_bStepAgain == 1);
 
     uint32_t now = Clock().NowMs();
     if (ElapsedMs(now, m_dwLastRedraw) >= kDisplayUpdateMs) {
@@ -206,7 +213,7 @@ void CIxaBase::FrameTick() {
     g_App.PresentScaled();
 }
 
-int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM /*lParam*/) {
+int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_DESTROY:
             m_bQuit = 1;
@@ -242,7 +249,12 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM /
         case WM_SYSCOMMAND:
             return OnSysCommand(window, wParam);
         case WM_USER + 1:
-            SeamStoryScreen().OnSoundEnded(static_cast<int>(wParam));
+            // An end message of a play that was stopped or restarted since is stale.
+            if (g_SoundManager.IsCurrentEnd(static_cast<int>(wParam), static_cast<uint32_t>(lParam)))
+                SeamStoryScreen().OnSoundEnded(static_cast<int>(wParam));
+            return 0;
+        case CSoundEventsToWindow::kSoundErrorMessage:
+            SoundEventsToWindow().ShowPendingErrors();
             return 0;
         default:
             return 0;

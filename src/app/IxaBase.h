@@ -83,8 +83,7 @@ public:
     int m_bQuit = 0;
     int m_bBreakStep = 0;
     platform::Point m_ptCursor;
-    int m_bInStep = 0;
-    int m_bStepAgain = 0;
+    int m_bInStep = 0;  // the interpreter's request for another step is g_bStepAgain
     uint32_t m_dwLastRedraw = 0;
     int m_nScreenPassState = 0;
     int m_nScreenPassKind = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ImageEncode.h"
 #include "app/AppBase.h"
 #include "app/AppMain.h"
 #include "app/AppSeams.h"
@@ -68,6 +69,14 @@ public:
     std::string calls;
 };
 
+// The name plate and the two cells every game brings.
+std::vector<std::pair<std::string, std::vector<std::byte>>> StartupPictures() {
+    std::vector<uint8_t> plate(304 * 96 * 4, 0x80), cell(32 * 32 * 4, 0xFF);
+    return {{"namewnd1.abm", tools::EncodeAbm32(304, 96, plate)},
+            {"msgcell1.bmp", tools::EncodeBmp24(32, 32, cell)},
+            {"namecell1.bmp", tools::EncodeBmp24(32, 32, cell)}};
+}
+
 class AppProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,6 +89,7 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (runtime / "config").c_str(), 1);
         scope.display.desktop = {1920, 1080};
         scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
+        for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
         ResetSettings();
     }
     void TearDown() override {
@@ -101,7 +111,7 @@ protected:
 };
 
 TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
-    Script("START", "::START\nglobal(%played,1)\nexit\n::END\n");
+    Script("START", "::START\nglobal(%played,1)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     scope.boxes.QueueAnswer(platform::IDOK);
     EXPECT_EQ(RunProgram(), 0);
     auto boxes = scope.boxes.Boxes();
@@ -117,7 +127,7 @@ TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
 }
 
 TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
-    Script("START", "::START\nexit\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     scope.boxes.QueueAnswer(platform::IDCANCEL);
     CIxaBase* ixa = g_App.Ixa();
@@ -169,7 +179,7 @@ TEST_F(AppProgramTest, AFailedCreationEndsStartUpAndShutdownStillRuns) {
 }
 
 TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     scope.display.desktop = {1280, 720};
     ASSERT_EQ(g_App.Init(), 1);
     EXPECT_EQ(g_nScreenMode, 1);
@@ -218,7 +228,7 @@ const DispatchCase kDispatch[] = {
 };
 
 TEST_F(AppProgramTest, KeyDispatchOfTheStoryScreen) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     RecordingStory story(scope.input);
     RecordingModes modes;
@@ -241,7 +251,7 @@ TEST_F(AppProgramTest, KeyDispatchOfTheStoryScreen) {
 }
 
 TEST_F(AppProgramTest, CtrlSkipReturnsToNormalOnRelease) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     RecordingStory story(scope.input);
     SetAppSeams({&story, nullptr});
@@ -253,7 +263,7 @@ TEST_F(AppProgramTest, CtrlSkipReturnsToNormalOnRelease) {
 }
 
 TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {
-    Script("START", "::START\n^wh(1)\nwait(100)\n^endw\n::END\n");
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     ASSERT_EQ(g_App.Init(), 1);
     static int frames = 0;
     frames = 0;
@@ -273,6 +283,57 @@ TEST(WebAddress, OnlyPlainHttpAddressesOpen) {
         {"https://x\";rm", false},      {"javascript:alert(1)", false},   {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsOpenableWebAddress(c.url), c.ok) << c.url;
+}
+
+}  // namespace
+
+#include <fstream>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "savedata/GlobalVars.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace {
+
+// The real back ends on SDL's dummy drivers, a real game folder, a scripted message box.
+TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
+    fs::path game = runtime / "game";
+    fs::create_directories(game / "txt");
+    std::ofstream(game / "txt" / "START.TXT", std::ios::binary)
+        << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
+    fs::create_directories(game / "GRP");
+    for (const auto& [name, bytes] : StartupPictures())
+        std::ofstream(game / "GRP" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    platform::PosixFileSystem files(game);
+    platform::SdlDisplay display;
+    platform::SdlInput input(display);
+    platform::SdlAudioDevice audio;
+    platform::Services s = platform::GetServices();
+    s.fileSystem = &files;
+    s.display = &display;
+    s.input = &input;
+    s.audio = &audio;
+    platform::SetServices(s);
+    scope.boxes.QueueAnswer(platform::IDOK);
+    EXPECT_EQ(RunProgram(), 0);
+    for (const auto& b : scope.boxes.Boxes()) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
+    ASSERT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].caption, "確認");
+    EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+    EXPECT_EQ(fs::file_size(game / "save" / "system.dat"), 1292u);
+    // The global the script set is in global.dat.
+    ResetScriptTables();
+    LoadGlobalVars();
+    const ScriptNode* answer = g_pGlobals.Find("answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->m_cType, '%');
+    EXPECT_EQ(answer->GetInt(), 42);
+    ResetScriptTables();
+    EXPECT_FALSE(display.IsWindowOpen());
 }
 
 }  // namespace

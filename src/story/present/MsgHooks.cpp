@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "story/present/MsgTexts.h"
+#include "story/script/MessageBuffer.h"
 
 namespace {
 MsgHooks s_hooks;
@@ -34,6 +35,8 @@ void SetMsgStateWords(int* skipState, int* frameDue, int* windowsHidden) {
     s_pFrameDue = frameDue ? frameDue : &s_frameDue;
     s_pWindowsHidden = windowsHidden ? windowsHidden : &s_windowsHidden;
 }
+
+char* MsgMessageBuffer() { return s_hooks.messageBuffer ? s_hooks.messageBuffer() : g_pMessageBuffer; }
 
 void MsgDebugBox(std::string_view textSjis) {
     if (auto* box = platform::GetServices().messageBox) box->Show(kCapDebugMsg, textSjis, platform::MB_OK);

@@ -9,7 +9,7 @@ struct VirtualScreen;
 // owners (the central object, sprites, sound, input and skip, effects, read marks). Each hook
 // left empty has the stated default, so the windows work on their own in tests.
 struct MsgHooks {
-    // The interpreter's message buffer (start of the expanded text line); default: none.
+    // The message buffer (start of the expanded text line); default: the interpreter's.
     std::function<char*()> messageBuffer;
     // Marks the current line as read; default nothing.
     std::function<void()> markRead;
@@ -60,6 +60,8 @@ int& MsgFrameDue();             // the frame tick's g_bFrameDue
 int& MsgWindowsHidden();        // CIxaBase::m_bWindowsHidden
 void SetMsgStateWords(int* skipState, int* frameDue, int* windowsHidden);
 
+// The message buffer through the hook, else the interpreter's g_pMessageBuffer.
+char* MsgMessageBuffer();
 // Shows a "デバッグ" message box.
 void MsgDebugBox(std::string_view textSjis);
 // Publishes a changed rectangle of the composed screen.

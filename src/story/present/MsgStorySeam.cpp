@@ -96,7 +96,7 @@ public:
         SetBacklogVoiceName("");
     }
     bool PageEmpty() override { return PageText().empty(); }
-    void TypeStep() { TextTypeStep(); }
+    void TypeStep() override { TextTypeStep(); }
 };
 
 MsgWindowsSeam s_seam;

@@ -4,6 +4,7 @@
 #include "story/present/MsgHooks.h"
 #include "story/present/TextLayout.h"
 #include "story/present/TextState.h"
+#include "story/script/MessageBuffer.h"
 #include "story/script/ScriptTables.h"
 
 namespace {
@@ -96,7 +97,7 @@ size_t ExpandTextLineInto(std::string_view text, char* out, size_t cap) {
 }
 
 void ExpandTextLine(std::string_view stored) {
-    char* buf = GetMsgHooks().messageBuffer ? GetMsgHooks().messageBuffer() : nullptr;
+    char* buf = MsgMessageBuffer();
     ScriptContext& ctx = g_ScriptRoot;
     if (!buf) return;
     char* pos = ctx.m_pTextPos && ctx.m_pTextPos >= buf && ctx.m_pTextPos < buf + kMessageBufferSize ? ctx.m_pTextPos : buf;

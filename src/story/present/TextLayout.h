@@ -47,4 +47,3 @@ size_t ExpandTextLineInto(std::string_view stored, char* out, size_t cap);
 // The same into the message buffer at the root context's read position (64 KB from the buffer
 // start), then the read position back to the buffer start.
 void ExpandTextLine(std::string_view stored);
-inline constexpr size_t kMessageBufferSize = 0x10000;

@@ -63,7 +63,7 @@ void ResetTypewriter() { s_pFinishedAt = nullptr; }
 void TextTypeStep() {
     if (SeamEffects().RunningEffect() != kEffectTypewriter) return;
     MessageWindow* w = MsgCurrentWindow();
-    char* buf = GetMsgHooks().messageBuffer ? GetMsgHooks().messageBuffer() : nullptr;
+    char* buf = MsgMessageBuffer();
     ScriptContext& ctx = g_ScriptRoot;
     if (!w || !buf || !ctx.m_pTextPos) return;
     MsgHooks& hooks = GetMsgHooks();

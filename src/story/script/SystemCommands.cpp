@@ -7,6 +7,10 @@
 #include "app/AppSeams.h"
 #include "app/GameInit.h"
 #include "app/IxaBase.h"
+#include "graphics/CAntiFont.h"
+#include "graphics/VirtualScreen.h"
+#include "savedata/Settings.h"
+#include "story/present/TextState.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -160,6 +164,21 @@ void Cmd_float() {
     }
 }
 
+void Cmd_fnt() {
+    const int32_t height = IntArg(0);
+    const auto fill = static_cast<COLORREF>(IntArg(1));
+    const int32_t width = IntArg(2);
+    const auto outline =
+        width != 0 ? (static_cast<COLORREF>(width & 0xFF) << 24) | (static_cast<COLORREF>(IntArg(3)) & 0xFFFFFF) : 0u;
+    const bool changed = height != g_nFontHeight || fill != g_crTextFill || (width != 0 && outline != g_crTextOutline);
+    if (!changed) return;
+    g_nFontHeight = height;
+    g_crTextFill = fill;
+    if (width != 0) g_crTextOutline = outline;
+    VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
+    g_nFontWidth = CAntiFont::CellWidth();
+}
+
 void Cmd_savedisable() {
     if (g_nTextMode == 0)
         if (CIxaBase* ixa = Ixa()) ixa->m_bSaveEnabled = 0;
@@ -228,6 +247,7 @@ void RegisterSystemCommands() {
     SetCommandHandler(137, &Cmd_pause);
     SetCommandHandler(141, &Cmd_backtitle);
     SetCommandHandler(142, &Cmd_float);
+    SetCommandHandler(143, &Cmd_fnt);
     SetCommandHandler(147, &Cmd_savedisable);
     SetCommandHandler(149, &Cmd_loaddisable);
     SetCommandHandler(150, &Cmd_skipenable);

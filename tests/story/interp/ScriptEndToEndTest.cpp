@@ -45,6 +45,7 @@ const FlowCase kFlow[] = {
     {"power and complement", "%a=2\n%a`=10\n%r~=0", "a", "% 1024"},
     {"division wraps at INT_MIN", "%a=-2147483647\n%a-=1\n%a/=-1", "a", "% -2147483648"},
     {"window selection", ">1\n%r=1", "r", "% 1"},
+    {"system commands run as in the program", "max(3,7,7,1)\n%r=%reg\nstr(120)\n$s=$reg\nnum($s)\n%r+=%reg", "r", "% 121"},
 };
 
 TEST(ScriptEndToEndTest, ControlFlowOfEveryKeyword) {
