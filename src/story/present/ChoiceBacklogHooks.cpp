@@ -2,16 +2,14 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
-#include "graphics/VirtualScreen.h"
-#include "graphics/engine/ScreenRect.h"
 #include "platform/Msg.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Window.h"
 #include "savedata/Settings.h"
-#include "sound/SoundGlobals.h"
-#include "sound/SoundManager.h"
 #include "story/present/BacklogView.h"
 #include "story/present/MsgHooks.h"
+#include "story/present/MsgInput.h"
+#include "story/present/MsgInputSeams.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/WaitState.h"
@@ -22,11 +20,6 @@ ChoiceBacklogHooks s_hooks;
 bool s_menuLocked = false;
 
 constexpr int kMenuBackToTitle = 112;
-
-void CopyScreen(VirtualScreen* src, VirtualScreen* dst) {
-    if (!src || !dst || !src->pixels || !dst->pixels || src == dst) return;
-    CopyScreenRectA({0, 0, kScreenW - 1, kScreenH - 1}, {dst->pixels, kScreenBytes}, {src->pixels, kScreenBytes});
-}
 
 }  // namespace
 
@@ -44,22 +37,17 @@ void CbGlideCursorTo(int x, int y) {
 
 void CbStopVoice() {
     if (s_hooks.stopVoice) return s_hooks.stopVoice();
-    g_SoundManager.Stop(SOUND_CH_VOICE);
+    SeamStoryInput().StopVoice();
 }
 
 void CbStopVoiceOnClick() {
     if (s_hooks.stopVoiceOnClick) return s_hooks.stopVoiceOnClick();
-    if (g_bVoiceStopOnClick == 1) CbStopVoice();
+    if (g_bVoiceStopOnClick == 1) CbStopVoice();  // MsgStopVoiceOnClick through our voice stop
 }
 
 void CbRebuildLayers(int hide) {
     if (s_hooks.rebuildLayers) return s_hooks.rebuildLayers(hide);
-    CopyScreen(g_pvsScene, g_pvsScreen);
-    if (hide == 1) {
-        CopyScreen(g_pvsScene, g_pvsPrev);
-        return;
-    }
-    if (auto& rebuild = GetMsgHooks().rebuildLayers) rebuild();
+    MsgRebuildLayers(hide);
 }
 
 void CbPostWheel(uint32_t wParam) {

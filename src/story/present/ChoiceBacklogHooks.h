@@ -8,14 +8,12 @@
 struct ChoiceBacklogHooks {
     // Glides the mouse cursor to a point of the picture (CAppBase::GlideCursorTo).
     std::function<void(int x, int y)> glideCursorTo;
-    // Stops the voice channel (a loaded voice first marked ended); default: the sound
-    // manager's Stop of the voice channel.
+    // Stops the voice channel (a loaded voice first marked ended); default: the story input
+    // seam's StopVoice.
     std::function<void()> stopVoice;
     // MsgStopVoiceOnClick; default: stopVoice when the voice-stops-on-click setting is 1.
     std::function<void()> stopVoiceOnClick;
-    // MsgRebuildLayers(hide): the scene layers rebuilt without (1) or with (0) the windows.
-    // Default: the scene layer copied to the composed screen (and to the previous screen for
-    // 1); for 0 the message layer's rebuildLayers hook afterwards.
+    // The scene layers rebuilt without (1) or with (0) the windows; default MsgRebuildLayers.
     std::function<void(int hide)> rebuildLayers;
     // Posts WM_MOUSEWHEEL with this wParam to the main window.
     std::function<void(uint32_t wParam)> postWheel;

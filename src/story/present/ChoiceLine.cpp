@@ -6,6 +6,7 @@
 #include "story/present/Choices.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgHooks.h"
+#include "story/present/MsgInput.h"
 #include "story/present/MsgWindowDraw.h"
 #include "story/present/TextLayout.h"
 #include "story/present/TextState.h"
@@ -104,7 +105,7 @@ void BeginChoiceLine(std::string_view line) {
     PlaceCursorOnFirstChoice();
     if (g_nSkipState == SKIP_MODE) {
         if (auto& toggle = GetMsgHooks().toggleSkip) toggle();
-        else g_nSkipState = SKIP_NORMAL;
+        else ToggleSkip();
     }
 }
 

@@ -48,6 +48,11 @@ protected:
         h.waitFrames = [this](int n) { framesWaited += n; };
         h.postWheel = [this](uint32_t w) { wheelPosts.push_back(w); };
         h.setMenuLock = [this](bool locked) { menuLocks.push_back(locked); };
+        // The layers without sprites: the scene layer as it is.
+        h.rebuildLayers = [this](int hide) {
+            rebuilds.push_back(hide);
+            std::memcpy(g_pvsScreen->pixels, g_pvsScene->pixels, 1280u * 720u * 4);
+        };
         g_ScriptRoot.m_pVars.AddString("reg", "text");
     }
     void TearDown() override {
@@ -95,6 +100,7 @@ protected:
     int framesWaited = 0;
     std::vector<uint32_t> wheelPosts;
     std::vector<bool> menuLocks;
+    std::vector<int> rebuilds;
 };
 
 }  // namespace msg_test

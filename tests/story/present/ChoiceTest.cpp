@@ -241,3 +241,51 @@ TEST_F(ChoiceTest, GoldenChoiceScreen) {
 
 }  // namespace
 }  // namespace msg_test
+
+#include "story/present/ChoiceBacklogInputSeams.h"
+#include "story/present/Hover.h"
+#include "story/present/MsgInput.h"
+#include "support/FakeInput.h"
+
+namespace msg_test {
+namespace {
+
+// The story input's handlers reach the choices and the backlog through the adapter.
+TEST_F(ChoiceTest, TheStoryInputHandlersDriveChoicesAndBacklogThroughTheAdapter) {
+    ChoiceBacklogInputSeams adapter;
+    SetStoryInputSeams(&adapter);
+    // The input layer reads the cursor from the input service; the choices share it.
+    testing_support::FakeInput in;
+    platform::Services s = platform::GetServices();
+    s.input = &in;
+    platform::SetServices(s);
+    GetMsgHooks().mousePos = [&](int& x, int& y) { return MsgCursor(x, y); };
+    MessageWindow& w = MakeWindow(20, 4);
+    AddBacklogEntry("before");
+    BeginChoiceLine("/a/b/c//");
+    // Keys move the highlight, the mouse too.
+    MsgOnNavigate(NAV_DOWN);
+    EXPECT_EQ(g_nChoiceHighlight, 0);
+    MsgOnNavigate(NAV_DOWN);
+    EXPECT_EQ(g_nChoiceHighlight, 1);
+    int r[4];
+    ChoiceScreenRect(w, 2, r);
+    in.cursor = {r[0] + 10, r[1] + 10};
+    MsgOnMouseMove();
+    EXPECT_EQ(g_nChoiceHighlight, 2);
+    // Home opens the backlog over the selection; the right click closes it.
+    MsgOnNavigate(NAV_HOME);
+    EXPECT_EQ(g_WaitState, PND_BACKLOG);
+    EXPECT_EQ(g_nSavedWaitState, PND_SLCT);
+    MsgOnRButtonClick();
+    EXPECT_EQ(g_WaitState, PND_SLCT);
+    // The click takes the choice.
+    MsgOnLButtonClick(1);
+    EXPECT_EQ(g_WaitState, PND_NONE);
+    EXPECT_EQ(g_ScriptRoot.m_pVars.Head()->GetInt(), 2);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "c"}));
+    SetStoryInputSeams(nullptr);
+}
+
+}  // namespace
+}  // namespace msg_test
