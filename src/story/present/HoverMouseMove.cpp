@@ -166,7 +166,7 @@ void MsgRecomposeScriptButtons() {
     if (!g_pvsScreen) return;
     if (g_pvsNext) VS_Copy(0, 0, 1279, 719, 0, 0, g_pvsNext, g_pvsScreen);
     for (int i = 1, n = seams.SpriteCount(); i < n; ++i) {
-        const GrpImage* s = seams.Sprite(i);
+        GrpImage* s = seams.Sprite(i);
         // Layers 1 to 127: system sprites not hidden (the hidden mark makes the byte negative).
         if (s && s->name[0] != '\0' && s->layer >= 1) seams.DrawSprite(*s, g_pvsScreen);
     }

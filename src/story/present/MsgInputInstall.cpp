@@ -66,7 +66,7 @@ AutoAdvanceInput s_autoInput;
 
 }  // namespace
 
-void InstallStoryScreenHandlers(int* windowsHidden) {
+void InstallStoryScreenHandlers() {
     AppSeams app;
     app.story = &s_handlers;
     app.modes = &SeamModes();
@@ -81,7 +81,6 @@ void InstallStoryScreenHandlers(int* windowsHidden) {
     hooks.rebuildLayers = [] { MsgRebuildLayers(0); };
     if (!hooks.mousePos) hooks.mousePos = [](int& x, int& y) { return MsgCursor(x, y); };
     if (!hooks.effectSet) hooks.effectSet = [](int id, int target) { SeamStoryInput().EffectSet(id, target); };
-    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, windowsHidden);
 }
 
 void UninstallStoryScreenHandlers() {
@@ -94,5 +93,4 @@ void UninstallStoryScreenHandlers() {
     MsgHooks& hooks = GetMsgHooks();
     hooks.toggleSkip = nullptr;
     hooks.rebuildLayers = nullptr;
-    SetMsgStateWords(nullptr, nullptr, nullptr);
 }

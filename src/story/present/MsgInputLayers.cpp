@@ -21,7 +21,7 @@ void CopyWhole(const VirtualScreen* src, VirtualScreen* dst) {
 // The background (or the fill colour without one) into dst.
 void DrawBackground(VirtualScreen* dst) {
     IStoryInputSeams& seams = SeamStoryInput();
-    const GrpImage* bg = seams.SpriteCount() > 0 ? seams.Sprite(0) : nullptr;
+    GrpImage* bg = seams.SpriteCount() > 0 ? seams.Sprite(0) : nullptr;
     if (Named(bg)) seams.DrawSprite(*bg, dst);
     else VS_Clear(dst, seams.BackgroundFill());
 }
@@ -63,7 +63,7 @@ void MsgRebuildLayers(int hide) {
         if (!dst) continue;
         DrawBackground(dst);
         for (int i = 1; i < count; ++i)
-            if (const GrpImage* s = seams.Sprite(i); Named(s)) seams.DrawSprite(*s, dst);
+            if (GrpImage* s = seams.Sprite(i); Named(s)) seams.DrawSprite(*s, dst);
     }
     CopyWhole(g_pvsScene, g_pvsScreen);
     // The layers hold the windows again: a redraw below must not rebuild them once more.

@@ -5,12 +5,13 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/GrpImage.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Window.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
-#include "story/present/MsgWindowDraw.h"
 
 namespace {
 IStoryInputSeams s_defaults;
@@ -20,9 +21,18 @@ IStoryInputSeams* s_installed = nullptr;
 IStoryInputSeams& SeamStoryInput() { return s_installed ? *s_installed : s_defaults; }
 void SetStoryInputSeams(IStoryInputSeams* seams) { s_installed = seams; }
 
-void IStoryInputSeams::DrawSprite(const GrpImage& image, VirtualScreen* destination) {
-    MsgDrawPicture(image, image.currentCell, image.cellRowsMinus1 + 1, image.x, image.y, destination, 255, nullptr);
+int IStoryInputSeams::SpriteCount() { return static_cast<int>(g_apSprite.size()); }
+
+GrpImage* IStoryInputSeams::Sprite(int slot) {
+    if (slot < 0 || static_cast<size_t>(slot) >= g_apSprite.size()) return nullptr;
+    return g_apSprite[static_cast<size_t>(slot)].get();
 }
+
+void IStoryInputSeams::DrawSprite(GrpImage& image, VirtualScreen* destination) {
+    ::DrawSprite(image, image.x, image.y, destination, image.currentCell, image.cellRowsMinus1, 255, 0, 0);
+}
+
+COLORREF IStoryInputSeams::BackgroundFill() { return g_crBackFill; }
 
 void IStoryInputSeams::StopVoice() {
     if (g_bSoundReady) g_SoundManager.Stop(SOUND_CH_VOICE);

@@ -46,13 +46,14 @@ public:
     virtual void ScriptButtonClick(int /*pressOnly*/) {}
     virtual void ScriptButtonCancel() {}
 
-    // ---- Sprite slots (slot 0 the background) and the sprite drawer.
-    virtual int SpriteCount() { return 0; }
-    virtual GrpImage* Sprite(int /*slot*/) { return nullptr; }
-    // Default: the window layer's own picture drawer at the sprite's position and cell.
-    virtual void DrawSprite(const GrpImage& image, VirtualScreen* destination);
+    // ---- Sprite slots (slot 0 the background) and the sprite drawer. Defaults: the story
+    // screen's sprite slots, the sprite drawer at the sprite's position and cell with full
+    // alpha, and the scene's fill colour.
+    virtual int SpriteCount();
+    virtual GrpImage* Sprite(int slot);
+    virtual void DrawSprite(GrpImage& image, VirtualScreen* destination);
     // The colour of the scene without a background picture.
-    virtual COLORREF BackgroundFill() { return 0; }
+    virtual COLORREF BackgroundFill();
 
     // ---- Effects.
     virtual void EffectSet(int /*id*/, int /*target*/) {}

@@ -66,12 +66,11 @@ TEST_F(InputLayersTest, RestoreOnlyForThePlayersClick) {
 
 TEST_F(InputLayersTest, RebuildWithWindowsClearsTheTakenOffWord) {
     int windowsHidden = 1;
-    InstallStoryScreenHandlers(&windowsHidden);
+    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, &windowsHidden);
     Window().m_nState = WND_HIDDEN;
     MsgRebuildLayers(0);  // redraws the window text without rebuilding once more
     EXPECT_EQ(windowsHidden, 0);
     EXPECT_EQ(Window().m_nState, WND_SHOWN);
-    InstallStoryScreenHandlers();
 }
 
 TEST_F(InputLayersTest, BackgroundlessSceneIsFilled) {

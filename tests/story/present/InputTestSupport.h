@@ -23,6 +23,7 @@
 #include "story/present/Typewriter.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
+#include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 #include "support/FakeInput.h"
@@ -98,7 +99,7 @@ public:
     void ScriptButtonCancel() override { Log("ScriptButtonCancel"); }
     int SpriteCount() override { return static_cast<int>(sprites.size()); }
     GrpImage* Sprite(int i) override { return sprites[static_cast<size_t>(i)].get(); }
-    void DrawSprite(const GrpImage& g, VirtualScreen* dst) override {
+    void DrawSprite(GrpImage& g, VirtualScreen* dst) override {
         const char* where = dst == g_pvsScene ? "scene" : dst == g_pvsPrev ? "prev" : dst == g_pvsScreen ? "screen" : "?";
         draws.push_back(std::string(g.Name()) + ">" + where);
     }
@@ -164,6 +165,7 @@ protected:
         app.modes = &modes;
         SetAppSeams(app);
         InstallStoryScreenHandlers();
+        SetMsgStateWords(&g_nSkipState, &g_bFrameDue, nullptr);
         MsgCreateWindows(1);
         MessageWindow& w = Window();
         w.m_nX = kWinX;
