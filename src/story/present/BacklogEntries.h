@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+struct ScriptNode;
+
+// Logs a text (a message line of the interpreter, a taken choice) as the newest backlog entry
+// and places it on a backlog page.
+void AddBacklogEntry(std::string_view text);
+
+// When the newest record's text does not end with \f, gives it a copy of its text with \f
+// appended, hands back the node and its previous value block and returns 1; else 0.
+int BacklogTerminateNewest(ScriptNode** node, std::unique_ptr<char[]>* oldValue, size_t* oldSize);
+
+// Terminates the newest record once for the life of a backlog operation and puts the old
+// text back afterwards, also when the operation leaves early.
+class BacklogTermGuard {
+public:
+    BacklogTermGuard() = default;
+    ~BacklogTermGuard() { Restore(); }
+    BacklogTermGuard(const BacklogTermGuard&) = delete;
+    BacklogTermGuard& operator=(const BacklogTermGuard&) = delete;
+
+    void Apply();
+    void Restore();
+
+private:
+    ScriptNode* m_node = nullptr;
+    std::unique_ptr<char[]> m_old;
+    size_t m_oldSize = 0;
+    uint32_t m_epoch = 0;
+    bool m_applied = false;
+};
+
+// Installs AddBacklogEntry as the interpreter's backlog seam, ClearBacklog as the message
+// layer's clearBacklog hook ("clrbacklog") and the wheel post as its openBacklog hook ("wbl" 0).
+void BacklogInstall();
