@@ -11,7 +11,14 @@
 #include "platform/Services.h"
 #include "platform/Window.h"
 #include "savedata/ReadMarks.h"
+#include "story/present/BacklogEntries.h"
+#include "story/present/BacklogRecord.h"
+#include "story/present/ChoiceBacklogInputSeams.h"
+#include "story/present/ChoiceTable.h"
+#include "story/present/Choices.h"
 #include "story/present/EffectFrameTick.h"
+#include "story/present/EffectQueue.h"
+#include "story/present/MsgInputSeams.h"
 #include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgInputInstall.h"
@@ -23,6 +30,19 @@
 #include "story/present/TextState.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
+
+namespace {
+
+// What the story-screen input reaches of the other subsystems.
+class ProgramInputSeams final : public ChoiceBacklogInputSeams {
+public:
+    void EffectSet(int id, int target) override { ::EffectSet(id, target, 0, 0, 0, 0, 0, 0, 0); }
+    bool EffectFrameTick() override { return ::EffectFrameTick() != 0; }
+};
+
+ProgramInputSeams g_inputSeams;
+
+}  // namespace
 
 void WireStoryScreen(CIxaBase& ixa) {
     MsgCreateBacklogWindow();
@@ -58,13 +78,20 @@ void WireStoryScreen(CIxaBase& ixa) {
     };
     hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
 
-    // Sprites and effects, then the story-screen input over them.
-    WireSpritesAndEffects();
+    // The story-screen input first, then sprites and effects, choices and the backlog, which
+    // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
+    WireSpritesAndEffects();
+    ChoiceInstall();
+    BacklogInstall();
+    SetStoryInputSeams(&g_inputSeams);
 }
 
 void UnwireStoryScreen() {
+    SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
+    ResetChoices();
+    ResetBacklog();
     ResetSpriteCommands();
     ResetEffects();
     MsgFreePlateImages();
