@@ -1,0 +1,44 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+// The 255 script commands by number. Numbers 0 to 127 read the raw rest of their line,
+// 128 to 254 receive up to ten parsed arguments (g_apArgValue, g_anArgType).
+// Every entry starts with the no-op handler; the subsystems that implement commands
+// register their handlers with SetCommandHandler.
+
+using CommandHandler = void (*)();
+
+inline constexpr int kCommandCount = 255;
+inline constexpr int kFirstArgCommand = 128;  // commands from here on take parsed arguments
+inline constexpr size_t kCommandWordSize = 33;  // 32 characters and the terminator
+
+// The names by number, then an empty string.
+extern const std::array<const char*, kCommandCount + 1> g_apszCommandName;
+extern std::array<CommandHandler, kCommandCount> g_apfnCommand;
+// Number of the command being run, -1 when none.
+extern int32_t g_nCmdIndex;
+
+// The handler shared by every command without a behaviour of its own.
+void CommandNoop();
+// Installs the handler of a command number (null puts the no-op back). Out-of-range numbers
+// are ignored.
+void SetCommandHandler(int number, CommandHandler fn);
+// The number of a command name (the first entry of that name), or -1.
+int CommandNumber(std::string_view name);
+// Every handler back to the no-op, g_nCmdIndex -1, argument buffers and types cleared,
+// scene-flag targets back to the built-in ones (tests, shutdown).
+void ResetCommandTable();
+
+// The central object's scene words that the word reader writes (m_bSceneChanged,
+// m_nTransitionPhase). Until the central object points them at its members they live here.
+void SetSceneFlagTargets(int32_t* sceneChanged, int32_t* transitionPhase);
+int32_t* SceneChangedTarget();
+int32_t* TransitionPhaseTarget();
+
+// Reads a command word (0-9, A-Z, a-z, '_', at most 32) at the cursor into word and returns
+// its number or -1. Sets *yield (when given) for the words after which the frame loop runs no
+// further script step in this turn, and writes the scene words for the scene-changing ones.
+int ReadCommandWord(const char** cursor, std::span<char, kCommandWordSize> word, int32_t* yield);
