@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "DemoCanvas.h"
-#include "FileIo.h"
+#include "DemoFiles.h"
 #include "HuffPack.h"
 #include "ImageEncode.h"
 
@@ -27,7 +27,7 @@ const double kPi = std::acos(-1.0);
 bool g_failed = false;
 
 void Write(const fs::path& dir, const std::string& name, const std::vector<std::byte>& data) {
-    if (!tools::WriteFileBytes(dir / name, data)) {
+    if (!tools::WriteDemoFile(dir / name, data)) {
         std::fprintf(stderr, "ixa-demoart: cannot write %s\n", (dir / name).string().c_str());
         g_failed = true;
     }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "DemoCanvas.h"
-#include "FileIo.h"
+#include "DemoFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -192,7 +192,7 @@ bool EncodeOgg(const Sound& s, std::vector<std::byte>* out) {
 bool g_failed = false;
 
 void Write(const fs::path& path, const std::vector<std::byte>& data) {
-    if (!tools::WriteFileBytes(path, data)) {
+    if (!tools::WriteDemoFile(path, data)) {
         std::fprintf(stderr, "ixa-demosound: cannot write %s\n", path.string().c_str());
         g_failed = true;
     }
