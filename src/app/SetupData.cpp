@@ -50,9 +50,6 @@ std::string ConfigHomeFromEnvironment() {
 
 }  // namespace
 
-void ShowEngineError(std::string_view textSjis) {
-    platform::MessageBox().Show("IXA", textSjis, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-}
 
 SetupEnvironment DefaultSetupEnvironment() {
     SetupEnvironment env;

@@ -1,10 +1,4 @@
-// The ixa program. For now it only checks its arguments and exits.
-#include <cstdio>
+// The ixa program.
+#include "app/AppMain.h"
 
-int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [GAME_FOLDER]\n", argv[0]);
-        return 2;
-    }
-    return 0;
-}
+int main(int argc, char** argv) { return AppMain(argc, argv); }

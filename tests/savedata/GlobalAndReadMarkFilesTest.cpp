@@ -106,7 +106,7 @@ TEST_F(SaveFilesTest, ReadMarkFileStates) {
     EXPECT_EQ(g_pReadMarks.Size(), 1u);
     LoadReadMarks();  // 0 bytes: an empty list
     EXPECT_TRUE(g_pReadMarks.Empty());
-    scope.files.AddFile("save/readal.dat", B(std::string("A,B,\0\0\0\0%\0\0\0\x05\0\0\0C,D", 22)));
+    scope.files.AddFile("save/readal.dat", B(std::string("A,B,\0\0\0\0%\0\0\0\x05\0\0\0C,D", 19)));
     LoadReadMarks();  // the cut second record is dropped
     ASSERT_EQ(g_pReadMarks.Size(), 1u);
     EXPECT_EQ(g_pReadMarks.Head()->GetInt(), 5);

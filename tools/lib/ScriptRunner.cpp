@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive/ArcGlobals.h"
+#include "archive/CArc.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
@@ -17,6 +19,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
+#include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
@@ -114,7 +117,11 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     seams.choices = &choices;
     SetStorySeams(seams);
 
-    // The script side of global initialisation.
+    // The script side of global initialisation; scripts come from the folder's "SCR.AOS"
+    // as well, when it has one.
+    CArc scripts;
+    CArc* const savedArc = g_pArcScr;
+    g_pArcScr = scripts.Open("SCR.AOS") ? &scripts : nullptr;
     ResetScriptTables();
     ResetCommandTable();
     ResetInterpreter();
@@ -122,6 +129,8 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     ResetScriptModes();
     ResetScriptTick();
     RegisterVariableCommands();
+    ResetSystemCommands();
+    RegisterSystemCommands();
     SetCommandHandler(CommandNumber("backtitle"), &RunnerBacktitle);
     g_reachedTitle = false;
     ScriptList& vars = g_ScriptRoot.m_pVars;
@@ -187,6 +196,7 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
         print("global " + platform::Cp932ToUtf8(n->Name()) + " " + std::string(1, n->m_cType) + " " + ValueText(n));
 
     ResetStorySeams();
+    g_pArcScr = savedArc;
     platform::SetServices(saved);
     return result;
 }

@@ -34,14 +34,15 @@ bool IsBareName(std::string_view name) {
 }
 
 // Reads up to max bytes of a file; false when it cannot be opened or read.
-bool ReadCapped(std::string_view path, size_t max, std::vector<std::byte>& out) {
+template <typename Byte>
+bool ReadCapped(std::string_view path, size_t max, std::vector<Byte>& out) {
     auto file = platform::FileSystem().OpenRead(path);
     if (!file) return false;
     uint64_t size = std::min<uint64_t>(file->Size(), max);
     out.resize(static_cast<size_t>(size));
     size_t got = 0;
     while (got < out.size()) {
-        int64_t n = file->ReadAt(got, std::span(out).subspan(got));
+        int64_t n = file->ReadAt(got, std::as_writable_bytes(std::span(out).subspan(got)));
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
@@ -62,11 +63,8 @@ std::vector<char> Unpack(std::span<const std::byte> packed) {
 
 // The script's text from the first source that has it.
 bool ReadScriptSource(const std::string& name, std::vector<char>& text) {
+    if (ReadCapped("txt\\" + name + ".TXT", kScriptMaxBytes, text)) return true;
     std::vector<std::byte> bytes;
-    if (ReadCapped("txt\\" + name + ".TXT", kScriptMaxBytes, bytes)) {
-        text.assign(reinterpret_cast<const char*>(bytes.data()), reinterpret_cast<const char*>(bytes.data()) + bytes.size());
-        return true;
-    }
     if (ReadCapped("SCR\\" + name + ".scr", kScriptMaxBytes, bytes)) {
         text = Unpack(bytes);
         return true;
@@ -85,6 +83,8 @@ bool ReadScriptSource(const std::string& name, std::vector<char>& text) {
     return false;
 }
 
+void DefineMacroWith(std::string_view nameText, const char** cursor, std::span<char> buf);
+
 bool StartsWith(const char* line, std::string_view prefix) { return std::strncmp(line, prefix.data(), prefix.size()) == 0; }
 
 // Reads the text into the line and label tables, defining its macros on the way.
@@ -99,7 +99,7 @@ void BuildLineTables(const char* text, std::span<char> line) {
         if (StartsWith(line.data(), "^macro")) {
             std::string_view rest = std::strlen(line.data()) > 8 ? std::string_view(line.data() + 8) : std::string_view();
             rest = rest.substr(0, rest.find_first_of("\")"));
-            DefineMacro(std::string(rest), &cursor);
+            DefineMacroWith(std::string(rest), &cursor, line);  // the line is free again
             continue;
         }
         g_pLines.AddString(std::to_string(n), line.data());
@@ -125,7 +125,9 @@ void EnterLabel(int32_t labelLine) {
 
 }  // namespace
 
-void DefineMacro(std::string_view nameText, const char** cursor) {
+namespace {
+
+void DefineMacroWith(std::string_view nameText, const char** cursor, std::span<char> buf) {
     std::string name;
     if (!nameText.empty() && nameText[0] == '$') {
         const ScriptNode* v = g_ScriptRoot.m_pVars.Find(nameText.substr(1));
@@ -135,8 +137,6 @@ void DefineMacro(std::string_view nameText, const char** cursor) {
     }
     // The body is read first, so that a refused definition passes it over as well.
     std::vector<std::string> body;
-    auto line = std::make_unique<char[]>(kLineBufferSize);
-    std::span<char> buf(line.get(), kLineBufferSize);
     while (**cursor != '\0') {
         ReadScriptLine(buf, cursor);
         body.emplace_back(buf.data());
@@ -157,6 +157,13 @@ void DefineMacro(std::string_view nameText, const char** cursor) {
     }
     ScriptList* children = g_pMacros.AddList(name)->Children();
     for (size_t i = 0; i < body.size(); ++i) children->AddString(std::to_string(i + 1), body[i]);
+}
+
+}  // namespace
+
+void DefineMacro(std::string_view nameText, const char** cursor) {
+    auto line = std::make_unique<char[]>(kLineBufferSize);
+    DefineMacroWith(nameText, cursor, std::span<char>(line.get(), kLineBufferSize));
 }
 
 int LoadScript(const char* file, const char* label) {

@@ -43,6 +43,3 @@ void ShowScriptBox(std::string_view captionUtf8, std::string_view textSjis) {
 
 void ShowDebugBox(std::string_view textSjis) { ShowScriptBox("デバッグ", textSjis); }
 
-void ShowEngineError(std::string_view textSjis) {
-    platform::MessageBox().Show("IXA", textSjis, platform::MB_OK | platform::MB_ICONEXCLAMATION);
-}

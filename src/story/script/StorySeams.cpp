@@ -1,5 +1,7 @@
 #include "story/script/StorySeams.h"
 
+#include "savedata/Settings.h"
+
 namespace {
 
 IMessageWindows g_defaultWindows;
@@ -10,7 +12,10 @@ IEffects g_defaultEffects;
 IStoryInput g_defaultInput;
 IStoryScreen g_defaultScreen;
 
-AutoModeSettings NoAutoSettings() { return {}; }
+// The live settings, read at each use.
+AutoModeSettings LiveAutoSettings() {
+    return {g_bAutoMode, g_bAutoNoWait, g_nAutoMsPerChar, g_nAutoBaseSec, g_nAutoMinSec};
+}
 
 StorySeams Filled(const StorySeams& s) {
     StorySeams r = s;
@@ -21,7 +26,7 @@ StorySeams Filled(const StorySeams& s) {
     if (!r.effects) r.effects = &g_defaultEffects;
     if (!r.input) r.input = &g_defaultInput;
     if (!r.screen) r.screen = &g_defaultScreen;
-    if (!r.autoSettings) r.autoSettings = &NoAutoSettings;
+    if (!r.autoSettings) r.autoSettings = &LiveAutoSettings;
     return r;
 }
 

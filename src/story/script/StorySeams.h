@@ -117,7 +117,8 @@ struct StorySeams {
 
 // The installed seams; a member left null is served by its do-nothing default.
 const StorySeams& GetStorySeams();
-// Replaces the seams; null members fall back to the defaults.
+// Replaces the seams; null members fall back to the defaults (the auto-mode settings default
+// to the live settings).
 void SetStorySeams(const StorySeams& seams);
 void ResetStorySeams();
 

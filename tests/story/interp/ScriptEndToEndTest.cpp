@@ -2,6 +2,10 @@
 // strings, globals, containers, and the faults that must end with a message and no crash.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "AosWriter.h"
+#include "HuffPack.h"
 #include "ScriptWorld.h"
 #include "story/script/ScriptTables.h"
 
@@ -41,6 +45,7 @@ const FlowCase kFlow[] = {
     {"power and complement", "%a=2\n%a`=10\n%r~=0", "a", "% 1024"},
     {"division wraps at INT_MIN", "%a=-2147483647\n%a-=1\n%a/=-1", "a", "% -2147483648"},
     {"window selection", ">1\n%r=1", "r", "% 1"},
+    {"system commands run as in the program", "max(3,7,7,1)\n%r=%reg\nstr(120)\n$s=$reg\nnum($s)\n%r+=%reg", "r", "% 121"},
 };
 
 TEST(ScriptEndToEndTest, ControlFlowOfEveryKeyword) {
@@ -217,6 +222,32 @@ TEST(ScriptEndToEndTest, MissingScriptFileFallsBackToTheBuiltInText) {
     auto result = w.Run();
     EXPECT_TRUE(result.halted);
     EXPECT_TRUE(w.SawBox("^ret"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::byte> Bytes(std::string_view s) {
+    std::vector<std::byte> v(s.size());
+    if (!s.empty()) std::memcpy(v.data(), s.data(), s.size());
+    return v;
+}
+
+TEST(ScriptSourcesTest, PackedScriptsFromTheFolderAndTheArchive) {
+    ScriptWorld w;
+    // START in SCR\ (packed), OTHER only in SCR.AOS (packed).
+    auto start = Bytes(testing_support::Sj("::START\r\nvar%r\r\n^gsb(OTHER)\r\n%r+=1\r\nbacktitle\r\n::END\r\n"));
+    w.scope.files.AddFile("SCR/START.scr", tools::HuffPack(start));
+    auto other = Bytes(testing_support::Sj("::START\r\n%r+=10\r\n^ret\r\n::END\r\n"));
+    std::vector<std::byte> archive;
+    std::string err;
+    ASSERT_TRUE(tools::BuildAos("SCR.AOS", {{"OTHER.SCR", tools::HuffPack(other)}}, &archive, &err)) << err;
+    w.scope.files.AddFile("SCR.AOS", std::move(archive));
+    auto result = w.Run();
+    EXPECT_TRUE(result.toTitle);
+    EXPECT_EQ(w.Var("r"), "% 11");
+    EXPECT_TRUE(w.Boxes().empty());
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+// Loads the input as a script (reader, labels, macros), then runs every logical line through
+// the expression, condition and argument parsers and the command-word reader.
+#include "FuzzServices.h"
+#include "story/script/CommandArgs.h"
+#include "story/script/CommandTable.h"
+#include "story/script/Expression.h"
+#include "story/script/NamedConstants.h"
+#include "story/script/ScriptLoader.h"
+#include "story/script/ScriptTables.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static fuzz::OneFileSystem& fs = fuzz::Install();
+    fs.Set(data, size);
+    ResetScriptTables();
+    ResetCommandTable();
+    DeclareNamedConstants();
+    g_ScriptRoot.m_pVars.AddInt("i", 7);
+    g_ScriptRoot.m_pVars.AddFloat("f", 1.5f);
+    g_ScriptRoot.m_pVars.AddString("s", "abc");
+    g_ScriptRoot.m_pVars.AddList("q");
+    g_nTextMode = size > 0 ? data[0] % 4 : 0;
+    LoadScript("F", "START");
+    for (ScriptNode* p = g_pLines.Head(); p; p = p->m_pNext) {
+        const char* line = p->GetString();
+        const char* c = line;
+        EvalIntExpr(&c);
+        c = line;
+        EvalCondition(&c);
+        c = line;
+        char word[kCommandWordSize];
+        int32_t yield = 0;
+        ReadCommandWord(&c, word, &yield);
+        ParseArgList(g_apArgValue, &c, g_anArgType);
+    }
+    ResetScriptTables();
+    return 0;
+}

@@ -1,0 +1,232 @@
+#include "app/GameInit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/AppBase.h"
+#include "app/IxaBase.h"
+#include "archive/ArcGlobals.h"
+#include "app/SoundEventsToWindow.h"
+#include "app/StoryScreenSeam.h"
+#include "app/StoryWiring.h"
+#include "graphics/BitmapResource.h"
+#include "graphics/BlendTables.h"
+#include "graphics/CAntiFont.h"
+#include "graphics/ProgramResource.h"
+#include "sound/SoundManager.h"
+#include "graphics/CDrawRect.h"
+#include "graphics/MmxFlag.h"
+#include "graphics/UpdateRectHook.h"
+#include "graphics/VirtualScreen.h"
+#include "platform/MessageBox.h"
+#include "platform/ScreenPresenter.h"
+#include "platform/Services.h"
+#include "platform/TextCodec.h"
+#include "platform/Window.h"
+#include "savedata/GlobalVars.h"
+#include "savedata/ReadMarks.h"
+#include "savedata/Settings.h"
+#include "savedata/SystemData.h"
+#include "story/script/CommandTable.h"
+#include "story/script/Interpreter.h"
+#include "story/script/NamedConstants.h"
+#include "story/script/ScriptAccess.h"
+#include "story/script/ScriptModes.h"
+#include "story/script/ScriptTables.h"
+#include "story/script/ScriptTick.h"
+#include "story/script/StorySeams.h"
+#include "story/script/SystemCommands.h"
+#include "story/script/VarCommands.h"
+#include "story/script/WaitState.h"
+
+using namespace platform;
+
+namespace {
+
+// The composed screen reaches the window through the display code.
+class WindowPresentTarget final : public IVsPresentTarget {
+public:
+    void BitBlt(int dstX, int dstY, int w, int h, const uint8_t* pixels, int stride, int srcX, int srcY) override {
+        ScreenPresenter* screen = g_App.Screen();
+        if (!screen) return;
+        PixelView view{pixels, stride, VirtualScreen::kWidth, VirtualScreen::kHeight};
+        screen->BitBltToWindow(dstX, dstY, w, h, view, srcX, srcY);
+    }
+};
+
+// The dirty-rectangle collector of the scaled present.
+class DrawRectCollector final : public IRectCollector {
+public:
+    void AddRect(int dstX, int dstY, int srcX, int srcY, int w, int h) override {
+        m_rects.AddRect(dstX, dstY, srcX, srcY, w, h);
+    }
+    void TakeRects(Rect& src, Rect& dst) override {
+        RECT s, d;
+        m_rects.TakeRects(&s, &d);
+        src = {s.left, s.top, s.right, s.bottom};
+        dst = {d.left, d.top, d.right, d.bottom};
+    }
+
+private:
+    CDrawRect m_rects;
+};
+
+WindowPresentTarget g_windowTarget;
+DrawRectCollector g_drawRects;
+
+PixelView ScreenView(const VirtualScreen* vs) {
+    if (!vs || !vs->pixels) return {};
+    return {vs->pixels, vs->Stride(), VirtualScreen::kWidth, VirtualScreen::kHeight};
+}
+
+}  // namespace
+
+int InitGame(CWindow* window) {
+    IDisplay& display = Display();
+    if (display.DesktopBitsPerPixel() == 8) {
+        MessageBox().Show(Utf8ToCp932("中止"), Utf8ToCp932("65536色以上のカラーモードでお楽しみ下さい。"), MB_OK);
+        return 0;
+    }
+    ResetSystemCommands();
+    LoadSystemData();
+    LoadGlobalVars();
+    LoadReadMarks();
+    if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
+    if (window) window->SetMenu(g_nScreenMode == 0);
+    g_bFrameDue = 0;
+    return 1;
+}
+
+void InitScriptGlobals() {
+    ResetScriptTables();
+    ResetInterpreter();
+    ResetWaitState();
+    ResetScriptModes();
+    ResetScriptTick();
+    RegisterVariableCommands();
+    RegisterSystemCommands();
+    ScriptList& vars = g_ScriptRoot.m_pVars;
+    vars.AddString("reg", "");
+    vars.AddInt("dbg", 0);
+    vars.AddString("bgm", "");
+    DeclareNamedConstants();
+    ResetScriptStack();
+}
+
+void InitGlobals(CIxaBase& ixa) {
+    // Archives: results are not tested; a missing archive only makes its lookups fail.
+    ixa.m_ArcGrp.Open("GRP.AOS");
+    ixa.m_ArcScr.Open("SCR.AOS");
+    if (ixa.m_ArcCv.Open(ixa.m_Setup.m_szCvPath, ixa.m_Setup.m_bCvInInstallDir ? 0 : 1)) ixa.m_ArcCv.Close();
+    ixa.m_ArcBgm.Open("BGM.AOS");
+    ixa.m_ArcSe.Open("SE.AOS");
+    g_pArcGrp = &ixa.m_ArcGrp;
+    g_pArcScr = &ixa.m_ArcScr;
+    g_pArcCv = nullptr;
+    g_pArcBgm = &ixa.m_ArcBgm;
+    g_pArcSe = &ixa.m_ArcSe;
+    // Sound stays silent when the device cannot open; without an audio service at all
+    // (headless tools and tests) it is not started.
+    if (GetServices().audio) g_SoundManager.Init(&SoundEventsToWindow());
+    g_nTextMode = 0;
+    // The picture glyphs come from the program's own resources.
+    SetBitmapResourceLookup([](std::string_view name) {
+        auto bytes = FindProgramResource(name, "BITMAP");
+        return std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    });
+
+    // The four virtual screens, presented through the window.
+    SetProcessMmxFlag(&g_App.m_bUseMMX);
+    g_pVsDC = &g_windowTarget;
+    g_nVsBitDepth = 32;
+    g_pvsNext = VS_Create();
+    g_pNextPixels = g_pvsNext ? g_pvsNext->pixels : nullptr;
+    g_pvsScene = VS_Create();
+    g_pScenePixels = g_pvsScene ? g_pvsScene->pixels : nullptr;
+    g_pvsPrev = VS_Create();
+    g_pPrevPixels = g_pvsPrev ? g_pvsPrev->pixels : nullptr;
+    g_pvsScreen = VS_Create();
+    g_pScreenPixels = g_pvsScreen ? g_pvsScreen->pixels : nullptr;
+    if (g_pvsScreen && g_pvsNext) VS_InitViews(g_pvsScreen, g_pvsNext);
+    g_pCurrentVS = g_pvsScreen;
+    if (ScreenPresenter* screen = g_App.Screen()) {
+        screen->SetComposedScreen(ScreenView(g_pvsScreen));
+        screen->SetRectCollector(&g_drawRects);
+        SetUpdateRectHandler([](int dstX, int dstY, int w, int h, int srcX, int srcY) {
+            g_App.UpdateRect(dstX, dstY, w, h, srcX, srcY);
+        });
+        if (g_nScreenMode != 0) {
+            screen->CacheDesktopMode();
+            screen->ChangeWindowStyle(kWindowedStyleBits, WS_POPUP);
+            screen->EnterScaledFullScreen();
+            if (CWindow* w = g_App.Window()) w->SetMenu(false);
+        }
+    }
+    if (g_pvsScreen) VS_Clear(g_pvsScreen, 0);
+    // The story's text font on the composed screen, from the live settings.
+    SetGlyphCellWidthQuery([] { return static_cast<int32_t>(CAntiFont::CellWidth()); });
+    if (g_pvsScreen) {
+        VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
+        g_nFontWidth = CAntiFont::CellWidth();
+    }
+    if (CWindow* w = g_App.Window()) w->Show(ShowCmd::Hide);
+
+    InitScriptGlobals();
+    InstallStoryScreenSeam();
+    WireStoryScreen(ixa);
+    InitMulDivTable();
+    if (g_nTextMode == 0) {
+        ixa.m_bSaveEnabled = 0;
+        ixa.m_bLoadEnabled = 0;
+    }
+    script_access::SetFile("START");
+    script_access::Load("START", "START");
+    StepBackAfterLoad();
+    std::strcpy(g_szLabel, "START");
+    g_szSubPos[0] = '\0';
+    MarkRead();
+    g_pfnFrameTick = &ResetScriptState;
+}
+
+void ReleaseGlobals() {
+    g_SoundManager.Release();
+    SaveReadMarks();
+    SaveSystemData();
+    FreeMulDivTable();
+    ResetInterpreter();
+    ResetScriptTables();
+    ResetCommandTable();
+    RemoveStoryScreenSeam();
+    UnwireStoryScreen();
+    SetUpdateRectHandler(nullptr);
+    if (ScreenPresenter* screen = g_App.Screen()) {
+        screen->SetComposedScreen({});
+        screen->SetRectCollector(nullptr);
+    }
+    VS_ResetGlobals();
+    CAntiFont::StaticExit();
+    SetGlyphCellWidthQuery(nullptr);
+    SetProcessMmxFlag(nullptr);
+    SetBitmapResourceLookup(nullptr);
+    ResetArcGlobals();
+    if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
+}
+
+void UpdateMode01(CIxaBase& ixa) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%%Mode01, %d)", ixa.m_bMode01);
+    DeclareGlobal(text);
+}
+
+void ReturnToTitleScript(CIxaBase& ixa) {
+    script_access::SetFile("TITLE");
+    script_access::Load("TITLE", "START");
+    StepBackAfterLoad();
+    std::strcpy(g_szLabel, "START");
+    g_szSubPos[0] = '\0';
+    SaveReadMarks();
+    ResetScriptStack();
+    if (CWindow* w = g_App.Window()) w->SetTitle(g_szTitle);
+    g_pfnFrameTick = &ResetScriptState;
+    UpdateMode01(ixa);
+}

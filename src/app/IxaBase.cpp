@@ -1,0 +1,376 @@
+#include "app/IxaBase.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "app/AppBase.h"
+#include "app/AppSeams.h"
+#include "app/GameInit.h"
+#include "app/SaveFolder.h"
+#include "app/SoundEventsToWindow.h"
+#include "sound/SoundManager.h"
+#include "story/present/MsgPlate.h"
+#include "graphics/BlendTables.h"
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/KeyManager.h"
+#include "platform/MessageBox.h"
+#include "platform/MessagePump.h"
+#include "platform/ScreenPresenter.h"
+#include "platform/Services.h"
+#include "platform/TextCodec.h"
+#include "platform/Window.h"
+#include "savedata/Settings.h"
+#include "story/script/Interpreter.h"
+#include "story/script/ScriptModes.h"
+#include "story/script/ScriptTick.h"
+#include "story/script/StorySeams.h"
+#include "story/script/WaitState.h"
+
+using namespace platform;
+
+extern char** environ;
+
+namespace {
+constexpr int kTypewriterEffect = 75;
+constexpr uint32_t kDisplayUpdateMs = 33;
+
+bool InClickWait() {
+    return g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT || g_WaitState == PND_SLCT;
+}
+}  // namespace
+
+CIxaBase* Ixa() { return g_App.Ixa(); }
+
+CIxaBase::CIxaBase() {
+    // The shared blend tables are built once, here, before any screen needs them.
+    MulTable();
+    BlendTable();
+}
+
+CIxaBase::~CIxaBase() = default;
+
+int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
+    m_hWnd = window;
+    m_pKeyManager = keys;
+    m_Setup.CheckOs();
+    m_Setup.LoadSetup("ixa");
+    m_bIsNT = m_Setup.m_bIsNT;
+    m_Setup.FormCvPath();
+    EnsureSaveFolder();
+    if (!InitGame(window)) return 0;
+    InitGlobals(*this);
+    if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
+    m_bMode01 = g_nMode01 == 1;
+    UpdateMode01(*this);
+    m_bQuit = 0;
+    m_dwLastPump = Clock().NowMs();
+    m_dwLastRedraw = m_dwLastPump;
+    return 1;
+}
+
+void CIxaBase::Run() {
+    // The name plate and the cells are loaded with the brand logo, before the story starts.
+    MsgLoadStartupImages();
+    SeamModes().RunBlandLogo();
+    while (PumpMessage()) {
+        ProcessInput();
+        FrameTick();
+    }
+    Exit();
+}
+
+int CIxaBase::PumpMessage() {
+    if (m_hWnd) {
+        IInput* in = GetServices().input;
+        PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
+    }
+    return m_bQuit ? 0 : 1;
+}
+
+void CIxaBase::Exit() { ReleaseGlobals(); }
+
+int CIxaBase::IsKeyDown(uint32_t bit) {
+    if (!m_pKeyManager) return 0;
+    Point p;
+    int down = m_pKeyManager->IsKeyDown(bit, &p);
+    m_ptCursor = m_pKeyManager->CursorPoint();
+    return down;
+}
+
+int CIxaBase::WaitKeyRelease(uint32_t bit, int repeat) {
+    while (IsKeyDown(bit)) {
+        if (!PumpMessage()) break;
+        if (repeat == 1) ProcessInputRepeat();
+        FrameTick();
+    }
+    return 1;
+}
+
+void CIxaBase::OnCtrlSkip() {
+    SeamStoryScreen().OnNavigate(KEY_CTRL);
+    WaitKeyRelease(KEY_CTRL, 1);
+    if (g_nSkipState == SKIP_CTRL) g_nSkipState = SKIP_NORMAL;
+}
+
+void CIxaBase::OnNavigateKey(uint32_t bit) {
+    WaitKeyRelease(bit, 0);
+    SeamStoryScreen().OnNavigate(bit);
+}
+
+void CIxaBase::OnSaveLoadKey(uint32_t bit, bool save) {
+    if (!InClickWait() || !SeamStoryScreen().AnyWindowShown()) return;
+    WaitKeyRelease(bit, 0);
+    int result = save ? SeamModes().RunSaveMode() : SeamModes().RunLoadMode();
+    if (g_WaitState == PND_SLCT && (!save || result != 0)) SeamStoryScreen().PlaceCursorOnFirstChoice();
+}
+
+void CIxaBase::OnBacklogKey() {
+    if (!InClickWait()) return;
+    WaitKeyRelease(KEY_C, 0);
+    // The backlog opens through the wheel handling.
+    if (m_hWnd) m_hWnd->PostMessage(WM_MOUSEWHEEL, 0x10000, 0);
+}
+
+void CIxaBase::OnSkipKey() {
+    if (!InClickWait()) return;
+    WaitKeyRelease(KEY_V, 0);
+    if (g_nSkipState != SKIP_FORBIDDEN) SeamStoryScreen().ToggleSkip();
+}
+
+void CIxaBase::Dispatch(bool repeat) {
+    IStoryScreenHandlers& story = SeamStoryScreen();
+    if (IsKeyDown(KEY_DECIDE)) {
+        if (g_nTextMode == 0 || g_nTextMode == 3) return;
+        story.OnLButtonDown();
+        WaitKeyRelease(KEY_DECIDE, 0);
+        story.OnLButtonClick(1);
+        return;
+    }
+    if (IsKeyDown(KEY_CANCEL)) {
+        WaitKeyRelease(KEY_CANCEL, 0);
+        story.OnRButtonClick();
+        return;
+    }
+    if (IsKeyDown(KEY_UP)) return OnNavigateKey(KEY_UP);
+    if (IsKeyDown(KEY_DOWN)) return OnNavigateKey(KEY_DOWN);
+    if (IsKeyDown(KEY_LEFT) || IsKeyDown(KEY_RIGHT)) return;
+    if (!repeat) {
+        if (IsKeyDown(KEY_SHIFT)) return;
+        if (IsKeyDown(KEY_CTRL)) return OnCtrlSkip();
+    }
+    for (uint32_t bit : {KEY_PAGEUP, KEY_PAGEDOWN, KEY_HOME, KEY_END})
+        if (IsKeyDown(bit)) return OnNavigateKey(bit);
+    if (IsKeyDown(KEY_Z)) return OnSaveLoadKey(KEY_Z, true);
+    if (IsKeyDown(KEY_X)) return OnSaveLoadKey(KEY_X, false);
+    if (IsKeyDown(KEY_C)) return OnBacklogKey();
+    if (IsKeyDown(KEY_V)) return OnSkipKey();
+}
+
+void CIxaBase::ProcessInput() { Dispatch(false); }
+void CIxaBase::ProcessInputRepeat() { Dispatch(true); }
+
+void CIxaBase::FrameTick() {
+    m_bInStep = 1;
+    if (m_pKeyManager) {
+        m_pKeyManager->IsKeyDown(0);
+        m_ptCursor = m_pKeyManager->CursorPoint();
+        if (WPARAM wheel = m_pKeyManager->WheelValue()) {
+            m_pKeyManager->ClearWheel();
+            SeamStoryScreen().OnWheel(wheel);
+        }
+    }
+    SeamStoryScreen().OnMouseMove();
+    m_bInStep = 0;
+
+    if (g_bFrameDue != 1) {
+        g_bFrameDue = 1;
+        return;
+    }
+    g_bFrameDue = 0;
+    // The interpreter asks for another step through g_bStepAgain.
+    do {
+        g_bStepAgain = 0;
+        m_bInStep = 1;
+        if (g_pfnFrameTick) g_pfnFrameTick();
+        m_bInStep = 0;
+        if (m_bBreakStep == 1 || g_App.m_nState == APP_CLOSING || g_App.m_nState == APP_DESTROYED) {
+            m_bBreakStep = 0;
+            g_bStepAgain = 0;
+        }
+    } while (g_bStepAgain == 1);
+
+    uint32_t now = Clock().NowMs();
+    if (ElapsedMs(now, m_dwLastRedraw) >= kDisplayUpdateMs) {
+        m_dwLastRedraw = Clock().NowMs();
+        SeamStoryScreen().UpdateDisplay();
+    }
+    if (SeamEffects().RunningEffect() == kTypewriterEffect && g_WaitState != PND_PPROMPT &&
+        g_WaitState != PND_FPROMPT && g_WaitState != PND_BACKLOG) {
+        g_bFrameDue = 1;
+        SeamWindows().TypeStep();
+    }
+    g_App.PresentScaled();
+}
+
+int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+        case WM_DESTROY:
+            m_bQuit = 1;
+            return 0;
+        case WM_PAINT:
+            if (!m_bModeRunning) OnPaint();
+            return 0;
+        case WM_CLOSE:
+            return ConfirmClose(window);
+        case WM_ACTIVATE: {
+            unsigned low = static_cast<unsigned>(wParam & 0xFFFF);
+            if (low == WA_ACTIVE || low == WA_CLICKACTIVE) {
+                // The click that activated the window is swallowed.
+                while (PumpMessage() && (IsKeyDown(KEY_DECIDE) || IsKeyDown(KEY_CANCEL))) {
+                }
+            }
+            return 0;
+        }
+        case WM_KEYUP:
+            if (!m_escGuard) {
+                m_escGuard = true;
+                if (wParam == VK_ESCAPE && g_App.Screen()) g_App.Screen()->SetScreenMode(0);
+                m_escGuard = false;
+            }
+            return 0;
+        case WM_COMMAND:
+            if (!m_menuGuard) {
+                m_menuGuard = true;
+                OnMenuCommand(window, static_cast<int>(wParam & 0xFFFF));
+                m_menuGuard = false;
+            }
+            return 0;
+        case WM_SYSCOMMAND:
+            return OnSysCommand(window, wParam);
+        case WM_USER + 1:
+            // An end message of a play that was stopped or restarted since is stale.
+            if (g_SoundManager.IsCurrentEnd(static_cast<int>(wParam), static_cast<uint32_t>(lParam)))
+                SeamStoryScreen().OnSoundEnded(static_cast<int>(wParam));
+            return 0;
+        case CSoundEventsToWindow::kSoundErrorMessage:
+            SoundEventsToWindow().ShowPendingErrors();
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+int CIxaBase::ConfirmClose(CWindow* window) {
+    if (m_closeGuard) return 1;
+    m_closeGuard = true;
+    int answer = SeamModes().RunMsgMode(1);
+    if (answer == -1)
+        answer = MessageBox().Show(Utf8ToCp932("確認"), Utf8ToCp932("終了してもよろしいですか？"), MB_OKCANCEL);
+    int result = 1;
+    if (answer == 1) {
+        g_App.m_nState = APP_CLOSING;
+        window->Destroy();
+        result = 0;
+    }
+    m_closeGuard = false;
+    return result;
+}
+
+void CIxaBase::OnMenuCommand(CWindow* window, int id) {
+    switch (id) {
+        case 111:
+            ShowVersionDialog();
+            break;
+        case 112:
+            BackToTitle(window);
+            break;
+        case 113:
+            window->PostMessage(WM_CLOSE, 0, 0);
+            break;
+        case 33001:
+            OpenWebAddress();
+            break;
+        default:
+            break;
+    }
+}
+
+int CIxaBase::OnSysCommand(CWindow* window, WPARAM wParam) {
+    unsigned cmd = static_cast<unsigned>(wParam & 0xFFFF);
+    if (cmd != SC_MAXIMIZE && cmd != SC_MAXIMIZE_CAPTION) return 0;
+    if (SeamModes().ConfigModeRunning()) return 0;
+    ScreenPresenter* screen = g_App.Screen();
+    if (g_nScreenMode != 1 && screen) {
+        if (g_nScreenMode == 2) {
+            screen->SetScreenMode(0);
+            Clock().SleepMs(100);
+        }
+        g_nScreenMode = 1;
+        screen->CacheDesktopMode();
+        screen->ChangeWindowStyle(kWindowedStyleBits, WS_POPUP);
+        if (window->IsMinimized()) window->Show(ShowCmd::ShowMaximized);
+        window->SetMenu(false);
+        screen->EnterScaledFullScreen();
+        window->DrawMenuBar();
+    }
+    return 1;
+}
+
+void CIxaBase::OnPaint() {
+    g_App.UpdateRect(0, 0, 1280, 720, 0, 0);
+    g_App.FillBorders();
+    g_App.PresentScaled();
+}
+
+void CIxaBase::ShowVersionDialog() {
+    // The version information: the title and "Ver.1.00".
+    g_App.m_bVersionDialog = 1;
+    std::string text = GameTitleSjis() + "\n" + "Ver.1.00";
+    MessageBox().Show(Utf8ToCp932("バージョン情報"), text, MB_OK);
+    g_App.m_bVersionDialog = 0;
+}
+
+bool IsOpenableWebAddress(std::string_view url) {
+    std::string_view rest;
+    if (url.substr(0, 7) == "http://") rest = url.substr(7);
+    else if (url.substr(0, 8) == "https://") rest = url.substr(8);
+    else return false;
+    if (rest.empty()) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7F || c == '"' || c == '\'' || c == '\\' || c == '`' || c == '<' || c == '>')
+            return false;
+    return true;
+}
+
+void CIxaBase::OpenWebAddress() { OpenAddress(m_szWebAddress); }
+
+bool CIxaBase::OpenAddress(std::string_view address) {
+    if (!IsOpenableWebAddress(address)) return false;
+    // The desktop's opener, started directly: no shell sees the address.
+    pid_t pid = 0;
+    std::string url(address);
+    char opener[] = "xdg-open";
+    char* argv[] = {opener, url.data(), nullptr};
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, WNOHANG);
+    return true;
+}
+
+void CIxaBase::BackToTitle(CWindow* window) {
+    int answer = SeamModes().RunMsgMode(2);
+    if (answer == -1)
+        answer = MessageBox().Show(Utf8ToCp932("確認"), Utf8ToCp932("タイトルに戻ります。よろしいですか？"),
+                                   MB_OKCANCEL);
+    if (answer != 1) return;
+    (void)window;
+    m_bBreakStep = 1;
+    m_bWindowsHidden = 0;
+    g_nSkipState = SKIP_NORMAL;
+    SeamStoryScreen().ResetForTitle();
+    m_nScreenPassState = 0;
+    m_bReadTextColour = 1;
+    m_nRightClickValue = -1;
+    ReturnToTitleScript(*this);
+}

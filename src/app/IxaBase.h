@@ -1,0 +1,120 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/SetupData.h"
+#include "archive/CArc.h"
+#include "modes/ModeShells.h"
+#include "platform/Geometry.h"
+#include "platform/WinHook.h"
+
+namespace platform {
+class CWindow;
+class CKeyManager;
+}  // namespace platform
+
+// The central game object: the screens and archives by value, the set-up data, the flags of
+// the story screen; its Init is the game's start-up, Run the main loop, Exit the shutdown.
+// Its hook is the second of the window's hook list.
+class CIxaBase final : public platform::IWinHook {
+public:
+    CIxaBase();
+    ~CIxaBase() override;
+    CIxaBase(const CIxaBase&) = delete;
+    CIxaBase& operator=(const CIxaBase&) = delete;
+
+    int Init(platform::CWindow* window, platform::CKeyManager* keys);
+    // The brand logo, then the loop until WM_DESTROY; then Exit.
+    void Run();
+    // One message at most, then the pacing sleep. 0 once the quit flag is set.
+    int PumpMessage();
+    void Exit();
+
+    // The story screen's key dispatch: the first held key decides.
+    void ProcessInput();
+    // The same without Shift and Ctrl, while a wait for Ctrl's release runs.
+    void ProcessInputRepeat();
+    // While the bit is held: pump, dispatch (repeat) and frame on. Returns 1.
+    int WaitKeyRelease(uint32_t bit, int repeat);
+    // Cursor and wheel to the message layer, the frame handler, the display update at most
+    // every 33 ms, typing and the scaled present.
+    void FrameTick();
+
+    int WinHookProc(platform::CWindow* window, uint32_t msg, platform::WPARAM wParam,
+                    platform::LPARAM lParam) override;
+    int ConfirmClose(platform::CWindow* window);
+    void OnMenuCommand(platform::CWindow* window, int id);
+    int OnSysCommand(platform::CWindow* window, platform::WPARAM wParam);
+    void BackToTitle(platform::CWindow* window);
+
+    // The web address of menu item 33001 (a setting); only http and https addresses open.
+    void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
+    // Opens an http or https address with the desktop's opener; anything else is refused.
+    bool OpenAddress(std::string_view url);
+
+    platform::CWindow* m_hWnd = nullptr;
+    platform::CKeyManager* m_pKeyManager = nullptr;
+
+    CBlandLogo m_BlandLogo;
+    CSaveMode m_SaveMode;
+    CCGMode m_CGMode;
+    CBGMMode m_BGMMode;
+    CHMode m_HMode;
+    CMovieMode m_MovieMode;
+    CEndMode m_EndMode;
+    CMsgMode m_MsgMode;
+    CConfigMode m_ConfigMode;
+    CStigmaMode m_StigmaMode;
+
+    CArc m_ArcGrp;
+    CArc m_ArcScr;
+    CArc m_ArcCv;
+    CArc m_ArcBgm;
+    CArc m_ArcSe;
+
+    CSetupData m_Setup;
+
+    int m_bModeRunning = 0;
+    int m_bBacklogMenuLock = 0;
+    int m_bWindowsHidden = 0;
+    int m_bSaveEnabled = 0;
+    int m_bLoadEnabled = 0;
+    int m_bQuit = 0;
+    int m_bBreakStep = 0;
+    platform::Point m_ptCursor;
+    int m_bInStep = 0;  // the interpreter's request for another step is g_bStepAgain
+    uint32_t m_dwLastRedraw = 0;
+    int m_nScreenPassState = 0;
+    int m_nScreenPassKind = 0;
+    int m_bReadTextColour = 1;
+    int m_nRightClickValue = -1;
+    int m_bIsNT = 1;
+    int m_bMsgBoxOpen = 0;
+    int m_bMode01 = 0;
+    uint32_t m_dwLastPump = 0;
+
+private:
+    int IsKeyDown(uint32_t bit);
+    void Dispatch(bool repeat);
+    void OnCtrlSkip();
+    void OnNavigateKey(uint32_t bit);
+    void OnSaveLoadKey(uint32_t bit, bool save);
+    void OnBacklogKey();
+    void OnSkipKey();
+    void OnPaint();
+    void ShowVersionDialog();
+    void OpenWebAddress();
+
+    std::string m_szWebAddress;
+    bool m_escGuard = false;
+    bool m_closeGuard = false;
+    bool m_menuGuard = false;
+};
+
+// The central object of the running program (g_App's), or null.
+CIxaBase* Ixa();
+
+// True when url is an http or https address with no character that a shell or an opener
+// could take for something else.
+bool IsOpenableWebAddress(std::string_view url);

@@ -1,0 +1,63 @@
+#include "app/StoryWiring.h"
+
+#include "app/AppBase.h"
+#include "app/IxaBase.h"
+#include "graphics/VirtualScreen.h"
+#include "graphics/engine/ComposeScene.h"
+#include "graphics/engine/DrawSprite.h"
+#include "platform/Input.h"
+#include "platform/KeyManager.h"
+#include "platform/ScreenPresenter.h"
+#include "platform/Services.h"
+#include "platform/Window.h"
+#include "savedata/ReadMarks.h"
+#include "story/present/MessageWindow.h"
+#include "story/present/MsgCommands.h"
+#include "story/present/MsgHooks.h"
+#include "story/present/MsgPlate.h"
+#include "story/present/MsgStorySeam.h"
+#include "story/present/TextState.h"
+#include "story/script/ScriptModes.h"
+#include "story/script/ScriptTick.h"
+
+void WireStoryScreen(CIxaBase& ixa) {
+    MsgCreateBacklogWindow();
+    g_nCurrentWindow = -1;
+    MsgRegisterCommands();
+    MsgInstallStorySeam();
+    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, &ixa.m_bWindowsHidden);
+
+    MsgHooks& hooks = GetMsgHooks();
+    hooks.markRead = [] { MarkRead(); };
+    hooks.mousePos = [](int& x, int& y) {
+        platform::IInput* in = platform::GetServices().input;
+        platform::ScreenPresenter* screen = g_App.Screen();
+        if (!in || !screen || !in->HasActiveWindow()) return false;
+        platform::Point p = screen->GetCursorVirtualPos();
+        x = p.x;
+        y = p.y;
+        return true;
+    };
+    hooks.pumpMessage = [] { return g_App.PumpMessage() != 0; };
+    hooks.ctrlHeld = [] {
+        platform::CKeyManager* keys = g_App.KeyManager();
+        return keys && keys->IsKeyDown(platform::KEY_CTRL) != 0;
+    };
+    hooks.composeScene = [] { ComposeScene(); };
+    hooks.breakStep = [] {
+        CIxaBase* c = Ixa();
+        return c && c->m_bBreakStep != 0;
+    };
+    hooks.presentScaled = [] { g_App.PresentScaled(); };
+    hooks.openBacklog = [] {
+        if (platform::g_hWnd) platform::g_hWnd->PostMessage(platform::WM_MOUSEWHEEL, 0x10000, 0);
+    };
+    hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
+}
+
+void UnwireStoryScreen() {
+    MsgFreePlateImages();
+    ResetMsgHooks();
+    MsgResetGlobals();
+    ResetTextState();
+}

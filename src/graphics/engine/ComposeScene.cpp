@@ -1,0 +1,115 @@
+// The scene composition: every sprite and script button redrawn in a fixed order.
+#include "graphics/engine/ComposeScene.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "graphics/CAntiFont.h"
+#include "graphics/VirtualScreen.h"
+#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/DrawSpriteCell.h"
+#include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/SpriteSlots.h"
+#include "platform/MessageBox.h"
+#include "platform/Services.h"
+
+namespace {
+
+// "スプライトナンバー %d より後のスプライトで通常スプライトを使用しています。\nシステムスプライトを
+// 指定してください。" (Shift-JIS), split at the number.
+constexpr std::string_view kOrderWarningHead =
+    "\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x83\x69\x83\x93\x83\x6F\x81\x5B\x20";
+constexpr std::string_view kOrderWarningTail =
+    "\x20\x82\xE6\x82\xE8\x8C\xE3\x82\xCC\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x82\xC5\x92\xCA\x8F\xED\x83\x58"
+    "\x83\x76\x83\x89\x83\x43\x83\x67\x82\xF0\x8E\x67\x97\x70\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\x0A"
+    "\x83\x56\x83\x58\x83\x65\x83\x80\x83\x58\x83\x76\x83\x89\x83\x43\x83\x67\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82"
+    "\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42";
+
+bool Shown(const GrpImage* image) { return image != nullptr && !image->Name().empty(); }
+
+void DrawSlot(GrpImage& image) {
+    DrawSprite(image, image.x, image.y, g_pvsScene, image.currentCell, image.cellRowsMinus1, 255, 1, 1);
+}
+
+// A normal sprite after a system sprite draws under it all the same; the script is told so.
+void WarnAboutOrder() {
+    bool systemSeen = false;
+    for (size_t i = 1; i < g_apSprite.size(); ++i) {
+        const GrpImage* s = g_apSprite[i].get();
+        if (s == nullptr) continue;
+        if (!systemSeen) {
+            systemSeen = s->layer != 0;
+            continue;
+        }
+        if (s->layer != 0) continue;
+        const std::string text = std::string(kOrderWarningHead) + std::to_string(i) + std::string(kOrderWarningTail);
+        platform::MessageBox().Show("IXA", text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+}
+
+// The caption: eight times in the outline colour around the point, W pixels off, then once in
+// the fill colour on it.
+void DrawCaption(int bx, int by, std::string_view text) {
+    const COLORREF fill = g_ComposeHooks.textFill ? g_ComposeHooks.textFill() : 0xFFFFFF;
+    const COLORREF outline = g_ComposeHooks.textOutline ? g_ComposeHooks.textOutline() : 0;
+    const int w = static_cast<int>(outline >> 24);
+    const COLORREF outlineColour = outline & 0xFFFFFF;
+    const std::span<uint8_t> pixels(g_pvsScene->pixels, engineblit::kScreenPixelBytes);
+    const int offsets[8][2] = {{w, w}, {-w, w}, {w, -w}, {-w, -w}, {0, w}, {-w, 0}, {w, 0}, {0, -w}};
+    for (const auto& o : offsets) CAntiFont::DrawString(pixels, bx + o[0], by + o[1], outlineColour, text);
+    CAntiFont::DrawString(pixels, bx, by, fill, text);
+}
+
+// Returns true when at least one button was drawn.
+bool DrawButtons() {
+    const ComposeHooks& h = g_ComposeHooks;
+    if (!h.buttonCount || !h.buttonAt) return false;
+    bool drawn = false;
+    const size_t count = h.buttonCount();
+    for (size_t i = 0; i < count; ++i) {
+        const SceneButton b = h.buttonAt(i);
+        if (!Shown(b.image) || b.image->currentCell == 3) continue;
+        GrpImage& image = *b.image;
+        image.currentCell = 0;
+        DrawSprite(image, image.x, image.y, g_pvsScene, 0, 2, 255, 0, 1);
+        drawn = true;
+        if (!b.caption.empty() && g_pvsScene && g_pvsScene->pixels)
+            DrawCaption(image.x + b.captionX, image.y + b.captionY, b.caption);
+    }
+    return drawn;
+}
+
+}  // namespace
+
+void ComposeScene() {
+    WarnAboutOrder();
+
+    bool backgroundDrawn = false;
+    if (!g_apSprite.empty() && Shown(g_apSprite[0].get())) {
+        DrawSlot(*g_apSprite[0]);
+        backgroundDrawn = true;
+    } else {
+        VS_Clear(g_pvsScene, g_crBackFill);
+        VS_Clear(g_pvsNext, g_crBackFill);
+    }
+
+    bool spriteDrawn = false;
+    for (size_t i = 1; i < g_apSprite.size(); ++i) {
+        GrpImage* s = g_apSprite[i].get();
+        if (!Shown(s) || s->layer != SPRITE_LAYER_NORMAL) continue;
+        DrawSlot(*s);
+        spriteDrawn = true;
+    }
+
+    for (size_t i = 0; i < g_apSprite.size(); ++i) {
+        GrpImage* s = g_apSprite[i].get();
+        if (!Shown(s) || s->layer < 1) continue;  // layers with the bit 0x80 read as negative
+        DrawSlot(*s);
+    }
+
+    if (DrawButtons() && g_ComposeHooks.switchOverlayOff) g_ComposeHooks.switchOverlayOff();
+
+    if (!backgroundDrawn && !spriteDrawn) DrawParticlesAndOverlay(g_pvsScene, 1);
+}

@@ -1,0 +1,156 @@
+// Sprite drawing: one cell of a picture onto a virtual screen by format, with the layer rules of
+// the scene pipeline and the background clear.
+#include "graphics/engine/DrawSprite.h"
+
+#include <algorithm>
+#include <span>
+
+#include "graphics/AbmFormat.h"
+#include "graphics/VirtualScreen.h"
+#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/DrawSpriteCell.h"
+#include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/GrpImage.h"
+#include "graphics/engine/SpriteSlots.h"
+
+using engineblit::kScreenHeight;
+using engineblit::kScreenPixelBytes;
+using engineblit::kScreenWidth;
+
+namespace {
+
+std::span<uint8_t> PixelsOf(VirtualScreen* screen) {
+    if (screen == nullptr || screen->pixels == nullptr || screen->header.biBitCount != 32) return {};
+    return {screen->pixels, kScreenPixelBytes};
+}
+
+bool IsBackground(const GrpImage& image) { return !g_apSprite.empty() && g_apSprite[0].get() == &image; }
+
+// The highest slot that is shown and of layer 0 (slot 0 included), or null.
+const GrpImage* LastNormalSprite() {
+    for (size_t i = g_apSprite.size(); i-- > 0;) {
+        const GrpImage* s = g_apSprite[i].get();
+        if (s && !s->Name().empty() && s->layer == SPRITE_LAYER_NORMAL) return s;
+    }
+    return nullptr;
+}
+
+bool CoversScreen(const GrpImage& image, int x, int y, int cellH) {
+    return x <= 0 && y <= 0 && x + image.width >= kScreenWidth && y + cellH >= kScreenHeight;
+}
+
+// Until the animation of strips and part pictures is installed, they draw their first frame.
+void DrawFirstFrame(GrpImage& image, int x, int y, VirtualScreen* target, int alpha) {
+    std::span<uint8_t> screen = PixelsOf(target);
+    if (image.format != ABM_PARTS) {
+        DrawAlphaSprite32(image, x, y, 0, 0, image.width, image.height, screen, alpha);
+        return;
+    }
+    if (image.partStates.empty() || image.partBuffers.empty()) return;
+    const AbmRect& r = image.partStates[0].rect;
+    DrawAlphaBlock32(image.partBuffers[0], r.w, r.h, image.blendMode, image.layer, x, y, 0, 0, r.w, r.h, screen,
+                     alpha);
+}
+
+}  // namespace
+
+void ApplyScreenWave(int advance) {
+    const int kind = g_ComposeHooks.screenPassKind ? g_ComposeHooks.screenPassKind() : 0;
+    switch (kind) {
+        case 0: VS_WaveEffect0(g_pvsNext, advance); break;
+        case 1: VS_WaveEffect1(g_pvsNext, advance); break;
+        case 2: VS_WaveEffect2(g_pvsNext, advance); break;
+        default: break;
+    }
+}
+
+void DrawParticlesAndOverlay(VirtualScreen* screen, int advance) {
+    const ComposeHooks& h = g_ComposeHooks;
+    const int particle = h.particleState ? h.particleState() : 0;
+    const int overlay = h.overlayState ? h.overlayState() : 0;
+    if (particle == 0 && overlay == 0) return;
+    std::span<uint8_t> pixels = PixelsOf(screen);
+    if (pixels.empty()) return;
+    CBuffer view;
+    engineblit::AimScreenView(view, pixels.data());
+    if (h.particleFrame) h.particleFrame(view, advance);
+    if (h.overlayDraw) h.overlayDraw(view, advance);
+}
+
+void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, int cellRowsMinus1, int alpha,
+                int redirect, int advance) {
+    alpha = std::clamp(alpha, 0, 255);
+    VirtualScreen* effective =
+        target == g_pvsScene && redirect == 1 && image.layer == SPRITE_LAYER_NORMAL ? g_pvsNext : target;
+    if (image.layer == SPRITE_LAYER_WINDOW) alpha = WindowOpacityLevel();
+
+    // Cells: a row count or cell from a script or a save that the picture does not hold draws
+    // nothing (no division by zero, no read past the pixels).
+    const int cells = cellRowsMinus1 + 1;
+    const bool cellOk = cells >= 1 && cell >= 0 && cell < cells && image.width > 0 && image.height > 0;
+    const int cellH = cellOk ? image.height / cells : 0;
+    const size_t width = image.width > 0 ? static_cast<size_t>(image.width) : 0;
+    const size_t cellTop = cellOk ? static_cast<size_t>(cell) * static_cast<size_t>(cellH) : 0;
+    std::span<uint8_t> screen = PixelsOf(effective);
+
+    switch (image.format) {
+        case ABM_PAL8_ALPHA:
+            if (cellH > 0) DrawPaletteSprite(screen, alpha, image, 0, static_cast<int>(cellTop), image.width, cellH, x, y);
+            break;
+        case ABM_PAL8:
+            if (cellH > 0 && image.palette.size() >= kAbmPaletteSize) {
+                const size_t from = width * cellTop, bytes = width * static_cast<size_t>(cellH);
+                if (from + bytes <= image.pixels.size())
+                    VS_DrawIndexed8(effective, reinterpret_cast<const RgbQuad*>(image.palette.data()),
+                                    std::span<const uint8_t>(image.pixels).subspan(from, bytes), x, y, image.width, cellH);
+            }
+            break;
+        case ABM_RGB24: {
+            if (cellH <= 0) break;
+            int additive = 0;
+            if (IsBackground(image)) {
+                const bool covers = CoversScreen(image, x, y, cellH);
+                if (!covers || image.blendMode == BLEND_ADD || alpha != 255) VS_Clear(effective, 0);
+                additive = covers && image.blendMode == BLEND_ADD ? 1 : 0;
+            }
+            const size_t from = width * cellTop * 4, bytes = width * static_cast<size_t>(cellH) * 4;
+            if (from + bytes <= image.pixels.size())
+                VS_DrawImage(effective, std::span<const uint8_t>(image.pixels).subspan(from, bytes), image.width, cellH,
+                             x, y, additive, alpha);
+            break;
+        }
+        case ABM_RGBA32:
+            if (cellH > 0)
+                DrawAlphaSprite32(image, x, y, 0, static_cast<int>(cellTop), image.width, cellH, screen, alpha);
+            break;
+        case ABM_STRIP1:
+            if (IsBackground(image) && (!CoversScreen(image, x, y, image.height) || image.blendMode == BLEND_ADD))
+                VS_Clear(effective, 0);
+            if (g_ComposeHooks.drawStripFrame1)
+                g_ComposeHooks.drawStripFrame1(image, x, y, effective);
+            else
+                DrawFirstFrame(image, x, y, effective, 255);
+            break;
+        case ABM_PARTS:
+            if (g_ComposeHooks.drawPartAnimation)
+                g_ComposeHooks.drawPartAnimation(effective, image, x, y, alpha);
+            else
+                DrawFirstFrame(image, x, y, effective, alpha);
+            break;
+        case ABM_STRIP3:
+            if (g_ComposeHooks.drawStripFrame3)
+                g_ComposeHooks.drawStripFrame3(image, x, y, effective, alpha);
+            else
+                DrawFirstFrame(image, x, y, effective, alpha);
+            break;
+        default: break;  // a format without a routine draws nothing
+    }
+
+    // After the last normal sprite the next scene becomes the scene layer.
+    if (target == nullptr || target != g_pvsScene || &image != LastNormalSprite()) return;
+    if (VS_ScreenPassState() != 0)
+        ApplyScreenWave(advance);
+    else
+        VS_Copy(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0, 0, effective, g_pvsScene);
+    DrawParticlesAndOverlay(g_pvsScene, advance);
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/BitmapInfoHeader.h"
+#include "graphics/engine/GrpImage.h"
+
+// The sprite slots of the story screen: slot 0 the background, slots 1.. the sprites. A slot is
+// shown while its image name is not empty. The table exists from the command that creates it;
+// an empty table composes as a scene without sprites.
+extern std::vector<std::unique_ptr<GrpImage>> g_apSprite;
+// The colour the composition fills the scene with when the background slot is not shown.
+extern COLORREF g_crBackFill;
+
+// A new table of n empty slots (n below 1: the table is left as it is). Each record starts
+// with a 1-byte pixel block, a 1 KB palette and a 1-byte alpha block.
+void CreateSpriteSlots(int n);
+// Frees the table and clears the fill colour (tests, shutdown).
+void ResetSpriteSlots();

@@ -1,0 +1,10 @@
+#pragma once
+
+// Script commands of the message windows; MsgRegisterCommands installs them in the table.
+void Cmd_wnd();
+void Cmd_wbl();
+void Cmd_cls();
+void Cmd_clrbacklog();
+void Cmd_wndon();
+void Cmd_wndoff();
+void MsgRegisterCommands();

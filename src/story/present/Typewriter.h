@@ -1,0 +1,13 @@
+#pragma once
+
+// The effect id of the typewriter in effect slot 0.
+inline constexpr int kEffectTypewriter = 75;
+// The page-end effect the typewriter sets at \f while skipping.
+inline constexpr int kEffectPageEnd = 1;
+
+// One typewriter step: types the next cell (or, while the rest is shown or while skipping,
+// every remaining cell) of the message at the root context's read position into the current
+// window, obeying the control codes. Does nothing unless effect slot 0 holds the typewriter.
+void TextTypeStep();
+// Forgets which message end was handled (a new message begins; tests).
+void ResetTypewriter();

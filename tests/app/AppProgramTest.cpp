@@ -1,0 +1,339 @@
+// The whole program on fake services: start-up order and its failures, the single-instance
+// rule, the close question, the run loop's key dispatch and frame gate.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "ImageEncode.h"
+#include "app/AppBase.h"
+#include "app/AppMain.h"
+#include "app/AppSeams.h"
+#include "app/IxaBase.h"
+#include "app/SingleInstance.h"
+#include "platform/Input.h"
+#include "platform/KeyManager.h"
+#include "platform/Window.h"
+#include "savedata/Settings.h"
+#include "story/script/ScriptModes.h"
+#include "story/script/ScriptTables.h"
+#include "story/script/ScriptTick.h"
+#include "story/script/WaitState.h"
+#include "support/DisplayScope.h"
+
+namespace fs = std::filesystem;
+using testing_support::Sj;
+
+namespace {
+
+std::string Crlf(std::string_view utf8) {
+    std::string out;
+    for (char c : Sj(utf8)) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+// What the frame loop asked of the story screen, in order.
+class RecordingStory final : public IStoryScreenHandlers {
+public:
+    explicit RecordingStory(testing_support::FakeInput& in) : m_in(in) {}
+    void OnLButtonDown() override { calls += "down,"; }
+    void OnLButtonClick(int from) override { calls += "click" + std::to_string(from) + ","; }
+    void OnRButtonClick() override { calls += "rclick,"; }
+    void OnNavigate(uint32_t bit) override { calls += "nav" + std::to_string(bit) + ","; }
+    void ToggleSkip() override { calls += "skip,"; }
+    bool AnyWindowShown() override { return windowShown; }
+    // The first frame of a key wait lets every key go, so waits for a release end.
+    void OnMouseMove() override { m_in.ReleaseAll(); }
+    std::string calls;
+    bool windowShown = true;
+
+private:
+    testing_support::FakeInput& m_in;
+};
+
+class RecordingModes final : public IModeRunners {
+public:
+    int RunSaveMode() override {
+        calls += "save,";
+        return 1;
+    }
+    int RunLoadMode() override {
+        calls += "load,";
+        return 1;
+    }
+    std::string calls;
+};
+
+// The name plate and the two cells every game brings.
+std::vector<std::pair<std::string, std::vector<std::byte>>> StartupPictures() {
+    std::vector<uint8_t> plate(304 * 96 * 4, 0x80), cell(32 * 32 * 4, 0xFF);
+    return {{"namewnd1.abm", tools::EncodeAbm32(304, 96, plate)},
+            {"msgcell1.bmp", tools::EncodeBmp24(32, 32, cell)},
+            {"namecell1.bmp", tools::EncodeBmp24(32, 32, cell)}};
+}
+
+class AppProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A lock folder of our own, so parallel test programs never meet.
+        runtime = fs::temp_directory_path() /
+                  ("ixa-app-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(runtime);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (runtime / "config").c_str(), 1);
+        scope.display.desktop = {1920, 1080};
+        scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
+        for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
+        ResetSettings();
+    }
+    void TearDown() override {
+        g_App.Term();
+        ResetAppSeams();
+        fs::remove_all(runtime);
+    }
+    void Script(std::string_view name, std::string_view utf8) {
+        scope.files.AddFile("txt/" + std::string(name) + ".TXT", Crlf(utf8));
+    }
+    size_t BoxesWith(std::string_view caption) {
+        size_t n = 0;
+        for (const auto& b : scope.boxes.Boxes()) n += b.caption == caption;
+        return n;
+    }
+
+    fs::path runtime;
+    testing_support::DisplayScope scope;
+};
+
+TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
+    Script("START", "::START\nglobal(%played,1)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    scope.boxes.QueueAnswer(platform::IDOK);
+    EXPECT_EQ(RunProgram(), 0);
+    auto boxes = scope.boxes.Boxes();
+    for (const auto& b : boxes) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "確認");
+    EXPECT_EQ(boxes[0].text, "終了してもよろしいですか？");
+    EXPECT_TRUE(scope.files.IsFile("save\\system.dat"));
+    EXPECT_TRUE(scope.files.IsFile("save\\global.dat"));
+    EXPECT_TRUE(scope.files.IsFile("save\\readal.dat"));
+    EXPECT_FALSE(scope.display.open) << "the window is gone after shutdown";
+    EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+}
+
+TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
+    Script("START", "::START\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    scope.boxes.QueueAnswer(platform::IDCANCEL);
+    CIxaBase* ixa = g_App.Ixa();
+    for (int i = 0; i < 40; ++i) {
+        ixa->PumpMessage();
+        ixa->ProcessInput();
+        ixa->FrameTick();
+    }
+    EXPECT_EQ(BoxesWith("確認"), 1u);
+    EXPECT_EQ(ixa->m_bQuit, 0);
+    EXPECT_TRUE(scope.display.open);
+    // The close box now, answered yes: the loop ends.
+    scope.boxes.QueueAnswer(platform::IDOK);
+    g_App.Window()->PostMessage(platform::WM_CLOSE);
+    ixa->PumpMessage();
+    EXPECT_EQ(ixa->m_bQuit, 1);
+    EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+}
+
+TEST_F(AppProgramTest, ASecondCopyEndsSilently) {
+    CSingleInstance first;
+    ASSERT_TRUE(first.Acquire(kSingleInstanceName));
+    EXPECT_EQ(g_App.Init(), 0);
+    EXPECT_EQ(scope.boxes.Count(), 0u);
+    EXPECT_FALSE(scope.display.open);
+}
+
+TEST_F(AppProgramTest, AFailedCreationEndsStartUpAndShutdownStillRuns) {
+    // No input device: the key manager fails after the window exists.
+    platform::Services s = platform::GetServices();
+    s.input = nullptr;
+    platform::SetServices(s);
+    EXPECT_EQ(g_App.Init(), 0);
+    bool keyManagerMessage = false;
+    for (const auto& b : scope.boxes.Boxes())
+        keyManagerMessage |= b.caption == "IXA" && b.text == "キーマネージャークラスの初期化に失敗しました。";
+    EXPECT_TRUE(keyManagerMessage);
+    g_App.Term();
+    EXPECT_FALSE(scope.display.open);
+    EXPECT_EQ(g_App.Window(), nullptr);
+    // And with no display at all the window itself fails.
+    s.display = nullptr;
+    s.input = &scope.input;
+    platform::SetServices(s);
+    scope.boxes.Clear();
+    EXPECT_EQ(g_App.Init(), 0);
+    ASSERT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].text, "ウィンドウの作成に失敗しました。");
+}
+
+TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    scope.display.desktop = {1280, 720};
+    ASSERT_EQ(g_App.Init(), 1);
+    EXPECT_EQ(g_nScreenMode, 1);
+    g_App.Term();
+    ResetSettings();
+    scope.display.desktop = {1920, 1080};
+    ASSERT_EQ(g_App.Init(), 1);
+    EXPECT_EQ(g_nScreenMode, 0);
+    EXPECT_TRUE(g_App.Window()->HasMenu());
+}
+
+TEST_F(AppProgramTest, AnEightBitDesktopStopsStartUp) {
+    scope.display.bpp = 8;
+    EXPECT_EQ(g_App.Init(), 0);
+    ASSERT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].caption, "中止");
+}
+
+struct DispatchCase {
+    const char* name;
+    uint8_t key;       // keyboard key held, or 0
+    int button;        // mouse button held, or -1
+    int textMode;
+    uint32_t wait;
+    bool windowShown;
+    const char* story;  // story-screen calls
+    const char* modes;  // mode-runner calls
+};
+
+const DispatchCase kDispatch[] = {
+    {"decide in text mode 1", platform::DIK_RETURN, -1, 1, PND_NONE, true, "down,click1,", ""},
+    {"decide in text mode 0", platform::DIK_RETURN, -1, 0, PND_NONE, true, "", ""},
+    {"decide in text mode 3", platform::DIK_RETURN, -1, 3, PND_NONE, true, "", ""},
+    {"left button", 0, 0, 2, PND_NONE, true, "down,click1,", ""},
+    {"cancel", platform::DIK_SPACE, -1, 1, PND_NONE, true, "rclick,", ""},
+    {"up", platform::DIK_UP, -1, 1, PND_NONE, true, "nav4,", ""},
+    {"page down", platform::DIK_NEXT, -1, 1, PND_NONE, true, "nav512,", ""},
+    {"end", platform::DIK_END, -1, 1, PND_NONE, true, "nav2048,", ""},
+    {"Z in a click wait", platform::DIK_Z, -1, 1, PND_PPROMPT, true, "", "save,"},
+    {"Z with every window hidden", platform::DIK_Z, -1, 1, PND_PPROMPT, false, "", ""},
+    {"Z in a button wait", platform::DIK_Z, -1, 1, PND_BUTTON, true, "", ""},
+    {"X in a page wait", platform::DIK_X, -1, 1, PND_FPROMPT, true, "", "load,"},
+    {"V in choices", platform::DIK_V, -1, 1, PND_SLCT, true, "skip,", ""},
+    {"V outside a wait", platform::DIK_V, -1, 1, PND_NONE, true, "", ""},
+    {"Shift stops the dispatch", platform::DIK_LSHIFT, -1, 1, PND_PPROMPT, true, "", ""},
+};
+
+TEST_F(AppProgramTest, KeyDispatchOfTheStoryScreen) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    RecordingStory story(scope.input);
+    RecordingModes modes;
+    SetAppSeams({&story, &modes});
+    CIxaBase* ixa = g_App.Ixa();
+    for (const auto& c : kDispatch) {
+        story.calls.clear();
+        modes.calls.clear();
+        story.windowShown = c.windowShown;
+        g_nTextMode = c.textMode;
+        g_WaitState = c.wait;
+        scope.input.ReleaseAll();
+        if (c.key) scope.input.Press(c.key);
+        if (c.button >= 0) scope.input.PressButton(c.button);
+        ixa->ProcessInput();
+        EXPECT_EQ(story.calls, c.story) << c.name;
+        EXPECT_EQ(modes.calls, c.modes) << c.name;
+    }
+    g_WaitState = PND_NONE;
+}
+
+TEST_F(AppProgramTest, CtrlSkipReturnsToNormalOnRelease) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    RecordingStory story(scope.input);
+    SetAppSeams({&story, nullptr});
+    g_nSkipState = SKIP_CTRL;
+    scope.input.Press(platform::DIK_LCONTROL);
+    g_App.Ixa()->ProcessInput();
+    EXPECT_EQ(story.calls, "nav128,");
+    EXPECT_EQ(g_nSkipState, SKIP_NORMAL);
+}
+
+TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    static int frames = 0;
+    frames = 0;
+    g_pfnFrameTick = [] { ++frames; };
+    CIxaBase* ixa = g_App.Ixa();
+    for (int i = 0; i < 10; ++i) ixa->FrameTick();
+    EXPECT_EQ(frames, 5);
+}
+
+TEST(WebAddress, OnlyPlainHttpAddressesOpen) {
+    const struct {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://example.org/", true}, {"http://example.org/a?b=1", true}, {"file:///etc/passwd", false},
+        {"https://", false},            {"-https://x", false},            {"https://x y", false},
+        {"https://x\";rm", false},      {"javascript:alert(1)", false},   {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsOpenableWebAddress(c.url), c.ok) << c.url;
+}
+
+}  // namespace
+
+#include <fstream>
+
+#include "platform/posix/PosixFileSystem.h"
+#include "savedata/GlobalVars.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+
+namespace {
+
+// The real back ends on SDL's dummy drivers, a real game folder, a scripted message box.
+TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
+    fs::path game = runtime / "game";
+    fs::create_directories(game / "txt");
+    std::ofstream(game / "txt" / "START.TXT", std::ios::binary)
+        << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
+    fs::create_directories(game / "GRP");
+    for (const auto& [name, bytes] : StartupPictures())
+        std::ofstream(game / "GRP" / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    platform::PosixFileSystem files(game);
+    platform::SdlDisplay display;
+    platform::SdlInput input(display);
+    platform::SdlAudioDevice audio;
+    platform::Services s = platform::GetServices();
+    s.fileSystem = &files;
+    s.display = &display;
+    s.input = &input;
+    s.audio = &audio;
+    platform::SetServices(s);
+    scope.boxes.QueueAnswer(platform::IDOK);
+    EXPECT_EQ(RunProgram(), 0);
+    for (const auto& b : scope.boxes.Boxes()) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
+    ASSERT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].caption, "確認");
+    EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+    EXPECT_EQ(fs::file_size(game / "save" / "system.dat"), 1292u);
+    // The global the script set is in global.dat.
+    ResetScriptTables();
+    LoadGlobalVars();
+    const ScriptNode* answer = g_pGlobals.Find("answer");
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->m_cType, '%');
+    EXPECT_EQ(answer->GetInt(), 42);
+    ResetScriptTables();
+    EXPECT_FALSE(display.IsWindowOpen());
+}
+
+}  // namespace
