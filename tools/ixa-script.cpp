@@ -1,4 +1,4 @@
-// Runs a game folder's script (loose files or its SCR.AOS) headless and prints its message boxes and final variables:
+// Runs a game folder's script headless and prints its message boxes and final variables:
 //   ixa-script GAME_FOLDER [--choices 0,1,...] [--max-steps N]
 #include <cstdio>
 #include <cstdlib>
@@ -6,8 +6,6 @@
 #include <string>
 
 #include "ScriptRunner.h"
-#include "archive/ArcGlobals.h"
-#include "archive/CArc.h"
 #include "ToolServices.h"
 
 int main(int argc, char** argv) {
@@ -42,11 +40,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     tools::ToolServices services(folder);
-    // A game folder with its script archive plays from it, as the program does.
-    CArc scripts;
-    if (std::filesystem::is_regular_file(folder / "SCR.AOS") && scripts.Open("SCR.AOS") == 1) g_pArcScr = &scripts;
     auto print = [](std::string_view line) { std::printf("%.*s\n", static_cast<int>(line.size()), line.data()); };
     tools::RunScriptHeadless(options, print);
-    g_pArcScr = nullptr;
     return 0;
 }

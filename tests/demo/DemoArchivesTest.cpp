@@ -22,6 +22,8 @@
 #include "graphics/engine/LoadGraphic.h"
 #include "platform/TextCodec.h"
 #include "sound/OggStream.h"
+#include "story/present/MessageWindow.h"
+#include "story/present/MsgCommands.h"
 #include "sound/WaveReader.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptTables.h"
@@ -180,6 +182,45 @@ TEST_F(DemoArchives, StoryPlaysThroughEveryBranchToTheTitle) {
         EXPECT_EQ(vars["global clear"], "1");
     }
     EXPECT_TRUE(env.files.Get("save/global.dat").has_value());
+}
+
+// The start-up script's window lines through the real window commands: one window with its
+// frame, prompt icons and six system buttons, and the backlog window's size, all without a
+// message.
+TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
+    MsgResetGlobals();
+    MsgCreateBacklogWindow();
+    tools::ScriptRunOptions options;
+    options.forwardBoxes = false;
+    options.maxSteps = 20000;
+    options.extraCommands = [] { MsgRegisterCommands(); };
+    std::vector<std::string> boxes;
+    tools::ScriptRunResult result = tools::RunScriptHeadless(options, [&](std::string_view l) {
+        if (l.starts_with("box ")) boxes.emplace_back(l);
+    });
+    EXPECT_TRUE(result.toTitle);
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    ASSERT_EQ(g_apMsgWindow.size(), 1u);
+    const MessageWindow& w = *g_apMsgWindow[0];
+    EXPECT_EQ(w.m_nX, 40);
+    EXPECT_EQ(w.m_nY, 440);
+    EXPECT_EQ(w.m_nWidth, 1200);
+    EXPECT_EQ(w.m_nHeight, 270);
+    EXPECT_EQ(w.m_nColumns, 40);
+    EXPECT_EQ(w.m_nLines, 4);
+    EXPECT_TRUE(w.HasFrame());
+    EXPECT_EQ(w.m_FPIcon.width, 24);
+    EXPECT_EQ(w.m_PPIcon.width, 24);
+    std::vector<std::string> actions;
+    for (const WindowButton* b = w.m_pButtons.get(); b; b = b->m_pNextButton.get()) {
+        actions.emplace_back(b->Action());
+        EXPECT_EQ(b->m_BtnImage.height, 78);
+    }
+    EXPECT_EQ(actions, (std::vector<std::string>{"savemenu", "loadmenu", "calllog", "startskip", "automode", "config"}));
+    ASSERT_NE(g_apBacklogWindow, nullptr);
+    EXPECT_EQ(g_apBacklogWindow->m_nWidth, 1280);
+    EXPECT_EQ(g_apBacklogWindow->m_nHeight, 720);
+    MsgResetGlobals();
 }
 
 TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {

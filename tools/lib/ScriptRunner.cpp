@@ -131,6 +131,7 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     RegisterVariableCommands();
     ResetSystemCommands();
     RegisterSystemCommands();
+    if (options.extraCommands) options.extraCommands();
     SetCommandHandler(CommandNumber("backtitle"), &RunnerBacktitle);
     g_reachedTitle = false;
     ScriptList& vars = g_ScriptRoot.m_pVars;
