@@ -1,7 +1,7 @@
 # The demo game: its pictures and sounds are drawn and synthesised by our generators, its
 # scripts converted to Shift-JIS with CR LF and packed, and everything goes into the four
-# archives beside the executable (build/bin/GRP.AOS, SCR.AOS, BGM.AOS, SE.AOS). Each step is a
-# custom command, so a second build redoes only what changed.
+# archives beside the executable (build/bin/GRP.AOS, SCR.AOS, BGM.AOS, SE.AOS), with its
+# setup.ini. Each step is a custom command, so a second build redoes only what changed.
 # The generators use no engine code (like ixa-resgen), so engine changes leave the drawn
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
@@ -73,7 +73,13 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
   DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES}
   COMMENT "Packing SCR.AOS")
 
-add_custom_target(ixa-demo ALL DEPENDS
+# The set-up file beside the executable.
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/setup.ini
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/setup.ini ${IXA_DEMO_OUT}/setup.ini
+  DEPENDS ${CMAKE_SOURCE_DIR}/demo/setup.ini
+  COMMENT "Copying setup.ini")
+
+add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini
   ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS)
 
 # The archive test reads the assembled game folder.

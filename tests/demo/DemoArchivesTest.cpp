@@ -100,6 +100,10 @@ const char* const kScripts[] = {"START", "TITLE", "STORY"};
 }  // namespace
 
 TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
+    // The set-up file names the install key, so start-up shows no message about it.
+    std::vector<std::byte> ini = ReadNative(GameFolder() / "setup.ini");
+    std::string iniText(reinterpret_cast<const char*>(ini.data()), ini.size());
+    EXPECT_NE(iniText.find("[Reg]\r\nSubKey=IxaDemo\r\n"), std::string::npos);
     const std::map<std::string, std::vector<std::string>> expected = {
         {"GRP", {"ld_logo.bmp", "ld_logo2.bmp", "namewnd1.abm", "namecell1.bmp", "msgcell1.bmp", "bg_title.bmp",
                  "bg_hill.bmp", "bg_room.bmp", "bg_past.bmp", "bg_night.cmp", "ch_akari1.abm", "ch_akari2.abm",
