@@ -33,6 +33,7 @@
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
+#include "story/script/ScriptStart.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
@@ -95,22 +96,6 @@ int InitGame(CWindow* window) {
     if (window) window->SetMenu(g_nScreenMode == 0);
     g_bFrameDue = 0;
     return 1;
-}
-
-void InitScriptGlobals() {
-    ResetScriptTables();
-    ResetInterpreter();
-    ResetWaitState();
-    ResetScriptModes();
-    ResetScriptTick();
-    RegisterVariableCommands();
-    RegisterSystemCommands();
-    ScriptList& vars = g_ScriptRoot.m_pVars;
-    vars.AddString("reg", "");
-    vars.AddInt("dbg", 0);
-    vars.AddString("bgm", "");
-    DeclareNamedConstants();
-    ResetScriptStack();
 }
 
 void InitGlobals(CIxaBase& ixa) {
@@ -179,11 +164,7 @@ void InitGlobals(CIxaBase& ixa) {
         ixa.m_bSaveEnabled = 0;
         ixa.m_bLoadEnabled = 0;
     }
-    script_access::SetFile("START");
-    script_access::Load("START", "START");
-    StepBackAfterLoad();
-    std::strcpy(g_szLabel, "START");
-    g_szSubPos[0] = '\0';
+    StartScriptAt("START", "START");
     MarkRead();
     g_pfnFrameTick = &ResetScriptState;
 }
@@ -219,11 +200,7 @@ void UpdateMode01(CIxaBase& ixa) {
 }
 
 void ReturnToTitleScript(CIxaBase& ixa) {
-    script_access::SetFile("TITLE");
-    script_access::Load("TITLE", "START");
-    StepBackAfterLoad();
-    std::strcpy(g_szLabel, "START");
-    g_szSubPos[0] = '\0';
+    StartScriptAt("TITLE", "START");
     SaveReadMarks();
     ResetScriptStack();
     if (CWindow* w = g_App.Window()) w->SetTitle(g_szTitle);

@@ -14,9 +14,6 @@ void InitGlobals(CIxaBase& ixa);
 // Saves what must persist and frees the global state.
 void ReleaseGlobals();
 
-// The script side of global initialisation: tables emptied, the built-in variables "reg",
-// "dbg" and "bgm", the named constants and the call-stack base "top".
-void InitScriptGlobals();
 // The menu toggle mirrored into the global script variable %Mode01 (saved with the globals).
 void UpdateMode01(CIxaBase& ixa);
 // The script side of a return to the title: "TITLE" at "START", read marks saved, the call

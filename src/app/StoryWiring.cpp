@@ -11,7 +11,11 @@
 #include "platform/Services.h"
 #include "platform/Window.h"
 #include "savedata/ReadMarks.h"
+#include "story/present/EffectFrameTick.h"
+#include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
+#include "story/present/MsgInputInstall.h"
+#include "story/present/SpriteCommands.h"
 #include "story/present/MsgCommands.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/MsgPlate.h"
@@ -53,9 +57,16 @@ void WireStoryScreen(CIxaBase& ixa) {
         if (platform::g_hWnd) platform::g_hWnd->PostMessage(platform::WM_MOUSEWHEEL, 0x10000, 0);
     };
     hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
+
+    // Sprites and effects, then the story-screen input over them.
+    WireSpritesAndEffects();
+    InstallStoryScreenHandlers();
 }
 
 void UnwireStoryScreen() {
+    UninstallStoryScreenHandlers();
+    ResetSpriteCommands();
+    ResetEffects();
     MsgFreePlateImages();
     ResetMsgHooks();
     MsgResetGlobals();

@@ -24,5 +24,7 @@ void SetServices(const Services& s) { g_services = s; }
 IClock& Clock() { return Require(g_services.clock, "Clock"); }
 IMessageBox& MessageBox() { return Require(g_services.messageBox, "MessageBox"); }
 IFileSystem& FileSystem() { return Require(g_services.fileSystem, "FileSystem"); }
+IInput& Input() { return Require(g_services.input, "Input"); }
+IDisplay& Display() { return Require(g_services.display, "Display"); }
 
 }  // namespace platform

@@ -18,6 +18,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
+#include "story/script/ScriptStart.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
@@ -122,31 +123,14 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     CArc scripts;
     CArc* const savedArc = g_pArcScr;
     g_pArcScr = scripts.Open("SCR.AOS") ? &scripts : nullptr;
-    ResetScriptTables();
-    ResetCommandTable();
-    ResetInterpreter();
-    ResetWaitState();
-    ResetScriptModes();
-    ResetScriptTick();
-    RegisterVariableCommands();
     ResetSystemCommands();
-    RegisterSystemCommands();
+    InitScriptGlobals();
     if (options.extraCommands) options.extraCommands();
     SetCommandHandler(CommandNumber("backtitle"), &RunnerBacktitle);
     g_reachedTitle = false;
-    ScriptList& vars = g_ScriptRoot.m_pVars;
-    vars.AddString("reg", "");
-    vars.AddInt("dbg", 0);
-    vars.AddString("bgm", "");
-    DeclareNamedConstants();
-    ResetScriptStack();
     LoadGlobalVars();
     LoadReadMarks();
-    script_access::SetFile("START");
-    script_access::Load("START", "START");
-    StepBackAfterLoad();
-    std::strcpy(g_szLabel, "START");
-    g_szSubPos[0] = '\0';
+    StartScriptAt("START", "START");
     g_pfnFrameTick = &ResetScriptState;
 
     ScriptRunResult result;
@@ -191,7 +175,7 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
         } while (g_bStepAgain && g_WaitState == PND_NONE);
     }
 
-    for (ScriptNode* n = vars.Head(); n; n = n->m_pNext)
+    for (ScriptNode* n = g_ScriptRoot.m_pVars.Head(); n; n = n->m_pNext)
         print("var " + platform::Cp932ToUtf8(n->Name()) + " " + std::string(1, n->m_cType) + " " + ValueText(n));
     for (ScriptNode* n = g_pGlobals.Head(); n; n = n->m_pNext)
         print("global " + platform::Cp932ToUtf8(n->Name()) + " " + std::string(1, n->m_cType) + " " + ValueText(n));

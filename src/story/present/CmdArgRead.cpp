@@ -1,0 +1,28 @@
+#include "story/present/CmdArgRead.h"
+
+#include "story/script/CommandArgs.h"
+#include "story/script/Conversions.h"
+
+namespace cmdarg {
+
+int32_t Int(int i) {
+    switch (g_anArgType[i]) {
+        case '%':
+            return ArgInt(i);
+        case '!':
+            return FloatToInt32(ArgFloat(i));
+        case '$': {
+            int32_t v = 0;
+            TextToInt(ArgString(i), &v);
+            return v;
+        }
+        default:
+            return 0;
+    }
+}
+
+bool IsString(int i) { return g_anArgType[i] == '$'; }
+
+std::string_view String(int i) { return IsString(i) ? std::string_view(ArgString(i)) : std::string_view(); }
+
+}  // namespace cmdarg

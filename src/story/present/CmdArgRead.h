@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Reads of the parsed arguments of the sprite and screen commands.
+namespace cmdarg {
+
+// An argument as an integer: floats truncated, texts read as number text, absent ones 0.
+int32_t Int(int i);
+// A string argument, or nullopt-like: false when the argument is not a string.
+bool IsString(int i);
+std::string_view String(int i);
+
+}  // namespace cmdarg
