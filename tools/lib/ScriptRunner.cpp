@@ -125,6 +125,7 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     g_pArcScr = scripts.Open("SCR.AOS") ? &scripts : nullptr;
     ResetSystemCommands();
     InitScriptGlobals();
+    if (options.extraCommands) options.extraCommands();
     SetCommandHandler(CommandNumber("backtitle"), &RunnerBacktitle);
     g_reachedTitle = false;
     LoadGlobalVars();

@@ -11,6 +11,9 @@ struct ScriptRunOptions {
     std::vector<int> choices;     // answers to the selections in turn (0 once they run out)
     uint64_t maxSteps = 1000000;  // script lines executed at most
     bool forwardBoxes = true;     // message boxes also go on to the installed box service
+    // Installs further command handlers after the runner's own (for example the real window
+    // commands, to check a game's set-up lines against them).
+    std::function<void()> extraCommands;
 };
 
 struct ScriptRunResult {

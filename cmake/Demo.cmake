@@ -1,0 +1,88 @@
+# The demo game: its pictures and sounds are drawn and synthesised by our generators, its
+# scripts converted to Shift-JIS with CR LF and packed, and everything goes into the four
+# archives beside the executable (build/bin/GRP.AOS, SCR.AOS, BGM.AOS, SE.AOS), with its
+# setup.ini. Each step is a custom command, so a second build redoes only what changed.
+# The generators use no engine code (like ixa-resgen), so engine changes leave the drawn
+# pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
+  ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
+target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
+add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp)
+target_include_directories(ixa-demosound PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
+target_link_libraries(ixa-demosound PRIVATE PkgConfig::VORBISENC)
+
+set(IXA_DEMO_WORK ${CMAKE_BINARY_DIR}/demo)
+set(IXA_DEMO_OUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+
+# Pictures (the names ixa-demoart writes).
+set(IXA_DEMO_PICTURES
+  ld_logo.bmp ld_logo2.bmp bg_title.bmp bg_hill.bmp bg_room.bmp bg_past.bmp bg_night.cmp
+  ch_akari1.abm ch_akari2.abm ch_saku1.abm ch_neko.abm fx_glow.abm fx_shade.abm
+  wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
+  btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm rule01.msk)
+list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
+add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
+  COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp
+  DEPENDS ixa-demoart
+  COMMENT "Drawing the demo game's pictures")
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/GRP.AOS
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_PICTURE_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_PICTURE_FILES}
+  COMMENT "Packing GRP.AOS")
+
+# Music and sounds (the names ixa-demosound writes).
+set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg)
+set(IXA_DEMO_SOUNDS aa_sys00.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
+list(TRANSFORM IXA_DEMO_MUSIC PREPEND ${IXA_DEMO_WORK}/bgm/ OUTPUT_VARIABLE IXA_DEMO_MUSIC_FILES)
+list(TRANSFORM IXA_DEMO_SOUNDS PREPEND ${IXA_DEMO_WORK}/se/ OUTPUT_VARIABLE IXA_DEMO_SOUND_FILES)
+add_custom_command(OUTPUT ${IXA_DEMO_MUSIC_FILES} ${IXA_DEMO_SOUND_FILES}
+  COMMAND ixa-demosound ${IXA_DEMO_WORK}/bgm ${IXA_DEMO_WORK}/se
+  DEPENDS ixa-demosound
+  COMMENT "Synthesising the demo game's music and sounds")
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/BGM.AOS
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_MUSIC_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_MUSIC_FILES}
+  COMMENT "Packing BGM.AOS")
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SE.AOS
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/SE.AOS ${IXA_DEMO_SOUND_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_SOUND_FILES}
+  COMMENT "Packing SE.AOS")
+
+# Scripts: demo/scr/NAME.txt (UTF-8) -> NAME.TXT (Shift-JIS, CR LF) -> NAME.SCR (packed).
+file(GLOB IXA_DEMO_SCRIPT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/scr/*.txt)
+set(IXA_DEMO_SCRIPT_FILES)
+foreach(src ${IXA_DEMO_SCRIPT_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  set(sjis ${IXA_DEMO_WORK}/txt/${name}.TXT)
+  set(packed ${IXA_DEMO_WORK}/scr/${name}.SCR)
+  add_custom_command(OUTPUT ${sjis}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_WORK}/txt
+    COMMAND ixa-sjis ${src} ${sjis}
+    DEPENDS ixa-sjis ${src}
+    COMMENT "Converting script ${name} to Shift-JIS")
+  add_custom_command(OUTPUT ${packed}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_WORK}/scr
+    COMMAND ixa-pack pack ${sjis} ${packed}
+    DEPENDS ixa-pack ${sjis}
+    COMMENT "Packing script ${name}")
+  list(APPEND IXA_DEMO_SCRIPT_FILES ${packed})
+endforeach()
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_SCRIPT_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES}
+  COMMENT "Packing SCR.AOS")
+
+# The set-up file beside the executable.
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/setup.ini
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/setup.ini ${IXA_DEMO_OUT}/setup.ini
+  DEPENDS ${CMAKE_SOURCE_DIR}/demo/setup.ini
+  COMMENT "Copying setup.ini")
+
+add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini
+  ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS)
+
+# The archive test reads the assembled game folder.
+if(TARGET test_demo)
+  add_dependencies(test_demo ixa-demo)
+endif()
