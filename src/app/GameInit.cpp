@@ -18,6 +18,7 @@
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/WavePasses.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
@@ -132,7 +133,8 @@ void InitGlobals(CIxaBase& ixa) {
     g_pPrevPixels = g_pvsPrev ? g_pvsPrev->pixels : nullptr;
     g_pvsScreen = VS_Create();
     g_pScreenPixels = g_pvsScreen ? g_pvsScreen->pixels : nullptr;
-    if (g_pvsScreen && g_pvsNext) VS_InitViews(g_pvsScreen, g_pvsNext);
+    if (g_pvsScreen && g_pvsScene) VS_InitViews(g_pvsScreen, g_pvsScene);
+    InstallScreenWavePasses();
     g_pCurrentVS = g_pvsScreen;
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen(ScreenView(g_pvsScreen));
