@@ -1,0 +1,26 @@
+// The state the transition kernels and screen waves keep for the whole run, in one place.
+#include "graphics/TransitionKernels.h"
+#include "graphics/TransitionStateData.h"
+#include "graphics/WavePasses.h"
+
+ScreenWaveState g_ScreenWave;
+
+namespace transition {
+float g_fSinePhase = 0.0f;
+uint32_t g_nRandomState = 0;
+}  // namespace transition
+
+void TransitionRandomSeed(uint32_t seed) { transition::g_nRandomState = seed; }
+
+int32_t TransitionRandom() {
+    transition::g_nRandomState = transition::g_nRandomState * 214013u + 2531011u;
+    return static_cast<int32_t>((transition::g_nRandomState >> 16) & 0x7FFF);
+}
+
+float SineWavePhase() { return transition::g_fSinePhase; }
+
+void ResetTransitionKernels() {
+    transition::g_fSinePhase = 0.0f;
+    transition::g_nRandomState = 0;
+    g_ScreenWave = ScreenWaveState{};
+}
