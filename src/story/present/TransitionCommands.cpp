@@ -64,11 +64,15 @@ void CloseAllWindows() {
         if (w) w->m_nState = WND_CLOSED;
 }
 
+// A transition that replaces a running one starts its counters afresh.
+void ResetCounters() { g_TransitionProgress = TransitionProgress{}; }
+
 void StartFade(int32_t id) {
     const int32_t duration = DurationArg(0);
     ComposeScene();
     CloseShownWindows();
     if (id == EFF_FADE_FROM_WHITE && g_pvsScreen) VS_Clear(g_pvsScreen, 0xFFFFFF);
+    ResetCounters();
     EffectSet(id, duration, Now(), 0, 0, 0, 0, 0, 0);
     EffectBegin();
 }
@@ -116,6 +120,7 @@ void Cmd_ud() {
     ComposeScene();
     if (type == 2) LoadRuleImage(cmdarg::String(1));
     const UdEffect e = EffectOfType(type);
+    ResetCounters();
     EffectSet(e.id, 0, 0, VirtualScreen::kWidth, VirtualScreen::kHeight, e.p4, e.p5, 0, 0);
     CloseAllWindows();
     EffectBegin();
