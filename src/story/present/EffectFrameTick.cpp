@@ -101,6 +101,7 @@ EffectQueueSeam s_seam;
 }  // namespace
 
 void SetEffectSteppers(const EffectSteppers& steppers) { s_steppers = steppers; }
+const EffectSteppers& GetEffectSteppers() { return s_steppers; }
 
 int EffectStandInSprites(CBuffer&, CBuffer&) {
     const int32_t id = g_aEffectSlot[0].id;

@@ -10,6 +10,8 @@ struct EffectSteppers {
     int (*stepTransition)(CBuffer& out, CBuffer& from, CBuffer& to) = nullptr;
 };
 void SetEffectSteppers(const EffectSteppers& steppers);  // null members: the stand-ins
+// The steppers installed so far (to replace one while keeping the other).
+const EffectSteppers& GetEffectSteppers();
 
 // What the stand-in steppers reach in the message layer; unset hooks do nothing.
 struct EffectHooks {

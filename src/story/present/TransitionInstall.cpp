@@ -1,0 +1,17 @@
+#include "story/present/EffectFrameTick.h"
+#include "story/present/Transitions.h"
+
+void InstallTransitions() {
+    RegisterTransitionCommands();
+    EffectSteppers steppers = GetEffectSteppers();
+    steppers.stepTransition = &EffectStepTransition;
+    SetEffectSteppers(steppers);
+}
+
+void ResetTransitions() {
+    g_TransitionProgress = TransitionProgress{};
+    g_apRuleImage = {};
+    EffectSteppers steppers = GetEffectSteppers();
+    steppers.stepTransition = nullptr;
+    SetEffectSteppers(steppers);
+}
