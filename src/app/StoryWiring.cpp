@@ -23,6 +23,7 @@
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgInputInstall.h"
 #include "story/present/SpriteCommands.h"
+#include "story/present/Transitions.h"
 #include "story/present/MsgCommands.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/MsgPlate.h"
@@ -82,6 +83,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
     WireSpritesAndEffects();
+    InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
     SetStoryInputSeams(&g_inputSeams);
@@ -92,6 +94,7 @@ void UnwireStoryScreen() {
     UninstallStoryScreenHandlers();
     ResetChoices();
     ResetBacklog();
+    ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();
     MsgFreePlateImages();
