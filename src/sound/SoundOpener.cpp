@@ -52,8 +52,9 @@ std::string_view CutName(std::string_view name, size_t max) {
     return name.substr(0, n);
 }
 
+// The name may be the remembered one itself, so it is copied before the field is cleared.
 void Remember(char (&dst)[kSoundNameSize], std::string_view name) {
-    std::string_view cut = CutName(name.substr(0, name.find('\0')), kSoundNameSize - 1);
+    const std::string cut(CutName(name.substr(0, name.find('\0')), kSoundNameSize - 1));
     std::memset(dst, 0, sizeof dst);
     std::memcpy(dst, cut.data(), cut.size());
 }

@@ -94,6 +94,10 @@ TEST_F(OpenerTest, SwitchedOffMusicKeepsItsNameForLater) {
     EXPECT_STREQ(g_szBgmName, "bgm01");
     EXPECT_EQ(g_nBgmState, 2);
 
+    // The kept name given back to the opener while still off stays as it is.
+    EXPECT_EQ(OpenSound("bgm", g_szBgmName, 0, 0), 1);
+    EXPECT_STREQ(g_szBgmName, "bgm01");
+
     // Switched on again, the kept name finds the file.
     g_bBgmOn = 1;
     EXPECT_EQ(OpenSound("bgm", std::string(g_szBgmName), 0, 0), 1);
