@@ -13,6 +13,7 @@
 #include "platform/TextCodec.h"
 #include "savedata/Settings.h"
 #include "sound/SoundEvents.h"
+#include "sound/SoundOpener.h"
 #include "sound/SoundReport.h"
 #include "sound/SoundVolume.h"
 
@@ -153,6 +154,10 @@ int CSoundManager::PlainVolume(int channel) const {
 }
 
 int CSoundManager::StartVolume(int channel) const {
+    if (channel == SOUND_CH_SE0) {
+        SetSe0Volume();
+        return g_nSe0Volume;
+    }
     if (channel != SOUND_CH_VOICE) return PlainVolume(channel);
     int index = std::clamp(g_nVoiceCharIndex, 0, static_cast<int>(kCharVoiceCount) - 1);
     return g_nVoiceVolume + (100 - g_nVoiceVolume) * g_anCharVoiceVolume[static_cast<size_t>(index)] / 100;
@@ -208,6 +213,7 @@ int CSoundManager::Play(std::string_view name, int channel, CArc* archive) {
         FillHalf(channel, 1);
         c.buffer->SetCurrentPosition(0);
         ApplyVolume(StartVolume(channel), channel);
+        g_anFadeState[channel] = 0;
     }
     c.buffer->Play();
     return 1;

@@ -39,6 +39,10 @@ public:
     // thread did not acknowledge the stop in time (reported; the next Stop finishes the job).
     int Stop(int channel);
 
+    // The per-frame sound tick: runs the fade-outs and lowers music and environment sound
+    // while a voice is loaded (SoundFade.cpp).
+    void FadeTick();
+
     // True when the end message of play serial is still current: the channel has played
     // out that very play and has not been stopped or restarted since.
     bool IsCurrentEnd(int channel, uint32_t serial);

@@ -1,0 +1,20 @@
+#pragma once
+
+// The sound and movie script commands: cv, bgmon, bgmoff, envon, envoff, seon, seoff, cvon,
+// cvoff, avi and movie. The movie and AVI players are not part of this program yet: "avi"
+// and "movie" are accepted and do nothing.
+void Cmd_cv();
+void Cmd_bgmon();
+void Cmd_bgmoff();
+void Cmd_envon();
+void Cmd_envoff();
+void Cmd_seon();
+void Cmd_seoff();
+void Cmd_cvon();
+void Cmd_cvoff();
+void Cmd_avi();
+void Cmd_movie();
+
+// Registers the commands above and connects the message windows' voice cue (MsgHooks::playVoice)
+// to the opener.
+void InstallSoundCommands();
