@@ -4,13 +4,13 @@
 # setup.ini. Each step is a custom command, so a second build redoes only what changed.
 # The generators use no engine code (like ixa-resgen), so engine changes leave the drawn
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
-pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
+pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp)
 target_include_directories(ixa-demosound PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
-target_link_libraries(ixa-demosound PRIVATE PkgConfig::VORBISENC)
+target_link_libraries(ixa-demosound PRIVATE PkgConfig::DEMO_VORBIS)
 
 set(IXA_DEMO_WORK ${CMAKE_BINARY_DIR}/demo)
 set(IXA_DEMO_OUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
