@@ -101,6 +101,10 @@ std::string HashText(uint64_t h) {
 }
 
 // The fixed points of the play whose picture is compared, with the picture's stored hash.
+// NOT PINNED YET (hash 0): the backgrounds reach the screen only through the transition
+// commands, which are still being built, so every picture below still moves. Until then the
+// test records each hash, prints it and writes the picture as PNG; pin the printed values
+// here once the transitions are in.
 struct Checkpoint {
     const char* name;
     uint64_t hash;
@@ -227,18 +231,25 @@ protected:
             if (std::strcmp(k.name, name) == 0) c = &k;
         ASSERT_NE(c, nullptr) << name;
         const char* dir = std::getenv("IXA_DEMO_SHOTS");
-        bool mismatch = c->hash != 0 && c->hash != h;
-        if (mismatch || dir) {
+        const bool pinned = c->hash != 0;
+        const bool mismatch = pinned && c->hash != h;
+        if (mismatch || !pinned || dir) {
             fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
                            (std::string(name) + ".png");
             fs::create_directories(out.parent_path());
             tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
             for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+            // Written aside and renamed, so parallel runs never leave a half-written picture.
+            fs::path part = out;
+            part += "." + std::to_string(::getpid());
             std::string error;
-            EXPECT_TRUE(tools::WritePng(out, image, &error)) << error;
+            EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
+            std::error_code ec;
+            fs::rename(part, out, ec);
+            EXPECT_FALSE(ec) << ec.message();
             std::printf("picture %s (%s) written to %s\n", name, HashText(h).c_str(), out.c_str());
         }
-        if (c->hash == 0) std::printf("picture %s: hash %s (not pinned)\n", name, HashText(h).c_str());
+        if (!pinned) std::printf("picture %s: hash %s (NOT PINNED: recorded only)\n", name, HashText(h).c_str());
         EXPECT_FALSE(mismatch) << "picture " << name << ": hash " << HashText(h) << ", stored " << HashText(c->hash);
     }
 
@@ -345,6 +356,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         firstPlay = false;
         std::printf("play %d,%d: %d pages, %d turns so far\n", p.first, p.second, rec.pages, turns);
     }
+
+    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
     // おわる, and yes to the close question.
     scope.boxes.QueueAnswer(platform::IDOK);
