@@ -189,9 +189,11 @@ protected:
         }
         return true;
     }
-    // A press and release of the left button; the engine's wait for the release runs frames.
-    void Click() {
-        input.HoldButton(0, kHoldMs);
+    // A press and release of the left button (or Enter); the engine's wait for the release
+    // runs frames.
+    void Click(bool enter = false) {
+        if (enter) input.HoldKey(platform::DIK_RETURN, kHoldMs);
+        else input.HoldButton(0, kHoldMs);
         Turns(2);
         while (input.Holding() && !Quit()) Turn();
         Turns(2);
@@ -296,7 +298,8 @@ protected:
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
                 lastPage = scope.display.Presented();
             }
-            Click();
+            // Pages are turned by the left button and by Enter in turn.
+            Click(rec.pages % 2 == 0);
         }
         return rec;
     }
