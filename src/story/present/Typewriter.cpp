@@ -62,6 +62,10 @@ void ResetTypewriter() { s_pFinishedAt = nullptr; }
 
 void TextTypeStep() {
     if (SeamEffects().RunningEffect() != kEffectTypewriter) return;
+    // A choice line runs only after the message before it has ended, and the typewriter stays
+    // in its slot through that message's end; typing now would type the ended message again
+    // and its end would replace the selection's wait with a click wait.
+    if (g_WaitState == PND_SLCT) return;
     MessageWindow* w = MsgCurrentWindow();
     char* buf = MsgMessageBuffer();
     ScriptContext& ctx = g_ScriptRoot;

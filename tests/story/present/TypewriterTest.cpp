@@ -49,6 +49,24 @@ TEST_F(TypewriterTest, SpeedThreeShowsAllAtOnceAndStillWaitsForTheClick) {
     EXPECT_EQ(W().m_nCurLine, 1);
 }
 
+TEST_F(TypewriterTest, AChoiceLineAfterAMessageKeepsItsSelectionWait) {
+    // A message, its end clicked, then a choice line: the interpreter has moved the read
+    // position back to the start of the buffer, which still holds the ended message.
+    g_nTextSpeed = 3;
+    Begin(Sj("あいう"));
+    TextTypeStep();
+    ASSERT_EQ(g_WaitState, PND_PPROMPT);
+    g_WaitState = PND_NONE;
+    g_ScriptRoot.m_pTextPos = message.data();
+    g_WaitState = PND_SLCT;
+    const int line = W().m_nCurLine;
+    TextTypeStep();
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the selection still waits";
+    EXPECT_EQ(Typed(), 0u) << "the ended message is not typed again";
+    EXPECT_EQ(PageText(), Sj("あいう") + "\\n");
+    EXPECT_EQ(W().m_nCurLine, line);
+}
+
 TEST_F(TypewriterTest, NothingHappensWithoutTheTypewriterEffectOrAWindow) {
     Begin(Sj("あ"));
     effects.running = 0;

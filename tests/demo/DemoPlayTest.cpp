@@ -1,0 +1,386 @@
+// The demo game played headless from start to the ending and back, three times, through the
+// whole program: a copy of the assembled game folder (build/bin), the fake display, clock and
+// message box, and a player who clicks every page and takes each branch of the choices in turn.
+// The composed picture at a few fixed points is compared with stored hashes; on a mismatch it is
+// written as PNG and its path printed, so a person can look.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PngIo.h"
+#include "app/AppBase.h"
+#include "app/AppSeams.h"
+#include "app/IxaBase.h"
+#include "platform/Input.h"
+#include "platform/ScreenPresenter.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "savedata/Settings.h"
+#include "story/present/ChoiceTable.h"
+#include "story/present/Choices.h"
+#include "story/present/MessageWindow.h"
+#include "story/present/MsgPlate.h"
+#include "story/script/ScriptContext.h"
+#include "story/script/ScriptTables.h"
+#include "story/script/WaitState.h"
+#include "support/DisplayScope.h"
+#include "support/FakeFontEngine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path BuiltGameFolder() {
+    const char* dir = std::getenv("IXA_TOOLS_DIR");
+    return dir ? fs::path(dir) : fs::current_path() / "bin";
+}
+
+// A player's hands: the cursor where it was put, and at most one key or button held from a
+// moment of the clock for a while. Holding by the clock lets the engine's own wait for the
+// release run its frames, as it does under a real hand.
+class PlayerInput final : public platform::IInput {
+public:
+    explicit PlayerInput(platform::IClock& clock) : m_clock(clock) {}
+
+    bool ReadKeyboard(platform::KeyboardState& state) override {
+        state = {};
+        if (m_key && Held()) state[m_key] = 0x80;
+        return true;
+    }
+    bool ReadMouse(platform::MouseState& state) override {
+        state = {};
+        if (m_button >= 0 && Held()) state.buttons[static_cast<size_t>(m_button)] = 0x80;
+        return true;
+    }
+    platform::Point GetCursorPos() override { return m_cursor; }
+    void SetCursorPos(platform::Point p) override { m_cursor = p; }
+    bool HasActiveWindow() override { return true; }
+
+    void HoldButton(int button, uint32_t ms) { Hold(0, button, ms); }
+    void HoldKey(uint8_t dik, uint32_t ms) { Hold(dik, -1, ms); }
+    bool Holding() { return (m_key || m_button >= 0) && Held(); }
+
+private:
+    void Hold(uint8_t key, int button, uint32_t ms) {
+        m_key = key;
+        m_button = button;
+        m_from = m_clock.NowMs();
+        m_for = ms;
+    }
+    bool Held() { return platform::ElapsedMs(m_clock.NowMs(), m_from) < m_for; }
+
+    platform::IClock& m_clock;
+    platform::Point m_cursor{640, 300};
+    uint8_t m_key = 0;
+    int m_button = -1;
+    uint32_t m_from = 0, m_for = 0;
+};
+
+uint64_t PictureHash(const std::vector<uint8_t>& bgra) {
+    // FNV-1a over the visible bytes (B, G, R); the fourth byte is never shown.
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < bgra.size(); ++i) {
+        if (i % 4 == 3) continue;
+        h = (h ^ bgra[i]) * 0x100000001b3ull;
+    }
+    return h;
+}
+
+std::string HashText(uint64_t h) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%016" PRIx64, h);
+    return text;
+}
+
+// The fixed points of the play whose picture is compared, with the picture's stored hash.
+// NOT PINNED YET (hash 0): the backgrounds reach the screen only through the transition
+// commands, which are still being built, so every picture below still moves. Until then the
+// test records each hash, prints it and writes the picture as PNG; pin the printed values
+// here once the transitions are in.
+struct Checkpoint {
+    const char* name;
+    uint64_t hash;
+};
+
+const Checkpoint kCheckpoints[] = {
+    {"title", 0},             // the title's first menu
+    {"first-page", 0},        // the first page of the story
+    {"first-choice", 0},      // the story's first choice, the first branch under the cursor
+    {"ending", 0},            // the last page of the first play
+    {"title-again", 0},       // the title's menu after the ending, with its added line
+};
+
+// The turns of one play-through and what it saw.
+struct PlayRecord {
+    int pages = 0;
+    int choices = 0;
+    int titlePages = 0;
+    bool reachedStory = false;
+    bool backAtTitle = false;
+    std::optional<int> trust;
+    std::string item;
+};
+
+class DemoPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A game folder of our own (the game writes save/ files), a lock folder and a
+        // settings folder of our own, so parallel test programs never meet.
+        root = fs::temp_directory_path() / ("ixa-demoplay-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        game = root / "game";
+        fs::create_directories(game);
+        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
+            fs::path from = BuiltGameFolder() / name;
+            ASSERT_TRUE(fs::exists(from)) << from << " is missing: the build assembles the demo game there";
+            fs::copy_file(from, game / name);
+        }
+        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        files.emplace(game);
+        scope.UseFileSystem(&*files);
+        platform::Services s = platform::GetServices();
+        s.input = &input;
+        s.fonts = &fonts;
+        platform::SetServices(s);
+        scope.display.desktop = {1920, 1080};
+        ResetSettings();
+    }
+    void TearDown() override {
+        g_App.Term();
+        ResetAppSeams();
+        ResetSettings();
+        fs::remove_all(root);
+    }
+
+    CIxaBase* Ixa() { return g_App.Ixa(); }
+    bool Quit() { return !Ixa() || Ixa()->m_bQuit != 0; }
+    std::string File() { return g_ScriptRoot.m_szFile; }
+
+    // One turn of the main loop, with a player's pace of time between turns.
+    void Turn() {
+        scope.clock.Advance(kTurnMs);
+        Ixa()->PumpMessage();
+        if (Quit()) return;
+        Ixa()->ProcessInput();
+        if (Quit()) return;
+        Ixa()->FrameTick();
+        ++turns;
+    }
+    void Turns(int n) {
+        for (int i = 0; i < n && !Quit(); ++i) Turn();
+    }
+    // Turns until the game waits for the player or ends; false past the turn limit.
+    bool UntilPlayer() {
+        while (!Quit()) {
+            if (turns > kTurnLimit) return false;
+            if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
+                                     g_WaitState == PND_SLCT))
+                return true;
+            Turn();
+        }
+        return true;
+    }
+    // A press and release of the left button (or Enter); the engine's wait for the release
+    // runs frames.
+    void Click(bool enter = false) {
+        if (enter) input.HoldKey(platform::DIK_RETURN, kHoldMs);
+        else input.HoldButton(0, kHoldMs);
+        Turns(2);
+        while (input.Holding() && !Quit()) Turn();
+        Turns(2);
+    }
+    // The cursor onto a choice, where its text begins (the rest of the row may lie under the
+    // window's system buttons), as the engine lays it out.
+    void PointAtChoice(int index) {
+        ASSERT_GE(g_nCurrentWindow, 0);
+        ASSERT_LT(index, g_nChoiceCount);
+        int r[4];
+        ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], index, r);
+        input.SetCursorPos(g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2}));
+        Turns(4);
+        EXPECT_EQ(g_nChoiceHighlight, index) << "the choice under the cursor is highlighted";
+    }
+    // The click on the choice under the cursor takes it.
+    void TakeChoice() {
+        Click();
+        EXPECT_EQ(g_nChoiceCount, 0) << "the click took the choice";
+        EXPECT_NE(g_WaitState, PND_SLCT);
+    }
+    void ChooseByMouse(int index) {
+        PointAtChoice(index);
+        TakeChoice();
+    }
+
+    // The presented picture at a fixed point: its hash against the stored one.
+    void Check(const char* name) {
+        Turns(kSettleTurns);
+        CheckPicture(name, scope.display.Presented());
+    }
+    void CheckPicture(const char* name, const std::vector<uint8_t>& picture) {
+        uint64_t h = PictureHash(picture);
+        seen[name] = h;
+        const Checkpoint* c = nullptr;
+        for (const Checkpoint& k : kCheckpoints)
+            if (std::strcmp(k.name, name) == 0) c = &k;
+        ASSERT_NE(c, nullptr) << name;
+        const char* dir = std::getenv("IXA_DEMO_SHOTS");
+        const bool pinned = c->hash != 0;
+        const bool mismatch = pinned && c->hash != h;
+        if (mismatch || !pinned || dir) {
+            fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
+                           (std::string(name) + ".png");
+            fs::create_directories(out.parent_path());
+            tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
+            for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+            // Written aside and renamed, so parallel runs never leave a half-written picture.
+            fs::path part = out;
+            part += "." + std::to_string(::getpid());
+            std::string error;
+            EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
+            std::error_code ec;
+            fs::rename(part, out, ec);
+            EXPECT_FALSE(ec) << ec.message();
+            std::printf("picture %s (%s) written to %s\n", name, HashText(h).c_str(), out.c_str());
+        }
+        if (!pinned) std::printf("picture %s: hash %s (NOT PINNED: recorded only)\n", name, HashText(h).c_str());
+        EXPECT_FALSE(mismatch) << "picture " << name << ": hash " << HashText(h) << ", stored " << HashText(c->hash);
+    }
+
+    // From the title's menu through the story to the title's menu again.
+    PlayRecord PlayStory(int firstChoice, int secondChoice, bool checkPictures) {
+        PlayRecord rec;
+        EXPECT_EQ(File(), "TITLE");
+        ChooseByMouse(0);  // はじめから
+        int storyChoices[] = {firstChoice, secondChoice};
+        while (!Quit()) {
+            if (!UntilPlayer()) {
+                ADD_FAILURE() << "turn limit in " << File() << " after " << rec.pages << " pages";
+                break;
+            }
+            if (Quit()) break;
+            if (File() == "STORY") rec.reachedStory = true;
+            if (File() == "TITLE" && rec.reachedStory) {
+                // The title's line after an ending, then its menu.
+                rec.backAtTitle = true;
+                if (g_WaitState == PND_SLCT) break;
+                ++rec.titlePages;
+                Turns(kSettleTurns);
+                Click();
+                continue;
+            }
+            if (File() == "STORY") {
+                if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("trust")) rec.trust = v->GetInt();
+                if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("item")) rec.item = v->GetString();
+            }
+            if (g_WaitState == PND_SLCT) {
+                if (rec.choices >= 2) {
+                    ADD_FAILURE() << "a third choice in " << File();
+                    break;
+                }
+                int pick = storyChoices[rec.choices++];
+                PointAtChoice(pick);
+                if (checkPictures && rec.choices == 1) Check("first-choice");
+                TakeChoice();
+                continue;
+            }
+            ++rec.pages;
+            Turns(kSettleTurns);
+            if (checkPictures) {
+                if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
+                lastPage = scope.display.Presented();
+            }
+            // Pages are turned by the left button and by Enter in turn.
+            Click(rec.pages % 2 == 0);
+        }
+        return rec;
+    }
+    static constexpr uint32_t kTurnMs = 16;
+    static constexpr uint32_t kHoldMs = 60;
+    static constexpr int kSettleTurns = 8;
+    static constexpr int kTurnLimit = 200000;
+
+    fs::path root, game;
+    testing_support::DisplayScope scope;
+    PlayerInput input{scope.clock};
+    testing_support::FakeFontEngine fonts;
+    std::optional<platform::PosixFileSystem> files;
+    int turns = 0;
+    std::map<std::string, uint64_t> seen;
+    std::vector<uint8_t> lastPage;
+};
+
+TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
+    ASSERT_EQ(g_App.Init(), 1);
+    // What Run does before its loop.
+    MsgLoadStartupImages();
+
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_WaitState, PND_SLCT);
+    ASSERT_EQ(g_nChoiceCount, 2);
+    Check("title");
+
+    // Each branch of both choices in turn; the three plays end on the three closing lines.
+    struct Path {
+        int first, second;
+        int trust;
+        const char* item;
+    };
+    const Path paths[] = {{0, 0, 2, "望遠鏡"}, {1, 1, 2, "魔法瓶"}, {1, 0, 3, "魔法瓶"}};
+    bool firstPlay = true;
+    for (const Path& p : paths) {
+        SCOPED_TRACE(::testing::Message() << "choices " << p.first << "," << p.second);
+        PlayRecord rec = PlayStory(p.first, p.second, firstPlay);
+        ASSERT_FALSE(Quit());
+        EXPECT_TRUE(rec.reachedStory);
+        EXPECT_TRUE(rec.backAtTitle);
+        EXPECT_EQ(rec.choices, 2);
+        EXPECT_EQ(rec.titlePages, 1) << "the title's line after an ending";
+        EXPECT_GT(rec.pages, 20);
+        EXPECT_EQ(rec.trust, p.trust);
+        EXPECT_EQ(rec.item, testing_support::Sj(p.item));
+        const ScriptNode* clear = g_pGlobals.Find("clear");
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(clear->GetInt(), 1);
+        ASSERT_EQ(g_WaitState, PND_SLCT) << "the title's menu again";
+        if (firstPlay) {
+            CheckPicture("ending", lastPage);
+            Check("title-again");
+        }
+        firstPlay = false;
+        std::printf("play %d,%d: %d pages, %d turns so far\n", p.first, p.second, rec.pages, turns);
+    }
+
+    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+
+    // おわる, and yes to the close question.
+    scope.boxes.QueueAnswer(platform::IDOK);
+    ChooseByMouse(1);
+    for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
+    ASSERT_TRUE(Quit()) << "the game ends after the close question";
+    Ixa()->Exit();
+    EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+
+    auto boxes = scope.boxes.Boxes();
+    for (const auto& b : boxes) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "確認");
+    EXPECT_EQ(boxes[0].text, "終了してもよろしいですか？");
+    for (const auto& b : boxes) {
+        EXPECT_EQ(b.caption.find("デバッグ"), std::string::npos) << b.text;
+        EXPECT_EQ(b.caption.find("エラー"), std::string::npos) << b.text;
+    }
+    EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
+    EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+}  // namespace
