@@ -10,7 +10,12 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
+#include "app/AppSeams.h"
 #include "savedata/ReadMarks.h"
+#include "sound/SoundGlobals.h"
+#include "sound/SoundCommands.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundOpener.h"
 #include "story/present/BacklogEntries.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogInputSeams.h"
@@ -39,9 +44,38 @@ class ProgramInputSeams final : public ChoiceBacklogInputSeams {
 public:
     void EffectSet(int id, int target) override { ::EffectSet(id, target, 0, 0, 0, 0, 0, 0, 0); }
     bool EffectFrameTick() override { return ::EffectFrameTick() != 0; }
+    void FadeTick() override { g_SoundManager.FadeTick(); }
+    bool SeSlot0Waiting() override { return ::SeSlot0Waiting(); }
+    void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
+    void StopVoice() override { ::StopVoice(); }
+};
+
+// The story-screen handlers of the input, with the sound's part of the end message and of
+// the return to the title.
+class ProgramStoryHandlers final : public IStoryScreenHandlers {
+public:
+    IStoryScreenHandlers* inner = nullptr;
+    void OnLButtonDown() override { inner->OnLButtonDown(); }
+    void OnLButtonClick(int fromInput) override { inner->OnLButtonClick(fromInput); }
+    void OnRButtonClick() override { inner->OnRButtonClick(); }
+    void OnNavigate(uint32_t keyBit) override { inner->OnNavigate(keyBit); }
+    void OnWheel(platform::WPARAM wheel) override { inner->OnWheel(wheel); }
+    void OnMouseMove() override { inner->OnMouseMove(); }
+    void UpdateDisplay() override { inner->UpdateDisplay(); }
+    int SkipState() override { return inner->SkipState(); }
+    void SetSkipState(int state) override { inner->SetSkipState(state); }
+    void ToggleSkip() override { inner->ToggleSkip(); }
+    bool AnyWindowShown() override { return inner->AnyWindowShown(); }
+    void PlaceCursorOnFirstChoice() override { inner->PlaceCursorOnFirstChoice(); }
+    void ResetForTitle() override {
+        SoundResetForTitle();
+        inner->ResetForTitle();
+    }
+    void OnSoundEnded(int channel) override { ::OnSoundEnded(channel); }
 };
 
 ProgramInputSeams g_inputSeams;
+ProgramStoryHandlers g_storyHandlers;
 
 }  // namespace
 
@@ -82,16 +116,20 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The story-screen input first, then sprites and effects, choices and the backlog, which
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
+    g_storyHandlers.inner = &SeamStoryScreen();
+    SetAppSeams({&g_storyHandlers, &SeamModes()});
     WireSpritesAndEffects();
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
+    InstallSoundCommands();
     SetStoryInputSeams(&g_inputSeams);
 }
 
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
+    ResetSoundOpener();
     ResetChoices();
     ResetBacklog();
     ResetTransitions();
