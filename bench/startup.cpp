@@ -9,13 +9,8 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
+#include "app/RealServices.h"
 #include "platform/Services.h"
-#include "platform/SteadyClock.h"
-#include "platform/freetype/FreeTypeFontEngine.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sdl/SdlAudioDevice.h"
-#include "platform/sdl/SdlDisplay.h"
-#include "platform/sdl/SdlInput.h"
 #include "story/script/ScriptTick.h"
 #include "support/FakeMessageBox.h"
 
@@ -45,21 +40,10 @@ void BM_StartUpAndShutdown(benchmark::State& state) {
     for (auto _ : state) {
         using Clock = std::chrono::steady_clock;
         auto t0 = Clock::now();
-        platform::SteadyClock clock;
+        RealServices real(game);
         testing_support::FakeMessageBox boxes;
-        platform::PosixFileSystem files(game);
-        platform::SdlDisplay display;
-        platform::SdlInput input(display);
-        platform::SdlAudioDevice audio;
-        platform::FreeTypeFontEngine fonts;
-        platform::Services s;
-        s.clock = &clock;
+        platform::Services s = real.Get();
         s.messageBox = &boxes;
-        s.fileSystem = &files;
-        s.display = &display;
-        s.input = &input;
-        s.audio = &audio;
-        s.fonts = &fonts;
         platform::SetServices(s);
         if (g_App.Init() != 1) {
             state.SkipWithError("start-up failed");

@@ -6,14 +6,8 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
+#include "app/RealServices.h"
 #include "platform/Services.h"
-#include "platform/SteadyClock.h"
-#include "platform/freetype/FreeTypeFontEngine.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/sdl/SdlAudioDevice.h"
-#include "platform/sdl/SdlDisplay.h"
-#include "platform/sdl/SdlInput.h"
-#include "platform/sdl/SdlMessageBox.h"
 
 namespace fs = std::filesystem;
 
@@ -45,22 +39,8 @@ int AppMain(int argc, char** argv) {
     }
     game = fs::canonical(game, ec);
 
-    platform::SteadyClock clock;
-    platform::SdlMessageBox boxes;
-    platform::PosixFileSystem files(game);
-    platform::SdlDisplay display;
-    platform::SdlInput input(display);
-    platform::FreeTypeFontEngine fonts;
-    platform::SdlAudioDevice audio;
-    platform::Services s;
-    s.clock = &clock;
-    s.messageBox = &boxes;
-    s.fileSystem = &files;
-    s.display = &display;
-    s.input = &input;
-    s.fonts = &fonts;
-    s.audio = &audio;
-    platform::SetServices(s);
+    RealServices services(game);
+    platform::SetServices(services.Get());
     int rc = RunProgram();
     platform::SetServices({});
     return rc;

@@ -10,7 +10,7 @@
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
-#include "story/present/CmdArgRead.h"
+#include "story/script/ArgRead.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/TextState.h"
 #include "story/script/CommandArgs.h"

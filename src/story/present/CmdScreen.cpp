@@ -14,7 +14,7 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
-#include "story/present/CmdArgRead.h"
+#include "story/script/ArgRead.h"
 #include "story/present/CmdCentral.h"
 #include "story/present/CmdSlots.h"
 #include "story/present/SpriteCommands.h"

@@ -10,7 +10,7 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/FilePath.h"
 #include "savedata/GlobalVars.h"
-#include "story/present/CmdArgRead.h"
+#include "story/script/ArgRead.h"
 #include "story/present/CmdCentral.h"
 #include "story/present/CmdSlots.h"
 #include "story/present/SpriteCommands.h"

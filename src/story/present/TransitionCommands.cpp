@@ -8,7 +8,7 @@
 #include "graphics/engine/LoadGraphic.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
-#include "story/present/CmdArgRead.h"
+#include "story/script/ArgRead.h"
 #include "story/present/EffectLifecycle.h"
 #include "story/present/EffectQueue.h"
 #include "story/present/MessageWindow.h"

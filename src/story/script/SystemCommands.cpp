@@ -15,6 +15,7 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
+#include "story/script/ArgRead.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Conversions.h"
@@ -41,24 +42,8 @@ void CopyField(char* dst, size_t size, std::string_view text) {
     dst[n] = '\0';
 }
 
-std::string_view StringArg(int i) { return g_anArgType[i] == '$' ? std::string_view(ArgString(i)) : std::string_view(); }
-
-// An argument read as an integer: floats truncated, texts read as number text.
-int32_t IntArg(int i) {
-    switch (g_anArgType[i]) {
-        case '%':
-            return ArgInt(i);
-        case '!':
-            return FloatToInt32(ArgFloat(i));
-        case '$': {
-            int32_t v = 0;
-            TextToInt(ArgString(i), &v);
-            return v;
-        }
-        default:
-            return 0;
-    }
-}
+std::string_view StringArg(int i) { return cmdarg::String(i); }
+int32_t IntArg(int i) { return cmdarg::Int(i); }
 
 int ArgCount() {
     int n = 0;

@@ -1,4 +1,4 @@
-#include "story/present/CmdArgRead.h"
+#include "story/script/ArgRead.h"
 
 #include "story/script/CommandArgs.h"
 #include "story/script/Conversions.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Reads of the parsed arguments of the sprite and screen commands.
+// Reads of the parsed arguments of commands 128 to 254, whatever their type.
 namespace cmdarg {
 
 // An argument as an integer: floats truncated, texts read as number text, absent ones 0.
