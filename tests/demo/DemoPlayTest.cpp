@@ -100,22 +100,19 @@ std::string HashText(uint64_t h) {
     return text;
 }
 
-// The fixed points of the play whose picture is compared, with the picture's stored hash.
-// NOT PINNED YET (hash 0): the backgrounds reach the screen only through the transition
-// commands, which are still being built, so every picture below still moves. Until then the
-// test records each hash, prints it and writes the picture as PNG; pin the printed values
-// here once the transitions are in.
+// The fixed points of the play whose picture is compared, with the picture's stored hash. A
+// change of any of these pictures fails the test and writes the picture as PNG.
 struct Checkpoint {
     const char* name;
     uint64_t hash;
 };
 
 const Checkpoint kCheckpoints[] = {
-    {"title", 0},             // the title's first menu
-    {"first-page", 0},        // the first page of the story
-    {"first-choice", 0},      // the story's first choice, the first branch under the cursor
-    {"ending", 0},            // the last page of the first play
-    {"title-again", 0},       // the title's menu after the ending, with its added line
+    {"title", 0xd58caed35192cebfull},        // the title's first menu
+    {"first-page", 0x541381d1e2714bc5ull},   // the first page of the story
+    {"first-choice", 0xba39c4a98ee09cf9ull}, // the story's first choice, the first branch under the cursor
+    {"ending", 0x96cd6769f69155ccull},       // the last page of the first play
+    {"title-again", 0xdde1b940501d164cull},  // the title's menu after the ending, with its added line
 };
 
 // The turns of one play-through and what it saw.

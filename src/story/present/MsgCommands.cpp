@@ -1,5 +1,6 @@
 #include "story/present/MsgCommands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -27,8 +28,11 @@ int LoadWindowPicture(GrpImage& image, std::string_view name, int kind) {
 }
 
 // The frames of a prompt icon: square frames stacked vertically.
+// A prompt icon is a strip of square cells stacked vertically; it is drawn and restored one
+// cell at a time, so the cell count is the image's cell rows as well as its frame count.
 void SetIconFrames(GrpImage& icon) {
     icon.frameCount = icon.width > 0 ? static_cast<uint16_t>(icon.height / icon.width) : 0;
+    icon.cellRowsMinus1 = static_cast<int8_t>(std::clamp<int>(icon.frameCount, 1, 128) - 1);
     icon.step = 0;
 }
 

@@ -47,6 +47,9 @@ int MsgRestoreHiddenWindows(int fromInput);
 void MsgRebuildLayers(int hide);
 // Erases the paragraph icon of the current window and publishes its rectangle.
 void MsgErasePromptIcon();
+// Ends a paragraph wait: the message goes on being typed when text follows the wait (a "\p"
+// inside it), else the wait ends and the next line may run.
+void MsgEndParagraphWait();
 
 // Stores an integer in the result register "reg".
 void ScriptSetResultInt(int32_t value);

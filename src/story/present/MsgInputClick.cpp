@@ -103,7 +103,7 @@ int MsgOnLButtonClick(int fromInput) {
             if (w->m_nState == WND_HIDDEN) return 0;
             MsgStopVoiceOnClick();
             if (w->m_nState == WND_SHOWN) MsgErasePromptIcon();
-            EndWait();
+            MsgEndParagraphWait();
             return 1;
         case PND_FPROMPT:
             if (!w) {

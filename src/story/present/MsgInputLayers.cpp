@@ -7,6 +7,10 @@
 #include "story/present/MsgInputSeams.h"
 #include "story/present/MsgWindowDraw.h"
 #include "story/present/TextState.h"
+#include "story/present/Typewriter.h"
+#include "story/script/ScriptTables.h"
+#include "story/script/StorySeams.h"
+#include "story/script/WaitState.h"
 
 namespace {
 
@@ -33,7 +37,9 @@ void RestoreUnderIcon(const MessageWindow& w, const GrpImage& icon, int x, int y
     const bool insideFrame =
         w.HasFrame() && icon.x + icon.width < w.m_Frame.width && icon.y + cellH < w.m_Frame.height;
     const int rect[4] = {x, y, width, height};
-    if (insideFrame) RedrawMsgWindowPart(rect, g_pvsScreen);
+    // The frame part is repainted wherever the rectangle meets the frame (the repaint clips to
+    // it); restoring the scene alone would cut a hole into the frame.
+    if (insideFrame || w.HasFrame()) RedrawMsgWindowPart(rect, g_pvsScreen);
     else if (g_pvsScene && g_pvsScreen && width > 0 && height > 0)
         CopyScreenRectA({x, y, x + width - 1, y + height - 1}, {g_pvsScreen->pixels, kScreenBytes},
                         {g_pvsScene->pixels, kScreenBytes});
@@ -103,6 +109,15 @@ void MsgErasePromptIcon() {
     const int width = icon.width + 2 * ow, height = icon.height / rows + 2 * ow;
     RestoreUnderIcon(*w, icon, x, y, width, height);
     MsgPublish(x, y, width, height);
+}
+
+void MsgEndParagraphWait() {
+    EndWait();
+    // A paragraph wait inside a message: the typewriter still holds its slot and the rest of the
+    // message lies ahead, so typing goes on before the interpreter may run the next line.
+    const char* at = g_ScriptRoot.m_pTextPos;
+    if (g_WaitState == PND_NONE && at && *at != '\0' && SeamEffects().RunningEffect() == kEffectTypewriter)
+        g_WaitState = PND_TEXT;
 }
 
 void MsgRestoreIconCell(const MessageWindow& w, const GrpImage& icon) {

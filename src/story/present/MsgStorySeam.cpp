@@ -46,9 +46,9 @@ public:
         w->m_nCursorX = w->m_nOriginX;
         w->m_nCursorY = static_cast<int16_t>(w->m_nOriginY + LineStep(*w));
     }
-    void LineBreak(int window) override {
-        if (MessageWindow* w = MsgWindow(window)) GridNewLine(*w);
-    }
+    // The typewriter lays out the \n of the message itself; moving the cursor here as well,
+    // while the line is expanded, would start the text one line lower per \n.
+    void LineBreak(int) override {}
     void BeginMessage(int window) override {
         MessageWindow* w = MsgWindow(window);
         if (!w) return;

@@ -52,7 +52,7 @@ void MsgSkipAdvance() {
             break;
         case PND_PPROMPT:
             if (w && w->m_nState == WND_SHOWN) MsgErasePromptIcon();
-            EndWait();
+            MsgEndParagraphWait();
             break;
         case PND_FPROMPT:
             seams.EffectSet(kEffectPageEndSkip, 0);

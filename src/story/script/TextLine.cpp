@@ -113,6 +113,11 @@ void ExecTextLine(ScriptContext* ctx, const char* text) {
                 out.Put(p[1]);
                 p += 2;
                 if (window >= 0) windows.LineBreak(window);
+            } else if (IsLetter(e, 'p')) {
+                // The paragraph wait is the typewriter's: the text after it is typed after the click.
+                out.Put(p[0]);
+                out.Put(p[1]);
+                p += 2;
             } else if (e >= '0' && e <= '9') {
                 out.Put(p[0]);
                 out.Put(p[1]);

@@ -112,12 +112,14 @@ TEST_F(MessageWindowTest, WndSettingsFramesIconsAndButtons) {
     Cmd_wnd();
     EXPECT_EQ(w.m_bFPFollow, -1);
     EXPECT_EQ(w.m_FPIcon.frameCount, 4);
+    EXPECT_EQ(w.m_FPIcon.cellRowsMinus1, 3) << "the icon is drawn one square cell at a time";
     Args(0, 7, "icon.bmp", 10, 30);
     Cmd_wnd();
     EXPECT_EQ(w.m_bFPFollow, 0);
     Args(0, 8, "empty0.bmp");  // a picture that failed to load: no frames, no division
     Cmd_wnd();
     EXPECT_EQ(w.m_PPIcon.frameCount, 0);
+    EXPECT_EQ(w.m_PPIcon.cellRowsMinus1, 0);
 
     const std::string longAction(300, 'a');
     Args(0, 9, "btn.bmp", longAction, 10, 20, "hint.bmp", 30, 40);

@@ -1,4 +1,6 @@
 #include "MsgFixture.h"
+#include "story/present/MsgInput.h"
+#include "story/present/MsgStorySeam.h"
 #include "story/present/TextLayout.h"
 
 namespace msg_test {
@@ -233,6 +235,72 @@ TEST_F(TypewriterTest, PublishesTheRealPlateRectangle) {
     ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published[0].h, 63 + 120);
     g_NameCell = MsgStartupImage{};
+}
+
+}  // namespace
+}  // namespace msg_test
+
+namespace msg_test {
+namespace {
+
+class ParagraphWaitTest : public MsgFixture {
+protected:
+    void SetUp() override {
+        MsgFixture::SetUp();
+        MakeWindow(20, 4);
+        g_nTextSpeed = 3;
+    }
+    MessageWindow& W() { return *g_apMsgWindow[0]; }
+};
+
+TEST_F(ParagraphWaitTest, TheClickAtAParagraphWaitTypesTheRestBeforeTheNextLine) {
+    g_nTextSpeed = 0;
+    Begin(Sj("あ\\pい"));
+    auto step = [&] {
+        services.clock.Advance(100);
+        TextTypeStep();
+    };
+    step();
+    step();
+    ASSERT_EQ(g_WaitState, PND_PPROMPT);
+    ASSERT_EQ(Typed(), 4u) << "the wait stands at the paragraph code";
+    MsgEndParagraphWait();
+    EXPECT_EQ(g_WaitState, PND_TEXT) << "the interpreter must not run the next line yet";
+    step();
+    step();
+    EXPECT_EQ(Typed(), 6u);
+    EXPECT_TRUE(Ink(W(), 1, 0)) << "the text after the wait is typed";
+    ASSERT_EQ(g_WaitState, PND_PPROMPT);
+    MsgEndParagraphWait();
+    EXPECT_EQ(g_WaitState, PND_NONE) << "at the message's end the next line may run";
+}
+
+TEST_F(ParagraphWaitTest, ErasingTheIconRepaintsTheFrameUnderIt) {
+    MessageWindow& w = W();
+    w.m_Frame = Solid(1000, 200, 0xFF2040A0);
+    Fill(g_pvsScene, 0xFF000000);
+    Fill(g_pvsScreen, 0xFF000000);
+    // The icon's cell reaches past the frame's bottom edge: its upper part still lies on the frame.
+    w.m_PPIcon = Solid(16, 32, 0xFF00FF00);
+    w.m_PPIcon.cellRowsMinus1 = 1;
+    w.m_PPIcon.x = 40;
+    w.m_PPIcon.y = 190;
+    MsgErasePromptIcon();
+    EXPECT_NE(Px(g_pvsScreen, w.m_nX + 45, w.m_nY + 192) & 0xFFFFFF, 0u) << "no black patch in the frame";
+    EXPECT_EQ(Px(g_pvsScreen, w.m_nX + 45, w.m_nY + 203) & 0xFFFFFF, 0u) << "below the frame the scene";
+}
+
+TEST_F(ParagraphWaitTest, TheInterpretersNewlineLeavesTheCursorToTheTypewriter) {
+    MsgInstallStorySeam();
+    const int16_t y = W().m_nCursorY;
+    SeamWindows().LineBreak(0);
+    SeamWindows().BeginMessage(0);
+    EXPECT_EQ(W().m_nCursorY, y) << "a fresh page starts at the text origin";
+    Begin(Sj("あ\\nい"));
+    TextTypeStep();
+    EXPECT_TRUE(Ink(W(), 0, 0));
+    EXPECT_TRUE(Ink(W(), 0, 1));
+    EXPECT_FALSE(Ink(W(), 0, 2));
 }
 
 }  // namespace
