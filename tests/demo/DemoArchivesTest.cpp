@@ -207,9 +207,9 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
     ASSERT_EQ(g_apMsgWindow.size(), 1u);
     const MessageWindow& w = *g_apMsgWindow[0];
     EXPECT_EQ(w.m_nX, 40);
-    EXPECT_EQ(w.m_nY, 440);
+    EXPECT_EQ(w.m_nY, 420);
     EXPECT_EQ(w.m_nWidth, 1200);
-    EXPECT_EQ(w.m_nHeight, 270);
+    EXPECT_EQ(w.m_nHeight, 290);
     EXPECT_EQ(w.m_nColumns, 40);
     EXPECT_EQ(w.m_nLines, 4);
     EXPECT_TRUE(w.HasFrame());
@@ -237,7 +237,7 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
         {"bg_hill", 24, 1280, 720, 1},   {"bg_room", 24, 1280, 720, 1},  {"bg_past", 24, 1280, 720, 1},
         {"bg_night", 24, 1280, 720, 1},  {"ch_akari1", 32, 360, 600, 1}, {"ch_akari2", 32, 360, 600, 1},
         {"ch_saku1", 32, 360, 600, 1},   {"ch_neko", -8, 160, 140, 1},   {"fx_glow", 32, 300, 300, 1},
-        {"fx_shade", 32, 1280, 240, 1},  {"wnd_frame", 32, 1200, 270, 0}, {"namewnd1", 32, 304, 48, 0},
+        {"fx_shade", 32, 1280, 240, 1},  {"wnd_frame", 32, 1200, 290, 0}, {"namewnd1", 32, 304, 48, 0},
         {"namecell1", 24, 304, 48, 0},   {"msgcell1", 24, 32, 32, 0},    {"wnd_fp", 32, 24, 192, 0},
         {"wnd_pp", 32, 24, 192, 0},      {"btn_save", 32, 84, 78, 0},    {"btn_load", 32, 84, 78, 0},
         {"btn_log", 32, 84, 78, 0},      {"btn_skip", 32, 84, 78, 0},    {"btn_auto", 32, 84, 78, 0},

@@ -285,7 +285,7 @@ DemoCanvas DrawShade() {
 
 // --- message window parts ------------------------------------------------------------------
 
-constexpr int kFrameW = 1200, kFrameH = 270, kPanelTop = 60;
+constexpr int kFrameW = 1200, kFrameH = 290, kPanelTop = 112;  // the name plate sits above the panel
 
 DemoCanvas DrawFrame() {
     DemoCanvas c(kFrameW, kFrameH);
