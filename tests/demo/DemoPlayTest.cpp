@@ -108,11 +108,11 @@ struct Checkpoint {
 };
 
 const Checkpoint kCheckpoints[] = {
-    {"title", 0x5e268a47b0e4e6beull},        // the title's first menu
-    {"first-page", 0x1cdc26717940cbd8ull},   // the first page of the story
-    {"first-choice", 0x280640817dc3dce4ull}, // the story's first choice, the first branch under the cursor
-    {"ending", 0x1c51b9c0f1bd9ac7ull},       // the last page of the first play
-    {"title-again", 0x96b93f0b688fbd2dull},  // the title's menu after the ending, with its added line
+    {"title", 0x0dad208a336d44ecull},        // the title's first menu
+    {"first-page", 0xccb0709fad3d1e5full},   // the first page of the story
+    {"first-choice", 0x838cc44a51e96f51ull}, // the story's first choice, the first branch under the cursor
+    {"ending", 0xae37225ce2ce8067ull},       // the last page of the first play
+    {"title-again", 0x580ac38198e24818ull},  // the title's menu after the ending, with its added line
 };
 
 // The turns of one play-through and what it saw.
