@@ -99,6 +99,14 @@ void MissingBlockEnd(const char* word) {
     HaltScript(FormatSjis("^%s が見つかりません。\nスクリプトの実行を終了します。", word));
 }
 
+// A block keyword reached by running through its taken branch: on to the block's end line.
+void JumpToBlockEnd(ScriptContext* ctx, int openKeyword, const char* endWord, const char* subPos) {
+    ScriptNode* end = SkipBlock(ctx->m_pNode, openKeyword, 0);
+    if (!end) return MissingBlockEnd(endWord);
+    PositionAt(ctx, end);
+    SetSubPosBlock(subPos, LineNumberOf(end));
+}
+
 const char* StepParen(const char* p) { return *p == '(' ? p + 1 : p; }
 
 // A name argument: a bare name, or '$' and a string variable.
@@ -461,23 +469,11 @@ void ExecKeyword(ScriptContext* ctx, const char* p) {
             return;
         }
         case KW_ELIF:
-        case KW_ELSE: {
-            ScriptNode* end = SkipBlock(ctx->m_pNode, KW_IF, 0);
-            if (!end) return MissingBlockEnd("endi");
-            PositionAt(ctx, end);
-            SetSubPosBlock("^if", LineNumberOf(end));
-            return;
-        }
+        case KW_ELSE: return JumpToBlockEnd(ctx, KW_IF, "endi", "^if");
         case KW_ENDI: SetSubPosBlock("^if", ctx->m_nLine); return;
         case KW_SW: Switch(ctx, p); return;
         case KW_CASE:
-        case KW_DF: {
-            ScriptNode* end = SkipBlock(ctx->m_pNode, KW_SW, 0);
-            if (!end) return MissingBlockEnd("ends");
-            PositionAt(ctx, end);
-            SetSubPosBlock("^sw", LineNumberOf(end));
-            return;
-        }
+        case KW_DF: return JumpToBlockEnd(ctx, KW_SW, "ends", "^sw");
         case KW_ENDS: SetSubPosBlock("^sw", ctx->m_nLine); return;
         case KW_WH: LoopStart(ctx, p); return;
         case KW_CONT: LoopTest(ctx, "cont", false); return;
