@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -70,10 +72,12 @@ bool SameFont(const LOGFONT& stored, const LOGFONT& lf) {
            stored.lfQuality == lf.lfQuality && stored.lfPitchAndFamily == lf.lfPitchAndFamily;
 }
 
-// The set pixels of a monochrome glyph as horizontal runs, found once for the three passes.
-struct InkRun {
-    int row, begin, end;
-};
+// Text glyphs are painted as two bit planes, 256 bits a row, the leftmost pixel in the high
+// bit of the first word: the half-bright shadow passes and the full-bright pass. A pixel reads
+// 0xFF where the full plane is set, else 0x80 where the half plane is set, else 0, which is
+// what painting the three passes over each other in grey would leave.
+constexpr int kPlaneWords = CAntiFont::kWorkSize / 64;
+using BitPlane = std::array<uint64_t, static_cast<size_t>(CAntiFont::kWorkSize) * kPlaneWords>;
 
 struct CacheNode {
     uint32_t code = 0;
@@ -94,8 +98,10 @@ struct AntiFontState {
     bool meiryo = false;
     int pixelSize = 0;
     int cellWidth = 0;
-    platform::MonoGlyph glyph;
-    std::vector<InkRun> runs;
+    platform::MonoGlyph glyph;  // reused from glyph to glyph
+    BitPlane halfPlane{}, fullPlane{};
+    int planeY0 = 0, planeY1 = 0;  // the plane rows that may hold ink
+    bool workStale = false;        // the planes hold the last glyph; work lags behind them
 
     std::vector<std::unique_ptr<CacheNode>> nodes;  // in the order they were added
     std::unordered_map<uint64_t, CacheNode*> index;
@@ -144,44 +150,134 @@ void ClearWork() {
     s.dirtyX0 = s.dirtyY0 = s.dirtyX1 = s.dirtyY1 = 0;
 }
 
-void FindRuns(const platform::MonoGlyph& g, std::vector<InkRun>& runs) {
-    runs.clear();
-    for (int j = 0; j < g.rows; ++j) {
-        const uint8_t* bits = g.bits.data() + static_cast<size_t>(j) * g.width;
-        int i = 0;
-        while (i < g.width) {
-            // Skip empty stretches eight pixels at a time.
-            while (i + 8 <= g.width) {
-                uint64_t v;
-                std::memcpy(&v, bits + i, 8);
-                if (v != 0) break;
-                i += 8;
-            }
-            while (i < g.width && !bits[i]) ++i;
-            if (i >= g.width) break;
-            int end = i + 1;
-            while (end < g.width && bits[end]) ++end;
-            runs.push_back({j, i, end});
-            i = end;
-        }
+void ClearPlanes() {
+    auto& s = S();
+    if (s.planeY0 < s.planeY1) {
+        const size_t from = static_cast<size_t>(s.planeY0) * kPlaneWords;
+        const size_t count = static_cast<size_t>(s.planeY1 - s.planeY0) * kPlaneWords;
+        std::fill_n(s.halfPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
+        std::fill_n(s.fullPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
+    }
+    s.planeY0 = s.planeY1 = 0;
+}
+
+// Sets the pixels of one packed byte whose first pixel lies at column p of a plane row.
+inline void DepositByte(uint64_t* row, int p, uint8_t bits) {
+    if (p <= -8 || p >= CAntiFont::kWorkSize) return;
+    if (p < 0) {
+        bits = static_cast<uint8_t>(bits << -p);
+        p = 0;
+    }
+    const int w = p >> 6, sh = p & 63;
+    if (sh <= 56) {
+        row[w] |= static_cast<uint64_t>(bits) << (56 - sh);
+    } else {
+        row[w] |= static_cast<uint64_t>(bits) >> (sh - 56);
+        if (w + 1 < kPlaneWords) row[w + 1] |= static_cast<uint64_t>(bits) << (120 - sh);
     }
 }
 
-// Paints the runs as TextOut would with the cell's top-left at (x, y): the glyph's first row
+// Paints the glyph as TextOut would with the cell's top-left at (x, y): the glyph's first row
 // lies at y + ascent - top. Pixels off the work surface are dropped.
-void PaintRuns(const platform::MonoGlyph& g, const std::vector<InkRun>& runs, int ascent, int x, int y, uint8_t level) {
+void PaintPlane(BitPlane& plane, const platform::MonoGlyph& g, int ascent, int x, int y) {
     auto& s = S();
     const int ox = x + g.left, oy = y + ascent - g.top;
-    int x0 = CAntiFont::kWorkSize, y0 = CAntiFont::kWorkSize, x1 = 0, y1 = 0;
-    for (const InkRun& run : runs) {
-        const int py = oy + run.row;
-        if (py < 0 || py >= CAntiFont::kWorkSize) continue;
-        const int px0 = std::max(0, ox + run.begin), px1 = std::min(CAntiFont::kWorkSize, ox + run.end);
-        if (px0 >= px1) continue;
-        std::memset(s.work.data() + py * kWorkStride + px0 * 3, level, static_cast<size_t>(px1 - px0) * 3);
-        x0 = std::min(x0, px0), x1 = std::max(x1, px1), y0 = std::min(y0, py), y1 = std::max(y1, py + 1);
+    const int j0 = std::max(0, -oy), j1 = std::min(g.rows, CAntiFont::kWorkSize - oy);
+    if (j0 >= j1 || g.pitch <= 0) return;
+    for (int j = j0; j < j1; ++j) {
+        const uint8_t* src = g.packed.data() + static_cast<size_t>(j) * static_cast<size_t>(g.pitch);
+        uint64_t* row = plane.data() + static_cast<size_t>(oy + j) * kPlaneWords;
+        for (int i = 0; i < g.pitch; ++i)
+            if (src[i]) DepositByte(row, ox + 8 * i, src[i]);
     }
-    if (x0 < x1) MarkDirty(x0, y0, x1, y1);
+    if (s.planeY0 >= s.planeY1) {
+        s.planeY0 = oy + j0, s.planeY1 = oy + j1;
+    } else {
+        s.planeY0 = std::min(s.planeY0, oy + j0);
+        s.planeY1 = std::max(s.planeY1, oy + j1);
+    }
+}
+
+// Per-nibble set-bit counts of v (0..4 in each nibble).
+inline uint64_t NibbleCounts(uint64_t v) {
+    v -= (v >> 1) & 0x5555555555555555ull;
+    return (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+}
+
+// The planes' version of the box filter below: each 4x4 block's sum is 255 for every full
+// pixel and 128 for every half pixel, counted four columns at a time.
+void BoxFilterPlanes(uint8_t* mask) {
+    auto& s = S();
+    const int w = CAntiFont::MaskWidth(), rows = s.pixelSize, cell = s.cellWidth;
+    const int full = std::clamp(cell - 3, 0, w);  // columns that take the 16-sample path
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* out = mask + static_cast<size_t>(r) * w;
+        const int y = 4 * r;
+        if (y + 4 <= s.planeY0 || y >= s.planeY1) {
+            std::memset(out, 0, static_cast<size_t>(w));
+            continue;
+        }
+        const uint64_t* fp = s.fullPlane.data() + static_cast<size_t>(y) * kPlaneWords;
+        const uint64_t* hp = s.halfPlane.data() + static_cast<size_t>(y) * kPlaneWords;
+        for (int word = 0; word * 16 < full; ++word) {
+            // Byte lanes of four-row sums: even nibbles (from the low end) in lo, odd in hi.
+            uint64_t fLo = 0, fHi = 0, hLo = 0, hHi = 0;
+            for (int j = 0; j < 4; ++j) {
+                const uint64_t f = fp[j * kPlaneWords + word];
+                const uint64_t h = hp[j * kPlaneWords + word] & ~f;
+                const uint64_t fc = NibbleCounts(f), hc = NibbleCounts(h);
+                fLo += fc & 0x0F0F0F0F0F0F0F0Full, fHi += (fc >> 4) & 0x0F0F0F0F0F0F0F0Full;
+                hLo += hc & 0x0F0F0F0F0F0F0F0Full, hHi += (hc >> 4) & 0x0F0F0F0F0F0F0F0Full;
+            }
+            const int c1 = std::min(full, word * 16 + 16);
+            for (int c = word * 16; c < c1; ++c) {
+                const int fromLow = 15 - (c - word * 16);
+                const int shift = 8 * (fromLow >> 1);
+                const bool odd = fromLow & 1;
+                const int nf = static_cast<int>(((odd ? fHi : fLo) >> shift) & 0xFF);
+                const int nh = static_cast<int>(((odd ? hHi : hLo) >> shift) & 0xFF);
+                out[c] = static_cast<uint8_t>((255 * nf + 128 * nh) >> 4);
+            }
+        }
+        // The last columns of the cell count only their first cell - c block columns.
+        for (int c = full; c < w; ++c) {
+            const int n = std::min(4, cell - c);
+            if (n <= 0) {
+                out[c] = 0;
+                continue;
+            }
+            const int word = (4 * c) >> 6, shift = 60 - ((4 * c) & 63);
+            const uint64_t keep = static_cast<uint64_t>((0xF0 >> n) & 0xF) << shift;
+            int nf = 0, nh = 0;
+            for (int j = 0; j < 4; ++j) {
+                const uint64_t f = fp[j * kPlaneWords + word] & keep;
+                const uint64_t h = hp[j * kPlaneWords + word] & keep & ~f;
+                nf += std::popcount(f), nh += std::popcount(h);
+            }
+            out[c] = static_cast<uint8_t>((255 * nf + 128 * nh) / (4 * n));
+        }
+    }
+    const size_t tail = static_cast<size_t>(CAntiFont::MaskBytes()) - static_cast<size_t>(rows) * w;
+    std::memset(mask + static_cast<size_t>(rows) * w, 0, tail);
+}
+
+// Brings the work surface up to the planes (only looked at from outside).
+void MaterialiseWork() {
+    auto& s = S();
+    if (!s.workStale) return;
+    s.workStale = false;
+    ClearWork();
+    if (s.planeY0 >= s.planeY1) return;
+    for (int y = s.planeY0; y < s.planeY1; ++y) {
+        uint8_t* row = s.work.data() + y * kWorkStride;
+        for (int x = 0; x < CAntiFont::kWorkSize; ++x) {
+            const size_t word = static_cast<size_t>(y) * kPlaneWords + static_cast<size_t>(x >> 6);
+            const uint64_t bit = uint64_t{1} << (63 - (x & 63));
+            const uint8_t level = (s.fullPlane[word] & bit) ? 0xFF : (s.halfPlane[word] & bit) ? 0x80 : 0;
+            if (level) std::memset(row + x * 3, level, 3);
+        }
+    }
+    MarkDirty(0, s.planeY0, CAntiFont::kWorkSize, s.planeY1);
 }
 
 // Averages the 4x4 blocks of the work surface into the mask (red channel). The block columns
@@ -296,14 +392,20 @@ int CAntiFont::GetGlyph(uint32_t code, std::string_view chars, const uint8_t** m
 }
 
 void CAntiFont::RenderGlyph(std::string_view chars, uint8_t* mask) {
+    auto& s = S();
     Create();
-    ClearWork();
+    ClearPlanes();
     const int len = CharLength(chars);
-    if (len == 2 && chars[0] == '@')
+    if (len == 2 && chars[0] == '@') {
+        s.workStale = false;
+        ClearWork();
         DrawBitmapGlyph(chars.substr(0, 2));
-    else if (len > 0)
-        DrawTextGlyph(chars.substr(0, static_cast<size_t>(len)), len);
-    BoxFilter(mask);
+        BoxFilter(mask);
+        return;
+    }
+    s.workStale = true;
+    if (len > 0) DrawTextGlyph(chars.substr(0, static_cast<size_t>(len)), len);
+    BoxFilterPlanes(mask);
 }
 
 void CAntiFont::DrawTextGlyph(std::string_view chars, int count) {
@@ -322,11 +424,10 @@ void CAntiFont::DrawTextGlyph(std::string_view chars, int count) {
             default: break;
         }
     }
-    if (!s.font->RenderMono(code, s.glyph)) return;
-    FindRuns(s.glyph, s.runs);
-    PaintRuns(s.glyph, s.runs, ascent, 0, 2 - o, 0x80);
-    PaintRuns(s.glyph, s.runs, ascent, 2, -o, 0x80);
-    PaintRuns(s.glyph, s.runs, ascent, 2, 2 - o, 0xFF);
+    if (!s.font->RenderMonoPacked(code, s.glyph)) return;
+    PaintPlane(s.halfPlane, s.glyph, ascent, 0, 2 - o);
+    PaintPlane(s.halfPlane, s.glyph, ascent, 2, -o);
+    PaintPlane(s.fullPlane, s.glyph, ascent, 2, 2 - o);
 }
 
 void CAntiFont::DrawBitmapGlyph(std::string_view chars) {
@@ -382,7 +483,10 @@ bool CAntiFont::IsCreated() { return S().created; }
 uint32_t CAntiFont::CacheGeneration() { return S().generation; }
 size_t CAntiFont::CachedBytes() { return S().cachedBytes; }
 size_t CAntiFont::CachedGlyphs() { return S().nodes.size(); }
-std::span<const uint8_t> CAntiFont::WorkSurface() { return S().work; }
+std::span<const uint8_t> CAntiFont::WorkSurface() {
+    MaterialiseWork();
+    return S().work;
+}
 
 int CAntiFont::CharLength(std::string_view text) {
     if (text.empty()) return 0;

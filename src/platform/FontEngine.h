@@ -44,7 +44,9 @@ struct CharABC {
     int abcC = 0;
 };
 
-// One character rendered without anti-aliasing: one byte per pixel, 0 or 1, rows top first.
+// One character rendered without anti-aliasing, rows top first. RenderMono fills bits (one
+// byte per pixel, 0 or 1); RenderMonoPacked fills packed (pitch bytes a row, the leftmost pixel
+// in the high bit, the bits past width 0) and may leave bits empty.
 // left is the distance from the pen to the first column, top from the baseline up to the
 // first row (so the first row lies at baseline - top).
 struct MonoGlyph {
@@ -54,7 +56,20 @@ struct MonoGlyph {
     int top = 0;
     int advance = 0;
     std::vector<uint8_t> bits;
+    int pitch = 0;
+    std::vector<uint8_t> packed;
 };
+
+// Packs the byte form of a glyph into its packed form.
+inline void PackMonoBits(MonoGlyph& g) {
+    g.pitch = (g.width + 7) / 8;
+    g.packed.assign(static_cast<size_t>(g.pitch) * static_cast<size_t>(g.rows > 0 ? g.rows : 0), 0);
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.bits[static_cast<size_t>(y) * static_cast<size_t>(g.width) + static_cast<size_t>(x)])
+                g.packed[static_cast<size_t>(y) * static_cast<size_t>(g.pitch) + static_cast<size_t>(x >> 3)] |=
+                    static_cast<uint8_t>(0x80 >> (x & 7));
+}
 
 // One font at one size. Characters are Shift-JIS codes: a single byte, or lead << 8 | trail.
 class IFont {
@@ -66,6 +81,13 @@ public:
     // False when the character cannot be drawn; out is then an empty glyph.
     // out's buffer is reused from call to call.
     virtual bool RenderMono(uint32_t sjisCode, MonoGlyph& out) = 0;
+    // The same glyph in packed form (see MonoGlyph); engines that rasterise to packed rows
+    // override it to skip the byte form.
+    virtual bool RenderMonoPacked(uint32_t sjisCode, MonoGlyph& out) {
+        const bool ok = RenderMono(sjisCode, out);
+        PackMonoBits(out);
+        return ok;
+    }
 };
 
 // Makes fonts from descriptions. Unknown or missing faces fall back to an installed Japanese

@@ -107,7 +107,7 @@ public:
 
     bool GetCharABCWidths(uint32_t code, CharABC& out) override {
         out = {};
-        if (!RenderMono(code, m_scratch)) return false;
+        if (!RenderMonoPacked(code, m_scratch)) return false;
         out.abcA = m_scratch.left;
         out.abcB = m_scratch.width;
         out.abcC = m_scratch.advance - m_scratch.left - m_scratch.width;
@@ -115,26 +115,13 @@ public:
     }
 
     bool RenderMono(uint32_t code, MonoGlyph& out) override {
-        out.width = out.rows = out.left = out.top = out.advance = 0;
-        out.bits.clear();
-        char32_t ch = m_shared->ToUnicode(code);
-        if (ch == 0) return false;
-        FT_UInt index = FT_Get_Char_Index(m_face, ch);
-        if (index == 0) return false;
-        // Unhinted: the glyphs are drawn large and averaged down, where hinting only distorts.
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0) return false;
-        const FT_GlyphSlot slot = m_face->glyph;
-        const FT_Bitmap& bm = slot->bitmap;
-        out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-        out.left = slot->bitmap_left;
-        out.top = slot->bitmap_top;
-        out.width = static_cast<int>(bm.width);
-        out.rows = static_cast<int>(bm.rows);
+        const FT_Bitmap* bm = Load(code, out);
+        if (!bm) return false;
         out.bits.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.rows));
         for (int y = 0; y < out.rows; ++y) {
-            const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+            const unsigned char* row = bm->buffer + static_cast<ptrdiff_t>(y) * bm->pitch;
             uint8_t* dst = out.bits.data() + static_cast<size_t>(y) * static_cast<size_t>(out.width);
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+            if (bm->pixel_mode == FT_PIXEL_MODE_MONO) {
                 int x = 0;
                 for (; x + 8 <= out.width; x += 8) std::memcpy(dst + x, &BitBytes().table[row[x >> 3]], 8);
                 for (; x < out.width; ++x) dst[x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
@@ -145,7 +132,52 @@ public:
         return true;
     }
 
+    // FreeType's monochrome rows are already packed: they are copied as they are.
+    bool RenderMonoPacked(uint32_t code, MonoGlyph& out) override {
+        const FT_Bitmap* bm = Load(code, out);
+        if (!bm) return false;
+        out.pitch = (out.width + 7) / 8;
+        out.packed.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(out.rows));
+        const uint8_t lastMask = static_cast<uint8_t>(0xFF00 >> (((out.width + 7) & 7) + 1));
+        for (int y = 0; y < out.rows; ++y) {
+            const unsigned char* row = bm->buffer + static_cast<ptrdiff_t>(y) * bm->pitch;
+            uint8_t* dst = out.packed.data() + static_cast<size_t>(y) * static_cast<size_t>(out.pitch);
+            if (bm->pixel_mode == FT_PIXEL_MODE_MONO) {
+                std::memcpy(dst, row, static_cast<size_t>(out.pitch));
+                if (out.pitch > 0) dst[out.pitch - 1] &= lastMask;  // no stray ink past the width
+            } else {  // an embedded grey bitmap: threshold it
+                std::memset(dst, 0, static_cast<size_t>(out.pitch));
+                for (int x = 0; x < out.width; ++x)
+                    if (row[x] >= 128) dst[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+            }
+        }
+        return true;
+    }
+
 private:
+    // Loads and rasterises a character and fills out's metrics (both forms of the pixels
+    // emptied); null when it cannot be drawn.
+    const FT_Bitmap* Load(uint32_t code, MonoGlyph& out) {
+        out.width = out.rows = out.left = out.top = out.advance = out.pitch = 0;
+        out.bits.clear();
+        out.packed.clear();
+        char32_t ch = m_shared->ToUnicode(code);
+        if (ch == 0) return nullptr;
+        FT_UInt index = FT_Get_Char_Index(m_face, ch);
+        if (index == 0) return nullptr;
+        // Unhinted: the glyphs are drawn large and averaged down, where hinting only distorts.
+        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0)
+            return nullptr;
+        const FT_GlyphSlot slot = m_face->glyph;
+        const FT_Bitmap& bm = slot->bitmap;
+        out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
+        out.left = slot->bitmap_left;
+        out.top = slot->bitmap_top;
+        out.width = static_cast<int>(bm.width);
+        out.rows = static_cast<int>(bm.rows);
+        return &bm;
+    }
+
     std::shared_ptr<FreeTypeFontEngine::Shared> m_shared;
     FT_Face m_face;
     FontMetrics m_metrics;
