@@ -161,20 +161,29 @@ void ClearPlanes() {
     s.planeY0 = s.planeY1 = 0;
 }
 
-// Sets the pixels of one packed byte whose first pixel lies at column p of a plane row.
-inline void DepositByte(uint64_t* row, int p, uint8_t bits) {
-    if (p <= -8 || p >= CAntiFont::kWorkSize) return;
+// Sets the pixels of 64 packed bits (the first in the high bit) whose first pixel lies at
+// column p of a plane row.
+inline void DepositWord(uint64_t* row, int p, uint64_t bits) {
+    if (p <= -64 || p >= CAntiFont::kWorkSize) return;
     if (p < 0) {
-        bits = static_cast<uint8_t>(bits << -p);
+        bits <<= -p;
         p = 0;
     }
     const int w = p >> 6, sh = p & 63;
-    if (sh <= 56) {
-        row[w] |= static_cast<uint64_t>(bits) << (56 - sh);
-    } else {
-        row[w] |= static_cast<uint64_t>(bits) >> (sh - 56);
-        if (w + 1 < kPlaneWords) row[w + 1] |= static_cast<uint64_t>(bits) << (120 - sh);
+    row[w] |= bits >> sh;
+    if (sh != 0 && w + 1 < kPlaneWords) row[w + 1] |= bits << (64 - sh);
+}
+
+// Up to eight bytes of a packed row as one word, the first byte highest.
+inline uint64_t LoadBits(const uint8_t* src, int count) {
+    uint64_t v = 0;
+    if (count >= 8) {
+        std::memcpy(&v, src, 8);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+        return v;
     }
+    for (int i = 0; i < count; ++i) v |= static_cast<uint64_t>(src[i]) << (56 - 8 * i);
+    return v;
 }
 
 // Paints the glyph as TextOut would with the cell's top-left at (x, y): the glyph's first row
@@ -187,8 +196,9 @@ void PaintPlane(BitPlane& plane, const platform::MonoGlyph& g, int ascent, int x
     for (int j = j0; j < j1; ++j) {
         const uint8_t* src = g.packed.data() + static_cast<size_t>(j) * static_cast<size_t>(g.pitch);
         uint64_t* row = plane.data() + static_cast<size_t>(oy + j) * kPlaneWords;
-        for (int i = 0; i < g.pitch; ++i)
-            if (src[i]) DepositByte(row, ox + 8 * i, src[i]);
+        for (int i = 0; i < g.pitch; i += 8)
+            if (const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i)); bits != 0)
+                DepositWord(row, ox + 8 * i, bits);
     }
     if (s.planeY0 >= s.planeY1) {
         s.planeY0 = oy + j0, s.planeY1 = oy + j1;
@@ -197,6 +207,8 @@ void PaintPlane(BitPlane& plane, const platform::MonoGlyph& g, int ascent, int x
         s.planeY1 = std::max(s.planeY1, oy + j1);
     }
 }
+
+constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 // Per-nibble set-bit counts of v (0..4 in each nibble).
 inline uint64_t NibbleCounts(uint64_t v) {
@@ -252,7 +264,7 @@ void BoxFilterPlanes(uint8_t* mask) {
             for (int j = 0; j < 4; ++j) {
                 const uint64_t f = fp[j * kPlaneWords + word] & keep;
                 const uint64_t h = hp[j * kPlaneWords + word] & keep & ~f;
-                nf += std::popcount(f), nh += std::popcount(h);
+                nf += kNibbleBits[(f >> shift) & 0xF], nh += kNibbleBits[(h >> shift) & 0xF];
             }
             out[c] = static_cast<uint8_t>((255 * nf + 128 * nh) / (4 * n));
         }
