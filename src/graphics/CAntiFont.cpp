@@ -186,25 +186,38 @@ inline uint64_t LoadBits(const uint8_t* src, int count) {
     return v;
 }
 
-// Paints the glyph as TextOut would with the cell's top-left at (x, y): the glyph's first row
-// lies at y + ascent - top. Pixels off the work surface are dropped.
-void PaintPlane(BitPlane& plane, const platform::MonoGlyph& g, int ascent, int x, int y) {
+// Paints the three passes as TextOut would with the cell's top-left at (0, 2 - o) and (2, -o)
+// in half bright and at (2, 2 - o) in full bright: a glyph's first row lies at y + ascent - top.
+// Pixels off the work surface are dropped.
+void PaintPasses(const platform::MonoGlyph& g, int ascent, int o) {
     auto& s = S();
-    const int ox = x + g.left, oy = y + ascent - g.top;
-    const int j0 = std::max(0, -oy), j1 = std::min(g.rows, CAntiFont::kWorkSize - oy);
-    if (j0 >= j1 || g.pitch <= 0) return;
-    for (int j = j0; j < j1; ++j) {
+    const int ox = g.left, oy = 2 - o + ascent - g.top;  // the first pass; the others are shifted
+    if (g.rows <= 0 || g.pitch <= 0) return;
+    const int y0 = std::max(0, oy - 2), y1 = std::min(CAntiFont::kWorkSize, oy + g.rows);
+    if (y0 >= y1) return;
+    for (int j = std::max(0, y0 - oy); j < g.rows && oy + j - 2 < y1; ++j) {
         const uint8_t* src = g.packed.data() + static_cast<size_t>(j) * static_cast<size_t>(g.pitch);
-        uint64_t* row = plane.data() + static_cast<size_t>(oy + j) * kPlaneWords;
-        for (int i = 0; i < g.pitch; i += 8)
-            if (const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i)); bits != 0)
-                DepositWord(row, ox + 8 * i, bits);
+        const int y = oy + j;
+        const bool lower = y >= 0 && y < CAntiFont::kWorkSize, upper = y - 2 >= 0 && y - 2 < CAntiFont::kWorkSize;
+        uint64_t* half = lower ? s.halfPlane.data() + static_cast<size_t>(y) * kPlaneWords : nullptr;
+        uint64_t* full = lower ? s.fullPlane.data() + static_cast<size_t>(y) * kPlaneWords : nullptr;
+        uint64_t* halfAbove = upper ? s.halfPlane.data() + static_cast<size_t>(y - 2) * kPlaneWords : nullptr;
+        for (int i = 0; i < g.pitch; i += 8) {
+            const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i));
+            if (bits == 0) continue;
+            const int x = ox + 8 * i;
+            if (lower) {
+                DepositWord(half, x, bits);
+                DepositWord(full, x + 2, bits);
+            }
+            if (upper) DepositWord(halfAbove, x + 2, bits);
+        }
     }
     if (s.planeY0 >= s.planeY1) {
-        s.planeY0 = oy + j0, s.planeY1 = oy + j1;
+        s.planeY0 = y0, s.planeY1 = y1;
     } else {
-        s.planeY0 = std::min(s.planeY0, oy + j0);
-        s.planeY1 = std::max(s.planeY1, oy + j1);
+        s.planeY0 = std::min(s.planeY0, y0);
+        s.planeY1 = std::max(s.planeY1, y1);
     }
 }
 
@@ -437,9 +450,7 @@ void CAntiFont::DrawTextGlyph(std::string_view chars, int count) {
         }
     }
     if (!s.font->RenderMonoPacked(code, s.glyph)) return;
-    PaintPlane(s.halfPlane, s.glyph, ascent, 0, 2 - o);
-    PaintPlane(s.halfPlane, s.glyph, ascent, 2, -o);
-    PaintPlane(s.fullPlane, s.glyph, ascent, 2, 2 - o);
+    PaintPasses(s.glyph, ascent, o);
 }
 
 void CAntiFont::DrawBitmapGlyph(std::string_view chars) {
