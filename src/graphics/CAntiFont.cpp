@@ -229,6 +229,14 @@ inline uint64_t NibbleCounts(uint64_t v) {
     return (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
 }
 
+// The block levels for eight byte lanes of full and half counts (each count at most 16).
+inline uint64_t BlockLevels(uint64_t fullCounts, uint64_t halfCounts) {
+    constexpr uint64_t kLanes = 0x00FF00FF00FF00FFull;
+    auto level = [](uint64_t f, uint64_t h) { return (((f << 8) - f + (h << 7)) >> 4) & kLanes; };
+    return level(fullCounts & kLanes, halfCounts & kLanes) |
+           level((fullCounts >> 8) & kLanes, (halfCounts >> 8) & kLanes) << 8;
+}
+
 // The planes' version of the box filter below: each 4x4 block's sum is 255 for every full
 // pixel and 128 for every half pixel, counted four columns at a time.
 void BoxFilterPlanes(uint8_t* mask) {
@@ -254,15 +262,14 @@ void BoxFilterPlanes(uint8_t* mask) {
                 fLo += fc & 0x0F0F0F0F0F0F0F0Full, fHi += (fc >> 4) & 0x0F0F0F0F0F0F0F0Full;
                 hLo += hc & 0x0F0F0F0F0F0F0F0Full, hHi += (hc >> 4) & 0x0F0F0F0F0F0F0F0Full;
             }
-            const int c1 = std::min(full, word * 16 + 16);
-            for (int c = word * 16; c < c1; ++c) {
-                const int fromLow = 15 - (c - word * 16);
-                const int shift = 8 * (fromLow >> 1);
-                const bool odd = fromLow & 1;
-                const int nf = static_cast<int>(((odd ? fHi : fLo) >> shift) & 0xFF);
-                const int nh = static_cast<int>(((odd ? hHi : hLo) >> shift) & 0xFF);
-                out[c] = static_cast<uint8_t>((255 * nf + 128 * nh) >> 4);
+            // Each byte lane: (255 x full + 128 x half) >> 4, worked out in 16-bit lanes.
+            const uint64_t levelsHi = BlockLevels(fHi, hHi), levelsLo = BlockLevels(fLo, hLo);
+            uint8_t levels[16];
+            for (int m = 0; m < 8; ++m) {  // nibble 2m (from the high end) is an odd one from the low end
+                levels[2 * m] = static_cast<uint8_t>(levelsHi >> (8 * (7 - m)));
+                levels[2 * m + 1] = static_cast<uint8_t>(levelsLo >> (8 * (7 - m)));
             }
+            std::memcpy(out + word * 16, levels, static_cast<size_t>(std::min(16, full - word * 16)));
         }
         // The last columns of the cell count only their first cell - c block columns.
         for (int c = full; c < w; ++c) {
