@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "AntiFontTestSupport.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/BitmapResource.h"
 #include "graphics/MmxFlag.h"
@@ -20,11 +21,7 @@ constexpr int kW = 1280, kH = 720;
 class AntiFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Services s = platform::GetServices();
-        s.fonts = &engine;
-        platform::SetServices(s);
-        CAntiFont::StaticInit();
-        CAntiFont::Create();
+        antifont_test::InstallEngineAndCreate(&engine);
         SetProcessMmxFlag(&mmx);
     }
     void TearDown() override {
@@ -33,13 +30,7 @@ protected:
     }
 
     static platform::LOGFONT Font(int height, std::string_view faceUtf8 = "ＭＳ ゴシック") {
-        platform::LOGFONT lf;
-        lf.lfHeight = height;
-        lf.lfWeight = platform::FW_NORMAL;
-        lf.lfCharSet = platform::SHIFTJIS_CHARSET;
-        std::string face = Sj(faceUtf8);
-        std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
-        return lf;
+        return antifont_test::Font(height, faceUtf8);
     }
     void Select(int height, std::string_view face = "ＭＳ ゴシック") {
         platform::LOGFONT lf = Font(height, face);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "AntiFontTestSupport.h"
 #include "graphics/CAntiFont.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "support/ServicesScope.h"
@@ -16,21 +17,12 @@ namespace {
 class GlyphFreeTypeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Services s = platform::GetServices();
-        s.fonts = &engine;
-        platform::SetServices(s);
-        CAntiFont::StaticInit();
-        CAntiFont::Create();
+        antifont_test::InstallEngineAndCreate(&engine);
     }
     void TearDown() override { CAntiFont::StaticExit(); }
 
     void Select(std::string_view faceUtf8, int height) {
-        platform::LOGFONT lf;
-        lf.lfHeight = height;
-        lf.lfWeight = platform::FW_NORMAL;
-        lf.lfCharSet = platform::SHIFTJIS_CHARSET;
-        std::string face = Sj(faceUtf8);
-        std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
+        platform::LOGFONT lf = antifont_test::Font(height, faceUtf8);
         CAntiFont::SetFont(lf);
     }
     std::vector<uint8_t> Mask(const std::string& sjis) {

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "AntiFontTestSupport.h"
 #include "graphics/CAntiFont.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "support/ServicesScope.h"
@@ -70,21 +71,12 @@ std::vector<uint8_t> ReferenceMask(const std::vector<uint8_t>& work, int pixelSi
 class GlyphPackedPathTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Services s = platform::GetServices();
-        s.fonts = &engine;
-        platform::SetServices(s);
-        CAntiFont::StaticInit();
-        CAntiFont::Create();
+        antifont_test::InstallEngineAndCreate(&engine);
     }
     void TearDown() override { CAntiFont::StaticExit(); }
 
     void Select(std::string_view faceUtf8, int height) {
-        platform::LOGFONT lf;
-        lf.lfHeight = height;
-        lf.lfWeight = platform::FW_NORMAL;
-        lf.lfCharSet = platform::SHIFTJIS_CHARSET;
-        std::string face = Sj(faceUtf8);
-        std::memcpy(lf.lfFaceName, face.data(), std::min(face.size(), sizeof lf.lfFaceName - 1));
+        platform::LOGFONT lf = antifont_test::Font(height, faceUtf8);
         CAntiFont::SetFont(lf);
     }
 
