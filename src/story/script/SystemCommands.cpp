@@ -9,6 +9,7 @@
 #include "app/IxaBase.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
+#include "platform/Sjis.h"
 #include "savedata/Settings.h"
 #include "story/present/TextState.h"
 #include "platform/Clock.h"
@@ -34,7 +35,7 @@ namespace {
 void CopyField(char* dst, size_t size, std::string_view text) {
     size_t n = 0;
     while (n < text.size() && text[n] != '\0') {
-        size_t step = platform::IsSjisLead(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
+        size_t step = platform::IsCp932Lead(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
         if (n + step > size - 1) break;
         n += step;
     }
@@ -182,7 +183,7 @@ void Cmd_min() { SetRegInt(Extreme(false)); }
 
 void Cmd_num() {
     std::string text = g_anArgType[0] == '$' ? std::string(ArgString(0)) : platform::Utf8ToCp932("０");
-    if (!text.empty() && platform::IsSjisLead(static_cast<unsigned char>(text[0]))) {
+    if (!text.empty() && platform::IsCp932Lead(static_cast<unsigned char>(text[0]))) {
         char half[kArgSize];
         ToHalfWidth(text.c_str(), half);
         text = half;
