@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "savedata/ReadMarks.h"
 #include "story/script/InterpreterInternal.h"
 #include "story/script/ScriptAccess.h"
@@ -160,7 +161,7 @@ void ExecScriptLine(ScriptContext* ctx) {
 
     const char* text = node->GetString();
     unsigned char c = static_cast<unsigned char>(text[0]);
-    if (c == '\\' || c == '[' || c == '@' || interp::IsLead(c)) {
+    if (c == '\\' || c == '[' || c == '@' || platform::IsStoryLead(c)) {
         interp::ExecTextLine(ctx, text);
     } else if (c == '\0') {
         interp::ExecEmptyLine(ctx);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "story/script/CommandTable.h"
 
 // The caption base (the game's title, or what "title" set) and the scene memo.
 inline constexpr size_t kTitleSize = 73;
@@ -38,6 +39,8 @@ struct ScriptRandom {
     }
 };
 
+// The commands of this subsystem by word.
+std::span<const CommandBinding> SystemCommandTable();
 void RegisterSystemCommands();
 // Caption and memo back to the game's title (start-up, tests).
 void ResetSystemCommands();
