@@ -21,11 +21,10 @@
 #include "story/script/ScriptMessage.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptSjis.h"
+#include "story/script/ScriptState.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
-char g_szTitle[kTitleSize];
-char g_szMemo[kMemoSize];
 
 namespace {
 
@@ -60,9 +59,8 @@ std::string CurrentCaption() {
     return caption;
 }
 
-std::string g_lastCaption;
-
-ScriptRandom g_random;
+std::string& g_lastCaption = g_ScriptState.m_lastCaption;
+ScriptRandom& g_random = g_ScriptState.m_random;
 
 // The index of the first largest (or smallest) argument.
 int32_t Extreme(bool largest) {

@@ -1,17 +1,9 @@
 #include "story/script/WaitState.h"
 
-uint32_t g_WaitState = PND_NONE;
-uint32_t g_nSavedWaitState = PND_NONE;
-
 void EndWait() {
     if (g_WaitState == PND_BACKLOG) {
         g_nSavedWaitState = PND_NONE;
         return;
     }
     g_WaitState = PND_NONE;
-}
-
-void ResetWaitState() {
-    g_WaitState = PND_NONE;
-    g_nSavedWaitState = PND_NONE;
 }
