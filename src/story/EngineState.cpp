@@ -33,7 +33,6 @@ void ResetEngineState() {
     ResetBacklog();
     ResetSpriteSlots();
     ResetSpriteOps();
-    ResetCmdCentral();
     ResetTransitions();
     ResetEffects();
     ResetTransitionKernels();
