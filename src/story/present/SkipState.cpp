@@ -29,7 +29,7 @@ void MsgSkipAdvance() {
     IStoryInputSeams& seams = SeamStoryInput();
     seams.StopVoice();
     if (seams.SeSlot0Waiting()) {
-        EndWait();
+        EndWaitFor(PND_EFFECT);
         seams.StopSeSlot0();
     }
     MessageWindow* w = MsgCurrentWindow();
