@@ -27,6 +27,9 @@ public:
     int Init(platform::CWindow* window, platform::CKeyManager* keys);
     // The brand logo, then the loop until WM_DESTROY; then Exit.
     void Run();
+    // After a turn of the main loop: while the story only waits for the player, a longer rest,
+    // ending by the next display update.
+    void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage();
     void Exit();

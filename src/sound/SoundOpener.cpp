@@ -10,6 +10,7 @@
 #include "archive/CArc.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
@@ -45,7 +46,7 @@ Kind KindOf(std::string_view kind) {
 std::string_view CutName(std::string_view name, size_t max) {
     size_t n = 0;
     while (n < name.size()) {
-        size_t len = platform::IsSjisLead(static_cast<unsigned char>(name[n])) && n + 1 < name.size() ? 2 : 1;
+        size_t len = platform::IsCp932Lead(static_cast<unsigned char>(name[n])) && n + 1 < name.size() ? 2 : 1;
         if (n + len > max) break;
         n += len;
     }

@@ -29,7 +29,7 @@ void MsgSkipAdvance() {
     IStoryInputSeams& seams = SeamStoryInput();
     seams.StopVoice();
     if (seams.SeSlot0Waiting()) {
-        EndWaitFor(PND_EFFECT);
+        EndWait();
         seams.StopSeSlot0();
     }
     MessageWindow* w = MsgCurrentWindow();

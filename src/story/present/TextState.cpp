@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Sjis.h"
 #include "story/present/TextState.h"
 
 namespace {
@@ -20,7 +21,7 @@ COLORREF g_crTextOutline = 0;
 
 size_t SjisCharLen(std::string_view text) {
     if (text.empty()) return 0;
-    return IsSjisLead(static_cast<unsigned char>(text[0])) && text.size() >= 2 ? 2 : 1;
+    return platform::IsStoryLead(static_cast<unsigned char>(text[0])) && text.size() >= 2 ? 2 : 1;
 }
 
 std::string_view SjisCut(std::string_view text, size_t max) {

@@ -37,7 +37,6 @@ inline int OutlineWidth() { return static_cast<int>(g_crTextOutline >> 24); }
 // Length of the character at the front of text: 2 for a lead byte followed by a byte, else 1
 // (0 for empty text).
 size_t SjisCharLen(std::string_view text);
-inline bool IsSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 // The longest prefix of at most max bytes that ends on a character boundary.
 std::string_view SjisCut(std::string_view text, size_t max);
 

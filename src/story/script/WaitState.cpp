@@ -1,8 +1,5 @@
 #include "story/script/WaitState.h"
 
-uint32_t g_WaitState = PND_NONE;
-uint32_t g_nSavedWaitState = PND_NONE;
-
 void EndWait() {
     if (g_WaitState == PND_BACKLOG) {
         g_nSavedWaitState = PND_NONE;
@@ -17,9 +14,4 @@ void EndWaitFor(uint32_t states) {
         return;
     }
     if (g_WaitState & states) g_WaitState = PND_NONE;
-}
-
-void ResetWaitState() {
-    g_WaitState = PND_NONE;
-    g_nSavedWaitState = PND_NONE;
 }

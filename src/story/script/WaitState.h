@@ -18,9 +18,9 @@ enum WaitState : uint32_t {
 };
 
 // Script lines run only while this is PND_NONE.
-extern uint32_t g_WaitState;
+extern uint32_t& g_WaitState;
 // The wait state kept aside while the backlog is shown (g_WaitState is PND_BACKLOG then).
-extern uint32_t g_nSavedWaitState;
+extern uint32_t& g_nSavedWaitState;
 
 // Every ender of a wait calls this: the state becomes PND_NONE, but an open backlog stays
 // open. What ended is then also no longer waited for once the backlog closes, so the kept
@@ -35,6 +35,3 @@ void EndWaitFor(uint32_t states);
 
 // The waits a page end finishes: the typing and the click waits of the page.
 inline constexpr uint32_t kPageWaits = PND_TEXT | PND_PPROMPT | PND_FPROMPT;
-
-// Resets both words (tests and shutdown).
-void ResetWaitState();

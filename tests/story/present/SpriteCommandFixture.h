@@ -39,26 +39,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         mmx = 0;
-        ResetAll();
         RegisterSpriteCommands();
-    }
-    void TearDown() override {
-        ResetAll();
-        SceneFixture::TearDown();
-    }
-    static void ResetAll() {
-        ResetCommandTable();
-        ResetSpriteCommands();
-        ResetEffects();
-        ResetGrpLoaderHooks();
-        ResetWaitState();
-        ResetScriptModes();
-        ResetScriptTick();
-        ResetScriptTables();
-        ResetStorySeams();
-        ResetAppSeams();
-        VS_SetScreenPassState(nullptr);
-        VS_ScreenPassState() = 0;
     }
 
     // Runs a command by its word with an argument list such as "(1, \"bg\", 0)".
