@@ -10,7 +10,7 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"

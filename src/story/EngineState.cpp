@@ -37,7 +37,6 @@ void ResetEngineState() {
     ResetBacklog();
     ResetSpriteSlots();
     ResetSpriteOps();
-    ResetCmdCentral();
     ResetTransitions();
     ResetEffects();
     ResetTransitionKernels();

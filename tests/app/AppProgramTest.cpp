@@ -10,7 +10,7 @@
 #include "ImageEncode.h"
 #include "app/AppBase.h"
 #include "app/AppMain.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "app/SingleInstance.h"
 #include "platform/Input.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "story/EngineState.h"
 
 namespace testing_support {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GrpImage.h"
