@@ -19,6 +19,7 @@
 #include "story/present/BacklogEntries.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogInputSeams.h"
+#include "story/present/ChoiceBacklogState.h"
 #include "story/present/ChoiceTable.h"
 #include "story/present/Choices.h"
 #include "story/present/EffectFrameTick.h"
@@ -131,8 +132,7 @@ void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
     ResetSoundOpener();
-    ResetChoices();
-    ResetBacklog();
+    ResetChoiceBacklogState();
     ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();
