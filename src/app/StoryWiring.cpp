@@ -27,6 +27,7 @@
 #include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgInputInstall.h"
+#include "story/present/MsgState.h"
 #include "story/present/SpriteCommands.h"
 #include "story/present/Transitions.h"
 #include "story/present/MsgCommands.h"
@@ -135,8 +136,6 @@ void UnwireStoryScreen() {
     ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();
-    MsgFreePlateImages();
     ResetMsgHooks();
-    MsgResetGlobals();
-    ResetTextState();
+    ResetMsgState();
 }

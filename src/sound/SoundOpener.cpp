@@ -88,7 +88,7 @@ void StopSoundChannel(int channel) {
     CSoundChannel& c = g_SoundManager.Channel(channel);
     // A voice marked finished has its voice-timed sprite parts reset by the stop.
     if (channel == SOUND_CH_VOICE && !c.name.empty()) c.ended = 1;
-    if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !c.name.empty()) EndWait();
+    if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !c.name.empty()) EndWaitFor(PND_EFFECT);
     g_SoundManager.Stop(channel);
 }
 

@@ -17,22 +17,18 @@
 #include "story/present/ChoiceTable.h"
 #include "story/present/CmdCentral.h"
 #include "story/present/EffectFrameTick.h"
-#include "story/present/Hover.h"
-#include "story/present/MessageWindow.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/MsgInputSeams.h"
+#include "story/present/MsgState.h"
 #include "story/present/SpriteOps.h"
 #include "story/present/Transitions.h"
-#include "story/present/Typewriter.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptState.h"
 #include "story/script/StorySeams.h"
 
 void ResetEngineState() {
     ResetScriptEngineState();
-    MsgResetGlobals();
-    ResetTypewriter();
-    ResetHover();
+    ResetMsgState();
     ResetChoices();
     ResetBacklog();
     ResetSpriteSlots();

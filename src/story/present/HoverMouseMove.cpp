@@ -15,10 +15,6 @@
 #include "story/present/MsgWindowDraw.h"
 #include "story/script/WaitState.h"
 
-int32_t g_bMenuShown = 0;
-
-void ResetHover() { g_bMenuShown = 0; }
-
 namespace {
 
 bool AutoLit(const WindowButton& b) { return g_bAutoMode && b.Action() == "automode"; }

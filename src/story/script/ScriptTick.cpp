@@ -47,7 +47,7 @@ void ScriptFrameTick() {
         g_ScriptRoot.m_pTextPos = g_pMessageBuffer;
         g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
         g_bFrameDue = 0;
-        EndWait();
+        EndWaitFor(kPageWaits);
         g_bStepAgain = 0;
         return;
     }

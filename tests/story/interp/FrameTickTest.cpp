@@ -224,7 +224,8 @@ TEST_F(FrameTickTest, PageEndWhileSkippingEmptiesThePageThenRunsLines) {
     Turn();
     g_nSkipState = SKIP_MODE;
     effects.running = 2;
-    g_WaitState = PND_EFFECT;
+    // The typewriter met the page end while skipping: the page was still being typed.
+    g_WaitState = PND_TEXT;
     Turn();
     EXPECT_EQ(windows.pageEnds, 1);
     EXPECT_EQ(effects.pops, 1);

@@ -237,6 +237,12 @@ TEST_F(EffectTickTest, APageEndEmptiesThePageAndRewindsTheText) {
         EXPECT_EQ(g_aEffectSlot[0].id, 68) << "popped: the queued move moves up";
     }
     EXPECT_EQ(windows.ends, 2);
+    // A wait that is not the page's (a waited sound effect begun after a choice) stays.
+    EffectSet(EFF_PAGE_END_REDRAW, 0, 0, 0, 0, 0, 0, 0, 0);
+    g_WaitState = PND_EFFECT;
+    EffectFrameTick();
+    EXPECT_EQ(g_aEffectSlot[0].id, 0);
+    EXPECT_EQ(g_WaitState, PND_EFFECT);
 }
 
 TEST_F(EffectTickTest, SpriteEffectsAndGroupMovesEndWithoutTheirStepper) {
