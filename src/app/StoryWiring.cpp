@@ -5,6 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/ScreenPresenter.h"
@@ -24,6 +25,7 @@
 #include "story/present/Choices.h"
 #include "story/present/EffectFrameTick.h"
 #include "story/present/EffectQueue.h"
+#include "story/present/EffectState.h"
 #include "story/present/MsgInputSeams.h"
 #include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
@@ -134,8 +136,10 @@ void UnwireStoryScreen() {
     ResetSoundOpener();
     ResetChoiceBacklogState();
     ResetTransitions();
-    ResetSpriteCommands();
+    ResetSpriteHooks();
     ResetEffects();
+    ResetSpriteSlots();
+    ResetEffectState();
     ResetMsgHooks();
     ResetMsgState();
 }

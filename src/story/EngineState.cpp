@@ -18,6 +18,7 @@
 #include "story/present/ChoiceTable.h"
 #include "story/present/CmdCentral.h"
 #include "story/present/EffectFrameTick.h"
+#include "story/present/EffectState.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/MsgInputSeams.h"
 #include "story/present/MsgState.h"
@@ -32,9 +33,7 @@ void ResetEngineState() {
     ResetMsgState();
     ResetChoiceBacklogState();
     ResetSpriteSlots();
-    ResetSpriteOps();
-    ResetTransitions();
-    ResetEffects();
+    ResetEffectState();
     ResetTransitionKernels();
     ResetSoundGlobals();
     ResetSoundOpener();
@@ -52,6 +51,9 @@ void ResetEngineWiring() {
     ResetChoiceBacklogHooks();
     ResetGrpLoaderHooks();
     ResetComposeHooks();
+    ResetSpriteHooks();
+    ResetTransitions();
+    ResetEffects();
     SetUpdateRectHandler(nullptr);
     SetProcessMmxFlag(nullptr);
 }
