@@ -47,6 +47,11 @@ public:
     void OnMenuCommand(platform::CWindow* window, int id);
     int OnSysCommand(platform::CWindow* window, platform::WPARAM wParam);
     void BackToTitle(platform::CWindow* window);
+    // Slot 100 with a thumbnail of the screen, while saving is enabled.
+    void QuickSave();
+    // Slot 100 back after the question, while loading is enabled: 0 when not allowed, else the
+    // slot reader's result.
+    int QuickLoad();
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "app/AppSeams.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
@@ -48,6 +49,35 @@ public:
     bool SeSlot0Waiting() override { return ::SeSlot0Waiting(); }
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
+    int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
+};
+
+// The quick save and quick load of the "float" actions 7 and 8 are the central object's; the
+// other runners are the screens'.
+class ProgramModeRunners final : public IModeRunners {
+public:
+    IModeRunners* inner = nullptr;
+    CIxaBase* ixa = nullptr;
+    void RunBlandLogo() override { inner->RunBlandLogo(); }
+    int RunMsgMode(int kind) override { return inner->RunMsgMode(kind); }
+    int RunSaveMode() override { return inner->RunSaveMode(); }
+    int RunLoadMode() override { return inner->RunLoadMode(); }
+    void RunFloat(int action, int arg) override {
+        if (action == kFloatQuickSave) ixa->QuickSave();
+        else if (action == kFloatQuickLoad) ixa->QuickLoad();
+        else inner->RunFloat(action, arg);
+    }
+    bool ConfigModeRunning() override { return inner->ConfigModeRunning(); }
+
+private:
+    static constexpr int kFloatQuickSave = 7;
+    static constexpr int kFloatQuickLoad = 8;
+};
+
+// The slot reader's question is the yes/no box of the screens.
+class ProgramSlotHost final : public ISlotHost {
+public:
+    int AskYesNo(int kind) override { return SeamModes().RunMsgMode(kind); }
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of
@@ -76,6 +106,8 @@ public:
 
 ProgramInputSeams g_inputSeams;
 ProgramStoryHandlers g_storyHandlers;
+ProgramModeRunners g_modeRunners;
+ProgramSlotHost g_slotHost;
 
 }  // namespace
 
@@ -117,7 +149,10 @@ void WireStoryScreen(CIxaBase& ixa) {
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
     g_storyHandlers.inner = &SeamStoryScreen();
-    SetAppSeams({&g_storyHandlers, &SeamModes()});
+    if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
+    g_modeRunners.ixa = &ixa;
+    SetAppSeams({&g_storyHandlers, &g_modeRunners});
+    SetSlotHost(&g_slotHost);
     WireSpritesAndEffects();
     InstallTransitions();
     ChoiceInstall();
@@ -128,6 +163,7 @@ void WireStoryScreen(CIxaBase& ixa) {
 
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
+    SetSlotHost(nullptr);
     UninstallStoryScreenHandlers();
     ResetSoundOpener();
     ResetChoices();

@@ -14,7 +14,9 @@ struct LocalWords {
     int saveEnabled = 0;
     int loadEnabled = 0;
     int readTextColour = 1;
+    int screenPassState = 0;
     int screenPassKind = 0;
+    int rightClickValue = -1;
     int breakStep = 0;
 };
 LocalWords s_local;
@@ -25,6 +27,8 @@ int& CentralSaveEnabled() { return Ixa() ? Ixa()->m_bSaveEnabled : s_local.saveE
 int& CentralLoadEnabled() { return Ixa() ? Ixa()->m_bLoadEnabled : s_local.loadEnabled; }
 int& CentralReadTextColour() { return Ixa() ? Ixa()->m_bReadTextColour : s_local.readTextColour; }
 int& CentralScreenPassKind() { return Ixa() ? Ixa()->m_nScreenPassKind : s_local.screenPassKind; }
+int& CentralScreenPassState() { return Ixa() ? Ixa()->m_nScreenPassState : s_local.screenPassState; }
+int& CentralRightClickValue() { return Ixa() ? Ixa()->m_nRightClickValue : s_local.rightClickValue; }
 int& CentralBreakStep() { return Ixa() ? Ixa()->m_bBreakStep : s_local.breakStep; }
 
 void ResetCmdCentral() { s_local = LocalWords{}; }
