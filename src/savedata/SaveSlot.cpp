@@ -541,25 +541,28 @@ SlotData CaptureSlot() {
 }
 
 std::string CheckSlotWritable(const SlotData& s) {
-    // A record whose name reads as a section tag would end its section early.
+    // A record whose name reads as the tag that ends its section would end it early.
     auto refuse = [](const char* kindUtf8, const std::string& name) {
         return platform::Utf8ToCp932("セーブできません。\n") + platform::Utf8ToCp932(kindUtf8) + name +
                platform::Utf8ToCp932(" はセーブデータの区切りと同じ名前です。");
     };
-    for (const std::vector<SlotVar>* list : {&s.vars, &s.consts}) {
-        for (const SlotVar& v : *list) {
-            if (IsSlotTagName(v.name)) return refuse(list == &s.vars ? "変数 " : "定数 ", v.name);
+    auto listEnds = [](const std::vector<SlotVar>& list, std::string_view tag) -> const std::string* {
+        for (const SlotVar& v : list) {
+            if (v.name == tag) return &v.name;
             for (const SlotVar& c : v.children)
-                if (IsSlotTagName(c.name)) return refuse(list == &s.vars ? "変数 " : "定数 ", c.name);
+                if (c.name == tag) return &c.name;
         }
-    }
+        return nullptr;
+    };
+    if (const std::string* name = listEnds(s.vars, kSlotVarsEnd)) return refuse("変数 ", *name);
+    if (const std::string* name = listEnds(s.consts, kSlotConstsEnd)) return refuse("定数 ", *name);
     for (const SlotSprite& sp : s.sprites)
-        if (IsSlotTagName(sp.image.name)) return refuse("画像 ", sp.image.name);
+        if (sp.image.name == kSlotSpritesEnd) return refuse("画像 ", sp.image.name);
     for (const SlotWindow& w : s.windows)
         for (const SlotWindowButton& b : w.buttons)
-            if (IsSlotTagName(b.image)) return refuse("画像 ", b.image);
+            if (b.image == kSlotWindowsEnd) return refuse("画像 ", b.image);
     for (const SlotScriptButton& b : s.buttons)
-        if (IsSlotTagName(b.image.name)) return refuse("画像 ", b.image.name);
+        if (b.image.name == kSlotButtonsEnd) return refuse("画像 ", b.image.name);
     return {};
 }
 

@@ -20,8 +20,6 @@ constexpr uint32_t kTagSPR = SlotTag("SPR");
 constexpr uint32_t kTagBUF = SlotTag("BUF");
 constexpr uint32_t kTagANM = SlotTag("ANM");
 constexpr uint32_t kTagGG = SlotTag("GG");
-constexpr const char* kTagNames[] = {"STK", "VAR", "DEF", "SEL", "WND", "FRM", "FP",
-                                     "PP",  "BTN", "SPR", "BUF", "ANM", "GG"};
 
 constexpr size_t kHeaderFixedBytes = 248;
 constexpr size_t kNameWords = kSlotNameSize / 4;
@@ -404,12 +402,6 @@ std::string SlotThumbnailPath(int slot) {
     char path[32];
     std::snprintf(path, sizeof path, "save\\file%02dc.dat", slot == 99 ? 0 : slot + 1);
     return path;
-}
-
-bool IsSlotTagName(std::string_view name) {
-    for (const char* tag : kTagNames)
-        if (name == tag) return true;
-    return false;
 }
 
 std::vector<std::byte> EncodeSlot(const SlotData& s) {

@@ -35,8 +35,13 @@ inline constexpr uint32_t SlotTag(const char* s) {
     for (int i = 0; i < 4 && s[i]; ++i) w |= static_cast<uint32_t>(static_cast<unsigned char>(s[i])) << (8 * i);
     return w;
 }
-// A variable or constant of such a name would read as the start of the next section.
-bool IsSlotTagName(std::string_view name);
+// The tags that end the sections whose records begin with a name: a record of that name would
+// read as the end of its section.
+inline constexpr std::string_view kSlotVarsEnd = "DEF";
+inline constexpr std::string_view kSlotConstsEnd = "SEL";
+inline constexpr std::string_view kSlotWindowsEnd = "SPR";
+inline constexpr std::string_view kSlotSpritesEnd = "BUF";
+inline constexpr std::string_view kSlotButtonsEnd = "ANM";
 
 // One stack node: "jsb" {label, line}, "gsb" {file, label, line, subpos}, "wh" {line}; others
 // ("top") carry nothing.
