@@ -36,6 +36,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptStart.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
@@ -178,8 +179,7 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    ResetInterpreter();
-    ResetScriptTables();
+    ResetScriptEngineState();
     ResetCommandTable();
     RemoveStoryScreenSeam();
     UnwireStoryScreen();

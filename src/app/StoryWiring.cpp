@@ -10,7 +10,7 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/SaveSlot.h"
 #include "sound/SoundGlobals.h"
@@ -28,6 +28,7 @@
 #include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgInputInstall.h"
+#include "story/present/MsgState.h"
 #include "story/present/SpriteCommands.h"
 #include "story/present/Transitions.h"
 #include "story/present/MsgCommands.h"
@@ -74,12 +75,6 @@ private:
     static constexpr int kFloatQuickLoad = 8;
 };
 
-// The slot reader's question is the yes/no box of the screens.
-class ProgramSlotHost final : public ISlotHost {
-public:
-    int AskYesNo(int kind) override { return SeamModes().RunMsgMode(kind); }
-};
-
 // The story-screen handlers of the input, with the sound's part of the end message and of
 // the return to the title.
 class ProgramStoryHandlers final : public IStoryScreenHandlers {
@@ -107,7 +102,6 @@ public:
 ProgramInputSeams g_inputSeams;
 ProgramStoryHandlers g_storyHandlers;
 ProgramModeRunners g_modeRunners;
-ProgramSlotHost g_slotHost;
 
 }  // namespace
 
@@ -152,7 +146,6 @@ void WireStoryScreen(CIxaBase& ixa) {
     if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
     g_modeRunners.ixa = &ixa;
     SetAppSeams({&g_storyHandlers, &g_modeRunners});
-    SetSlotHost(&g_slotHost);
     WireSpritesAndEffects();
     InstallTransitions();
     ChoiceInstall();
@@ -163,7 +156,6 @@ void WireStoryScreen(CIxaBase& ixa) {
 
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
-    SetSlotHost(nullptr);
     UninstallStoryScreenHandlers();
     ResetSoundOpener();
     ResetChoices();
@@ -171,8 +163,6 @@ void UnwireStoryScreen() {
     ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();
-    MsgFreePlateImages();
     ResetMsgHooks();
-    MsgResetGlobals();
-    ResetTextState();
+    ResetMsgState();
 }

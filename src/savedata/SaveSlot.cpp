@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "archive/ArcGlobals.h"
+#include "central/AppSeams.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
@@ -49,9 +50,6 @@ char g_szSaveComment[kSaveCommentSize] = {};
 int32_t g_nSlotResetWord = 0;
 
 namespace {
-
-ISlotHost g_defaultHost;
-ISlotHost* g_host = nullptr;
 
 constexpr int kLoadFadeMs = 500;
 constexpr int kYesNoQuickLoad = 0;
@@ -457,8 +455,6 @@ bool WriteFile(const std::string& path, std::span<const std::byte> bytes) {
 
 }  // namespace
 
-void SetSlotHost(ISlotHost* host) { g_host = host; }
-
 SlotData CaptureSlot() {
     SlotData s;
     const ScriptContext& root = g_ScriptRoot;
@@ -595,7 +591,8 @@ int LoadSlot(int slot, int confirm) {
     const std::string path = SlotFilePath(slot);
     if (path.empty() || !platform::FileSystem().IsFile(path)) return 0;
     if (confirm == 1) {
-        int answer = (g_host ? *g_host : g_defaultHost).AskYesNo(kYesNoQuickLoad);
+        // The yes/no box of the screens; the plain box when it cannot run.
+        int answer = SeamModes().RunMsgMode(kYesNoQuickLoad);
         if (answer == -1) {
             const int box = platform::MessageBox().Show(platform::Utf8ToCp932("確認"), platform::Utf8ToCp932("ロードします。よろしいですか？"),
                                                         platform::MB_OKCANCEL);

@@ -19,16 +19,6 @@ extern int32_t g_nSlotResetWord;
 inline constexpr int kThumbnailWidth = 560;
 inline constexpr int kThumbnailHeight = 315;
 
-// What the slots need of the screens: the yes/no box of a kind (1 yes, 0 no, -1 when it cannot
-// run, so that the plain message box asks instead).
-class ISlotHost {
-public:
-    virtual ~ISlotHost() = default;
-    virtual int AskYesNo(int /*kind*/) { return -1; }
-};
-// Installs the screens' side (null: the default, which never runs a box).
-void SetSlotHost(ISlotHost* host);
-
 // The running story as a slot record. The comment is g_szSaveComment.
 SlotData CaptureSlot();
 // Empty when the story can be written; otherwise the message that refuses the save (a name

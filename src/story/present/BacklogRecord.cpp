@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Sjis.h"
+
 ScriptList g_pBacklog{ScriptIndex::None};
 int32_t g_nBacklogSerial = 0;
 int32_t g_nBacklogLines = 0;
@@ -54,7 +56,7 @@ bool EndsWithCode(std::string_view text, char lowerLetter) {
     for (size_t i = 0; i < text.size() && text[i] != '\0';) {
         const auto c = static_cast<unsigned char>(text[i]);
         const bool more = i + 1 < text.size() && text[i + 1] != '\0';
-        if (IsSjisLead(c) && more) {
+        if (platform::IsStoryLead(c) && more) {
             code = false;
             i += 2;
         } else if ((c == '\\' || c == '@') && more) {

@@ -10,6 +10,7 @@
 #include "graphics/engine/HuffDecode.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptReader.h"
 #include "story/script/ScriptSjis.h"
@@ -24,7 +25,7 @@ bool IsBareName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsLeadByte(c) && i + 1 < name.size()) {
+        if (platform::IsStoryLead(c) && i + 1 < name.size()) {
             ++i;
             continue;
         }
