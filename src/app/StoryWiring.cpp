@@ -20,6 +20,7 @@
 #include "story/present/BacklogEntries.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogInputSeams.h"
+#include "story/present/ChoiceBacklogState.h"
 #include "story/present/ChoiceTable.h"
 #include "story/present/Choices.h"
 #include "story/present/EffectFrameTick.h"
@@ -158,8 +159,7 @@ void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
     ResetSoundOpener();
-    ResetChoices();
-    ResetBacklog();
+    ResetChoiceBacklogState();
     ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();

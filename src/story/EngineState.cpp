@@ -14,6 +14,7 @@
 #include "sound/SoundOpener.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogHooks.h"
+#include "story/present/ChoiceBacklogState.h"
 #include "story/present/ChoiceTable.h"
 #include "story/present/CmdCentral.h"
 #include "story/present/EffectFrameTick.h"
@@ -29,8 +30,7 @@
 void ResetEngineState() {
     ResetScriptEngineState();
     ResetMsgState();
-    ResetChoices();
-    ResetBacklog();
+    ResetChoiceBacklogState();
     ResetSpriteSlots();
     ResetSpriteOps();
     ResetTransitions();

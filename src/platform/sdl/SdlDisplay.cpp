@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlDisplay.h"
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>

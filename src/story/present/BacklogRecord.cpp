@@ -6,12 +6,6 @@
 
 #include "platform/Sjis.h"
 
-ScriptList g_pBacklog{ScriptIndex::None};
-int32_t g_nBacklogSerial = 0;
-int32_t g_nBacklogLines = 0;
-ScriptNode* g_pBacklogPage = nullptr;
-int32_t g_nBacklogHover = -1;
-
 namespace {
 uint32_t s_epoch = 0;
 constexpr size_t kHeaderBytes = ScriptNode::kRecordWords * 4;
@@ -91,12 +85,6 @@ void ClearBacklog() {
     g_nBacklogSerial = 0;
     g_pBacklogPage = nullptr;  // it pointed into the freed records
     ++s_epoch;
-}
-
-void ResetBacklog() {
-    ClearBacklog();
-    g_nBacklogHover = -1;
-    SetBacklogVoiceName("");
 }
 
 uint32_t BacklogEpoch() { return s_epoch; }

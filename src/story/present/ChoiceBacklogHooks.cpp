@@ -6,6 +6,7 @@
 #include "platform/Window.h"
 #include "savedata/Settings.h"
 #include "story/present/BacklogView.h"
+#include "story/present/ChoiceBacklogState.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/MsgInput.h"
 #include "story/present/MsgInputSeams.h"
@@ -16,7 +17,7 @@
 namespace {
 
 ChoiceBacklogHooks s_hooks;
-bool s_menuLocked = false;
+bool& s_menuLocked = g_ChoiceBacklogState.m_bMenuLocked;
 
 constexpr int kMenuBackToTitle = 112;
 
@@ -26,7 +27,6 @@ ChoiceBacklogHooks& GetChoiceBacklogHooks() { return s_hooks; }
 
 void ResetChoiceBacklogHooks() {
     s_hooks = ChoiceBacklogHooks{};
-    s_menuLocked = false;
 }
 
 void CbGlideCursorTo(int x, int y) {
