@@ -160,13 +160,4 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
-    ResetSoundOpener();
-    ResetChoiceBacklogState();
-    ResetTransitions();
-    ResetSpriteHooks();
-    ResetEffects();
-    ResetSpriteSlots();
-    ResetEffectState();
-    ResetMsgHooks();
-    ResetMsgState();
 }

@@ -1,3 +1,4 @@
+#include "graphics/BitmapResource.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
@@ -11,7 +12,6 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
-#include "sound/SoundOpener.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogHooks.h"
 #include "story/present/ChoiceBacklogState.h"
@@ -36,7 +36,6 @@ void ResetEngineState() {
     ResetEffectState();
     ResetTransitionKernels();
     ResetSoundGlobals();
-    ResetSoundOpener();
     ResetSettings();
     CAntiFont::StaticExit();
     VS_ResetGlobals();
@@ -56,4 +55,6 @@ void ResetEngineWiring() {
     ResetEffects();
     SetUpdateRectHandler(nullptr);
     SetProcessMmxFlag(nullptr);
+    SetBitmapResourceLookup(nullptr);
+    SetGlyphCellWidthQuery(nullptr);
 }
