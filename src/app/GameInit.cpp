@@ -26,6 +26,7 @@
 #include "platform/Window.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
 #include "story/script/CommandTable.h"
@@ -97,6 +98,7 @@ int InitGame(CWindow* window) {
     if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
     if (window) window->SetMenu(g_nScreenMode == 0);
     g_bFrameDue = 0;
+    ScanSaveSlots();
     return 1;
 }
 

@@ -22,6 +22,7 @@
 #include "savedata/Settings.h"
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
+#include "savedata/SaveSlot.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
@@ -405,4 +406,13 @@ void CIxaBase::BackToTitle(CWindow* window) {
     m_bReadTextColour = 1;
     m_nRightClickValue = -1;
     ReturnToTitleScript(*this);
+}
+
+void CIxaBase::QuickSave() {
+    if (m_bSaveEnabled) QuickSaveSlot();
+}
+
+int CIxaBase::QuickLoad() {
+    if (!m_bLoadEnabled) return 0;
+    return LoadSlot(kQuickSaveSlot, 1);
 }

@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
@@ -50,6 +51,29 @@ public:
     bool SeSlot0Waiting() override { return ::SeSlot0Waiting(); }
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
+    int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
+};
+
+// The quick save and quick load of the "float" actions 7 and 8 are the central object's; the
+// other runners are the screens'.
+class ProgramModeRunners final : public IModeRunners {
+public:
+    IModeRunners* inner = nullptr;
+    CIxaBase* ixa = nullptr;
+    void RunBlandLogo() override { inner->RunBlandLogo(); }
+    int RunMsgMode(int kind) override { return inner->RunMsgMode(kind); }
+    int RunSaveMode() override { return inner->RunSaveMode(); }
+    int RunLoadMode() override { return inner->RunLoadMode(); }
+    void RunFloat(int action, int arg) override {
+        if (action == kFloatQuickSave) ixa->QuickSave();
+        else if (action == kFloatQuickLoad) ixa->QuickLoad();
+        else inner->RunFloat(action, arg);
+    }
+    bool ConfigModeRunning() override { return inner->ConfigModeRunning(); }
+
+private:
+    static constexpr int kFloatQuickSave = 7;
+    static constexpr int kFloatQuickLoad = 8;
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of
@@ -78,6 +102,7 @@ public:
 
 ProgramInputSeams g_inputSeams;
 ProgramStoryHandlers g_storyHandlers;
+ProgramModeRunners g_modeRunners;
 
 }  // namespace
 
@@ -119,7 +144,9 @@ void WireStoryScreen(CIxaBase& ixa) {
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
     g_storyHandlers.inner = &SeamStoryScreen();
-    SetAppSeams({&g_storyHandlers, &SeamModes()});
+    if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
+    g_modeRunners.ixa = &ixa;
+    SetAppSeams({&g_storyHandlers, &g_modeRunners});
     WireSpritesAndEffects();
     InstallTransitions();
     ChoiceInstall();

@@ -26,7 +26,6 @@ const std::span<const CommandBinding> kTables[] = {
 // Words whose subsystems are not part of the program yet; each leaves this list with the
 // subsystem that brings its handler.
 const std::set<std::string_view> kStillToCome = {
-    "saveenable", "loadenable",                                                           // screen modes
     "btn", "gg", "btnset", "btnreset", "btnon", "btnoff", "btnenable", "btndisable", "rbtn", "ggon", "ggoff",  // buttons
     "ef", "efex",                                                                         // sprite effects
 };

@@ -11,6 +11,8 @@ int& CentralSaveEnabled() { return RequireCentral().SaveEnabled(); }
 int& CentralLoadEnabled() { return RequireCentral().LoadEnabled(); }
 int& CentralReadTextColour() { return RequireCentral().ReadTextColour(); }
 int& CentralScreenPassKind() { return RequireCentral().ScreenPassKind(); }
+int& CentralScreenPassState() { return RequireCentral().ScreenPassState(); }
+int& CentralRightClickValue() { return RequireCentral().RightClickValue(); }
 int& CentralBreakStep() { return RequireCentral().BreakStep(); }
 
 void CentralEnableSaveLoad() {

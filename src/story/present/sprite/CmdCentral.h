@@ -7,6 +7,8 @@ int& CentralSaveEnabled();      // CIxaBase::m_bSaveEnabled
 int& CentralLoadEnabled();      // CIxaBase::m_bLoadEnabled
 int& CentralReadTextColour();   // CIxaBase::m_bReadTextColour
 int& CentralScreenPassKind();   // CIxaBase::m_nScreenPassKind
+int& CentralScreenPassState();  // CIxaBase::m_nScreenPassState
+int& CentralRightClickValue();  // CIxaBase::m_nRightClickValue
 int& CentralBreakStep();        // CIxaBase::m_bBreakStep
 
 // The handlers of "saveenable" and "loadenable": saving and loading allowed again, only in text
