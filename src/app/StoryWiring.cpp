@@ -5,6 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/ScreenPresenter.h"
@@ -25,6 +26,7 @@
 #include "story/present/choice/Choices.h"
 #include "story/present/sprite/EffectFrameTick.h"
 #include "story/present/sprite/EffectQueue.h"
+#include "story/present/sprite/EffectState.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/sprite/EffectWiring.h"
 #include "story/present/window/MessageWindow.h"
@@ -161,8 +163,10 @@ void UnwireStoryScreen() {
     ResetSoundOpener();
     ResetChoiceBacklogState();
     ResetTransitions();
-    ResetSpriteCommands();
+    ResetSpriteHooks();
     ResetEffects();
+    ResetSpriteSlots();
+    ResetEffectState();
     ResetMsgHooks();
     ResetMsgState();
 }

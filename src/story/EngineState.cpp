@@ -18,6 +18,7 @@
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/EffectFrameTick.h"
+#include "story/present/sprite/EffectState.h"
 #include "story/present/window/MsgHooks.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/window/MsgState.h"
@@ -32,9 +33,7 @@ void ResetEngineState() {
     ResetMsgState();
     ResetChoiceBacklogState();
     ResetSpriteSlots();
-    ResetSpriteOps();
-    ResetTransitions();
-    ResetEffects();
+    ResetEffectState();
     ResetTransitionKernels();
     ResetSoundGlobals();
     ResetSoundOpener();
@@ -52,6 +51,9 @@ void ResetEngineWiring() {
     ResetChoiceBacklogHooks();
     ResetGrpLoaderHooks();
     ResetComposeHooks();
+    ResetSpriteHooks();
+    ResetTransitions();
+    ResetEffects();
     SetUpdateRectHandler(nullptr);
     SetProcessMmxFlag(nullptr);
 }

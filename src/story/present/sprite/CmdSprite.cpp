@@ -177,8 +177,3 @@ void Cmd_bmp() {
     }
     ReadGraphicRaw(cmdarg::String(0), g_pArcGrp);
 }
-
-void ResetSpriteCommands() {
-    ResetSpriteSlots();
-    ResetSpriteOps();
-}

@@ -143,7 +143,6 @@ void EffectInstallStorySeam() {
 }
 
 void ResetEffects() {
-    EffectQueueReset();
     s_steppers = EffectSteppers{};
     g_EffectHooks = EffectHooks{};
 }

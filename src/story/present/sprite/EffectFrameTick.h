@@ -36,5 +36,5 @@ int EffectStandInTransition(CBuffer& out, CBuffer& from, CBuffer& to);
 // Installs the queue as the interpreter's effects seam (typewriter start, reset, running id, pop).
 void EffectInstallStorySeam();
 
-// The queue, the steppers and the hooks back to their start (tests, shutdown).
+// The steppers and the hooks back to none (tests, shutdown).
 void ResetEffects();

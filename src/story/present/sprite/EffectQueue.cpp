@@ -1,7 +1,5 @@
 #include "story/present/sprite/EffectQueue.h"
 
-std::array<EffectSlot, kEffectSlotCount> g_aEffectSlot{};
-
 void EffectSet(int32_t id, int32_t target, int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, int32_t p6,
                int32_t p7) {
     g_aEffectSlot[0] = EffectSlot{id, target, p1, p2, p3, p4, p5, p6, p7};

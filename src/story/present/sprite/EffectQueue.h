@@ -13,7 +13,7 @@ struct EffectSlot {
 };
 
 inline constexpr int kEffectSlotCount = 8;
-extern std::array<EffectSlot, kEffectSlotCount> g_aEffectSlot;
+extern std::array<EffectSlot, kEffectSlotCount>& g_aEffectSlot;
 
 // The effect ids. Ids not named here start nothing and are ignored by the steppers.
 enum EffectId : int32_t {

@@ -25,5 +25,3 @@ void Cmd_filter();
 std::span<const CommandBinding> SpriteCommandTable();
 // Installs the handlers in the command table and the loader's colour filter and BMP output.
 void RegisterSpriteCommands();
-// The sprite slots, the colour filter, the layer words and the hooks back to their start.
-void ResetSpriteCommands();

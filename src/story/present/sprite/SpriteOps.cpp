@@ -14,8 +14,6 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "story/script/ScriptMessage.h"
 
-int32_t g_nColorFilterMode = 0;
-SpriteLayerWords g_SpriteLayers;
 SpriteHooks g_SpriteHooks;
 
 namespace {
@@ -126,8 +124,4 @@ int IsSpriteAnimated(int n) {
     return 0;
 }
 
-void ResetSpriteOps() {
-    g_nColorFilterMode = 0;
-    g_SpriteLayers = SpriteLayerWords{};
-    g_SpriteHooks = SpriteHooks{};
-}
+void ResetSpriteHooks() { g_SpriteHooks = SpriteHooks{}; }

@@ -11,7 +11,7 @@ inline constexpr int32_t kSpriteRight = 0xFFF2;   // x 959
 inline constexpr int32_t kSpriteKeepX = 0xFFF3;   // NON: the current x
 
 // The colour-filter number applied to sprites as they load; 0 = none.
-extern int32_t g_nColorFilterMode;
+extern int32_t& g_nColorFilterMode;
 
 // The particle layer and the filter overlay as the commands set them. Their drawing module
 // takes over the words and installs the start hooks; until then the words are kept here.
@@ -24,7 +24,7 @@ struct SpriteLayerWords {
     int32_t overlaySpeedX = 0;
     int32_t overlaySpeedY = 0;
 };
-extern SpriteLayerWords g_SpriteLayers;
+extern SpriteLayerWords& g_SpriteLayers;
 
 // Work owned by modules that are wired in by their owners; unset hooks do nothing.
 struct SpriteHooks {
@@ -55,5 +55,5 @@ int IsOverlayLayerActive();
 // slot animates; -2, -3, -4: any named slot has format 2, 1 or 3.
 int IsSpriteAnimated(int n);
 
-// The colour filter, the layer words and the hooks back to their start (tests, shutdown).
-void ResetSpriteOps();
+// The hooks back to none (tests, shutdown).
+void ResetSpriteHooks();

@@ -19,8 +19,6 @@
 
 using cmdarg::Int;
 
-std::array<GrpImage, kRuleImageCount> g_apRuleImage;
-
 namespace {
 
 constexpr int32_t kDefaultDuration = 1000;

@@ -9,8 +9,6 @@ void InstallTransitions() {
 }
 
 void ResetTransitions() {
-    g_TransitionProgress = TransitionProgress{};
-    g_apRuleImage = {};
     EffectSteppers steppers = GetEffectSteppers();
     steppers.stepTransition = nullptr;
     SetEffectSteppers(steppers);

@@ -24,8 +24,6 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/WaitState.h"
 
-TransitionProgress g_TransitionProgress;
-
 namespace {
 
 constexpr int kW = VirtualScreen::kWidth;

@@ -15,7 +15,7 @@ class CBuffer;
 
 // The rule-image table: entry 0 holds the 8-bit 1280x720 mask of the rule-image transition.
 inline constexpr int kRuleImageCount = 1;
-extern std::array<GrpImage, kRuleImageCount> g_apRuleImage;
+extern std::array<GrpImage, kRuleImageCount>& g_apRuleImage;
 
 // Script commands (arguments from the parser; a duration of 0 or none is 1000 ms).
 void Cmd_bout();  // duration: fade to black (71)
@@ -38,7 +38,7 @@ struct TransitionProgress {
     int32_t shrinkRect[4] = {};    // x, y, w, h
     int32_t prevRadius = -1;       // id 23: the previous radius, -1 none
 };
-extern TransitionProgress g_TransitionProgress;
+extern TransitionProgress& g_TransitionProgress;
 
 // The commands of this subsystem by word.
 std::span<const CommandBinding> TransitionCommandTable();
@@ -47,5 +47,5 @@ void RegisterTransitionCommands();
 // The commands and the real transition stepper installed over the queue's stand-in; run after
 // the sprites and effects are wired, so that the sprite-effect stepper installed there stays.
 void InstallTransitions();
-// Progress, the rule image and the stepper back to their start (tests, shutdown).
+// The transition stepper uninstalled (tests, shutdown).
 void ResetTransitions();
