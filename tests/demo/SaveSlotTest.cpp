@@ -334,4 +334,33 @@ TEST_F(SaveSlotTest, TheQuickSaveThumbnailIsTheScreenScaledDown) {
         }
 }
 
+std::string RunSaveTool(const std::string& args) {
+    const char* dir = std::getenv("IXA_TOOLS_DIR");
+    std::string cmd = std::string(dir ? dir : "bin") + "/ixa-save " + args + " 2>&1";
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST_F(SaveSlotTest, TheSaveToolShowsASlotAndNamesWhereABrokenOneStops) {
+    g_ScriptRoot.m_pVars.AddString("s", "\x82\xA0");
+    ASSERT_EQ(SaveSlot(3, nullptr, 0, 0), 1);
+    const std::string file = (game / "save" / "file04.dat").string();
+    const std::string out = RunSaveTool("dump " + file);
+    for (const char* line : {"position \"TITLE\" ", "\nSTK\n  \"top\"\n", "\n  \"s\" $ \"あ\"\n", "\nWND\n  aux ",
+                             "\n    BTN\n      \"btn_qsave\" \"quicksave\" ", "\nSEL 2\n", "\nGG\n"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    std::vector<std::byte> cut = SlotBytes(3);
+    cut.resize(300);
+    WriteSlotFile(4, cut);
+    EXPECT_NE(RunSaveTool("dump " + (game / "save" / "file05.dat").string()).find("not a readable slot: "),
+              std::string::npos);
+    EXPECT_NE(RunSaveTool("").find("usage: ixa-save dump FILE"), std::string::npos);
+}
+
 }  // namespace
