@@ -5,6 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/ScreenPresenter.h"
@@ -17,26 +18,27 @@
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
-#include "story/present/BacklogEntries.h"
-#include "story/present/BacklogRecord.h"
-#include "story/present/ChoiceBacklogInputSeams.h"
-#include "story/present/ChoiceBacklogState.h"
-#include "story/present/ChoiceTable.h"
-#include "story/present/Choices.h"
-#include "story/present/EffectFrameTick.h"
-#include "story/present/EffectQueue.h"
-#include "story/present/MsgInputSeams.h"
-#include "story/present/EffectWiring.h"
-#include "story/present/MessageWindow.h"
-#include "story/present/MsgInputInstall.h"
-#include "story/present/MsgState.h"
-#include "story/present/SpriteCommands.h"
-#include "story/present/Transitions.h"
-#include "story/present/MsgCommands.h"
-#include "story/present/MsgHooks.h"
-#include "story/present/MsgPlate.h"
-#include "story/present/MsgStorySeam.h"
-#include "story/present/TextState.h"
+#include "story/present/backlog/BacklogEntries.h"
+#include "story/present/backlog/BacklogRecord.h"
+#include "story/present/choice/ChoiceBacklogInputSeams.h"
+#include "story/present/choice/ChoiceBacklogState.h"
+#include "story/present/choice/ChoiceTable.h"
+#include "story/present/choice/Choices.h"
+#include "story/present/sprite/EffectFrameTick.h"
+#include "story/present/sprite/EffectQueue.h"
+#include "story/present/sprite/EffectState.h"
+#include "story/present/input/MsgInputSeams.h"
+#include "story/present/sprite/EffectWiring.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/input/MsgInputInstall.h"
+#include "story/present/window/MsgState.h"
+#include "story/present/sprite/SpriteCommands.h"
+#include "story/present/transition/Transitions.h"
+#include "story/present/window/MsgCommands.h"
+#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgPlate.h"
+#include "story/present/window/MsgStorySeam.h"
+#include "story/present/text/TextState.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
 
@@ -158,11 +160,4 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
-    ResetSoundOpener();
-    ResetChoiceBacklogState();
-    ResetTransitions();
-    ResetSpriteCommands();
-    ResetEffects();
-    ResetMsgHooks();
-    ResetMsgState();
 }
