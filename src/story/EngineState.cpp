@@ -6,8 +6,7 @@
 #include "archive/ArcGlobals.h"
 #include "graphics/TransitionKernels.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
-#include "graphics/engine/GrpLoaderHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
@@ -49,8 +48,7 @@ void ResetEngineWiring() {
     SetStoryInputSeams(nullptr);
     ResetMsgHooks();
     ResetChoiceBacklogHooks();
-    ResetGrpLoaderHooks();
-    ResetComposeHooks();
+    ResetGraphicsSeams();
     ResetSpriteHooks();
     ResetTransitions();
     ResetEffects();
