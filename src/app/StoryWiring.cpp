@@ -150,14 +150,4 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
-    ResetSoundOpener();
-    ResetChoiceBacklogState();
-    ResetTransitions();
-    ResetSpriteHooks();
-    ResetGraphicsSeams();
-    ResetEffects();
-    ResetSpriteSlots();
-    ResetEffectState();
-    ResetMsgHooks();
-    ResetMsgState();
 }

@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "platform/Sjis.h"
-#include "story/present/window/MsgState.h"
 #include "story/present/text/TextState.h"
+#include "story/present/window/MsgState.h"
 
 namespace {
 size_t& s_pageLength = g_MsgState.m_nPageLength;

@@ -1,4 +1,3 @@
-#include "story/present/window/MsgState.h"
 #include "story/present/text/Typewriter.h"
 
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgHooks.h"
 #include "story/present/window/MsgPlate.h"
+#include "story/present/window/MsgState.h"
 #include "story/present/window/MsgTexts.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextLayout.h"
