@@ -101,7 +101,7 @@ int PeakOfTail(const fs::path& file, double seconds) {
 
 
 // Where the title's choices and the text lie on the virtual screen.
-constexpr int kChoiceX = 130, kStartY = 560, kEndY = 592;
+constexpr int kChoiceX = 130, kStartY = 560, kEndY = 592, kFirstStoryChoiceY = 624;
 // The text rows of the message window (away from the page icon and the system buttons).
 constexpr int kTextX = 100, kTextY = 540, kTextW = 1020, kTextH = 132;
 
@@ -226,7 +226,10 @@ protected:
     // away from the buttons, and waits for the page that follows to be typed.
     static xdrive::Image ClickPage(milliseconds hold) {
         PointAt(640, 300);
+        const uint64_t before = TextOf(Picture());
         s->x.Click(1, hold);
+        // The next page is typed after the lines between the pages (a sound, a pause).
+        xdrive::WaitUntil(4s, [&] { return TextOf(Picture()) != before; });
         return TextSettled();
     }
 
@@ -301,7 +304,7 @@ TEST_F(RealProgram, ClickOnTheFirstChoiceStartsTheStoryAndTheFirstPageWaits) {
     s->pages.push_back(page);
 }
 
-TEST_F(RealProgram, DISABLED_EachClickTurnsExactlyOnePageFastOrSlow) {
+TEST_F(RealProgram, EachClickTurnsExactlyOnePageFastOrSlow) {
     ASSERT_EQ(s->pages.size(), 1u);
     // Three pages lead from the first page to the first choice; a click that passed two pages
     // would reach it one click early, and the last click would change nothing.
@@ -314,10 +317,14 @@ TEST_F(RealProgram, DISABLED_EachClickTurnsExactlyOnePageFastOrSlow) {
         EXPECT_NE(h, s->pages.back()) << "click " << n << " (held " << hold.count() << " ms) turned the page";
         s->pages.push_back(h);
     }
-    // The first choice: its first row highlights under the pointer, so it is a choice.
-    xdrive::Image choice = Picture();
-    PointAt(kChoiceX, 620);
+    // The third page ends on a paragraph wait before the first choice: no choice shows yet,
+    // and the next click brings it (its first row highlights under the pointer).
+    PointAt(kChoiceX, kFirstStoryChoiceY);
     std::this_thread::sleep_for(300ms);
+    EXPECT_LT(WhitePixels(Picture(), 100, kFirstStoryChoiceY - 14, 300, 28), 50) << "no choice after three clicks";
+    s->x.Click(1, 0ms);
+    EXPECT_TRUE(xdrive::WaitUntil(3s, [] { return WhitePixels(Picture(), 100, kFirstStoryChoiceY - 14, 300, 28) > 50; }))
+        << "the fourth click shows the first choice";
     Shot(Picture(), "first-choice");
 }
 
