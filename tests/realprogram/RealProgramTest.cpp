@@ -248,9 +248,9 @@ RealProgram::Shared* RealProgram::s = nullptr;
 
 TEST_F(RealProgram, TitleShowsWithBothWindowNamesAndMusic) {
     EXPECT_EQ(s->window.netName, kTitle);
-    // The legacy name is what older tools read: UTF-8 or compound text, never mojibake.
-    EXPECT_TRUE(s->window.legacyName == kTitle || s->window.legacyType == "COMPOUND_TEXT")
-        << "WM_NAME (" << s->window.legacyType << ") holds " << s->window.legacyName;
+    // The legacy name is what older tools read: typed UTF-8, never locale bytes as STRING.
+    EXPECT_EQ(s->window.legacyType, "UTF8_STRING");
+    EXPECT_EQ(s->window.legacyName, kTitle) << "WM_NAME (" << s->window.legacyType << ")";
     xdrive::Image title = Settled(600ms, 10s);
     Shot(title, "title");
     int lit = 0;
@@ -328,7 +328,7 @@ TEST_F(RealProgram, EachClickTurnsExactlyOnePageFastOrSlow) {
     Shot(Picture(), "first-choice");
 }
 
-TEST_F(RealProgram, DISABLED_CloseButtonAsksOnceAndCancelKeepsPlaying) {
+TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     const size_t boxesBefore = s->x.TopLevelWindows().size();
     const std::string before = s->run->Output();
     ASSERT_TRUE(s->x.RequestClose(s->window.id));
@@ -340,9 +340,10 @@ TEST_F(RealProgram, DISABLED_CloseButtonAsksOnceAndCancelKeepsPlaying) {
     })) << "a question box appears; output:\n" << s->run->Output().substr(before.size());
     EXPECT_NE(s->run->Output().substr(before.size()).find("終了してもよろしいですか？"), std::string::npos);
     Shot(*s->x.CaptureRoot(), "close-question");
-    // Escape is the box's cancel key.
-    s->x.MoveTo(box->x + box->w / 2, box->y + box->h / 2);
-    s->x.TapKey("Escape");
+    // キャンセル is the right one of the box's two buttons, along its bottom.
+    s->x.MoveTo(box->x + box->w * 73 / 100, box->y + box->h * 3 / 4);
+    std::this_thread::sleep_for(100ms);
+    s->x.Click(1, 80ms);
     ASSERT_TRUE(xdrive::WaitUntil(3s, [&] { return !s->x.Describe(box->id) || !s->x.Describe(box->id)->viewable; }))
         << "the box goes";
     // No second question follows, and the game plays on.
@@ -361,7 +362,7 @@ TEST_F(RealProgram, DISABLED_CloseButtonAsksOnceAndCancelKeepsPlaying) {
     (void)boxesBefore;
 }
 
-TEST_F(RealProgram, DISABLED_SigtermEndsInOrderAndSavesTheSettings) {
+TEST_F(RealProgram, SigtermEndsInOrderAndSavesTheSettings) {
     fs::remove(s->game / "save" / "system.dat");
     s->run->proc.Signal(SIGTERM);
     auto status = s->run->proc.Wait(2s);
