@@ -8,7 +8,7 @@
 #include "app/IxaBase.h"
 #include "app/RealServices.h"
 #include "platform/Services.h"
-#include "platform/posix/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/window/MsgPlate.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
@@ -22,6 +22,7 @@
 #include "savedata/Settings.h"
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
+#include "savedata/SaveSlot.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
@@ -412,4 +413,13 @@ void CIxaBase::BackToTitle(CWindow* window) {
     m_bReadTextColour = 1;
     m_nRightClickValue = -1;
     ReturnToTitleScript(*this);
+}
+
+void CIxaBase::QuickSave() {
+    if (m_bSaveEnabled) QuickSaveSlot();
+}
+
+int CIxaBase::QuickLoad() {
+    if (!m_bLoadEnabled) return 0;
+    return LoadSlot(kQuickSaveSlot, 1);
 }

@@ -52,6 +52,11 @@ public:
     void OnMenuCommand(platform::CWindow* window, int id);
     int OnSysCommand(platform::CWindow* window, platform::WPARAM wParam);
     void BackToTitle(platform::CWindow* window);
+    // Slot 100 with a thumbnail of the screen, while saving is enabled.
+    void QuickSave();
+    // Slot 100 back after the question, while loading is enabled: 0 when not allowed, else the
+    // slot reader's result.
+    int QuickLoad();
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
@@ -63,6 +68,8 @@ public:
     int& LoadEnabled() override { return m_bLoadEnabled; }
     int& ReadTextColour() override { return m_bReadTextColour; }
     int& ScreenPassKind() override { return m_nScreenPassKind; }
+    int& ScreenPassState() override { return m_nScreenPassState; }
+    int& RightClickValue() override { return m_nRightClickValue; }
     int& BreakStep() override { return m_bBreakStep; }
     int& BacklogMenuLock() override { return m_bBacklogMenuLock; }
     void UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) override;

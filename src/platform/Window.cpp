@@ -1,7 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Services.h"
-#include "platform/posix/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 
 namespace platform {
 

@@ -18,7 +18,7 @@
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
-#include "platform/posix/TerminationSignals.h"
+#include "platform/TerminationSignals.h"
 #include "savedata/Settings.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptState.h"

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlDisplay.h"
 
+#include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
