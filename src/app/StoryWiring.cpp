@@ -5,6 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
@@ -117,15 +118,6 @@ void WireStoryScreen(CIxaBase& ixa) {
 
     MsgHooks& hooks = GetMsgHooks();
     hooks.markRead = [] { MarkRead(); };
-    hooks.mousePos = [](int& x, int& y) {
-        platform::IInput* in = platform::GetServices().input;
-        platform::ScreenPresenter* screen = g_App.Screen();
-        if (!in || !screen || !in->HasActiveWindow()) return false;
-        platform::Point p = screen->GetCursorVirtualPos();
-        x = p.x;
-        y = p.y;
-        return true;
-    };
     hooks.pumpMessage = [] { return g_App.PumpMessage() != 0; };
     hooks.ctrlHeld = [] {
         platform::CKeyManager* keys = g_App.KeyManager();
@@ -137,9 +129,6 @@ void WireStoryScreen(CIxaBase& ixa) {
         return c && c->m_bBreakStep != 0;
     };
     hooks.presentScaled = [] { g_App.PresentScaled(); };
-    hooks.openBacklog = [] {
-        if (platform::g_hWnd) platform::g_hWnd->PostMessage(platform::WM_MOUSEWHEEL, 0x10000, 0);
-    };
     hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
 
     // The story-screen input first, then sprites and effects, choices and the backlog, which
@@ -150,6 +139,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     g_modeRunners.ixa = &ixa;
     SetAppSeams({&g_storyHandlers, &g_modeRunners});
     WireSpritesAndEffects();
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();

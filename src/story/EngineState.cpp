@@ -7,8 +7,7 @@
 #include "graphics/TransitionKernels.h"
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
-#include "graphics/engine/GrpLoaderHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
@@ -45,8 +44,7 @@ void ResetEngineWiring() {
     SetStoryInputSeams(nullptr);
     ResetMsgHooks();
     ResetChoiceBacklogHooks();
-    ResetGrpLoaderHooks();
-    ResetComposeHooks();
+    ResetGraphicsSeams();
     ResetSpriteHooks();
     ResetTransitions();
     ResetEffects();

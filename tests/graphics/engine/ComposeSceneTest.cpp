@@ -27,29 +27,36 @@ World* g_world = nullptr;
 
 constexpr uint32_t kParticle = Bgra(1, 250, 1, 0);
 
-void InstallHooks(World& w) {
-    g_world = &w;
-    g_ComposeHooks.particleState = [] { return g_world->particleState; };
-    g_ComposeHooks.overlayState = [] { return g_world->overlayState; };
-    g_ComposeHooks.particleFrame = [](CBuffer& view, int advance) {
+// The layer words, weather and buttons of the world, as their subsystems would provide them.
+class WorldSeams final : public ISpriteLayerSeams, public IWeatherSeams, public IButtonSeams {
+public:
+    int ParticleState() override { return g_world->particleState; }
+    int OverlayState() override { return g_world->overlayState; }
+    void SwitchOverlayOff() override { g_world->overlayState = 0; }
+    void ParticleFrame(CBuffer& view, int advance) override {
         g_world->log.push_back("particles " + std::to_string(advance));
         if (g_world->particleState == 0) return;  // as the layer does while it is off
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x) std::memcpy(view.Row(y) + 4 * x, &kParticle, 4);
-    };
-    g_ComposeHooks.overlayDraw = [](CBuffer&, int advance) { g_world->log.push_back("overlay " + std::to_string(advance)); };
-    g_ComposeHooks.switchOverlayOff = [] { g_world->overlayState = 0; };
-    g_ComposeHooks.buttonCount = [] { return g_world->buttons.size(); };
-    g_ComposeHooks.buttonAt = [](size_t i) {
+    }
+    void OverlayDraw(CBuffer&, int advance) override { g_world->log.push_back("overlay " + std::to_string(advance)); }
+    size_t ButtonCount() override { return g_world->buttons.size(); }
+    SceneButton ButtonAt(size_t i) override {
         SceneButton b;
         b.image = g_world->buttons[i];
         b.captionX = 4;
         b.captionY = 2;
         b.caption = i < g_world->captions.size() ? std::string_view(g_world->captions[i]) : std::string_view();
         return b;
-    };
-    g_ComposeHooks.textFill = [] { return g_world->fill; };
-    g_ComposeHooks.textOutline = [] { return g_world->outline; };
+    }
+    COLORREF TextFill() override { return g_world->fill; }
+    COLORREF TextOutline() override { return g_world->outline; }
+};
+WorldSeams g_seams;
+
+void InstallHooks(World& w) {
+    g_world = &w;
+    SetGraphicsSeams({.spriteLayers = &g_seams, .weather = &g_seams, .buttons = &g_seams});
 }
 
 class Compose : public SceneFixture {

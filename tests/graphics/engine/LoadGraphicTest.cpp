@@ -9,7 +9,7 @@
 #include "archive/CArc.h"
 #include "graphics/ImageFixtures.h"
 #include "graphics/engine/GrpImage.h"
-#include "graphics/engine/GrpLoaderHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "support/ServicesScope.h"
 
@@ -33,9 +33,9 @@ Bytes Bmp8(int w, int h, std::vector<uint8_t> idx, bool topDown = false) {
 
 class LoadGraphicTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetGrpLoaderHooks(); }
+    void SetUp() override { ResetGraphicsSeams(); }
     void TearDown() override {
-        ResetGrpLoaderHooks();
+        ResetGraphicsSeams();
         ResetArcGlobals();
     }
     void Loose(std::string_view name, Bytes data) { scope.files.AddFile("GRP/" + std::string(name), std::move(data)); }
@@ -269,11 +269,22 @@ TEST_F(LoadGraphicTest, MalformedFilesFailWithTheReadErrorAndChangeNothing) {
 
 int g_filterMode = 0;
 int g_filtered = 0;
+std::vector<std::pair<std::string, std::vector<std::byte>>> g_written;
+
+// The sprite commands' side of the loader: the filter mode and its count, the written files.
+class LoaderSeams final : public ISpriteLayerSeams {
+public:
+    int ColorFilterMode() override { return g_filterMode; }
+    void ApplySpriteColorFilter(GrpImage&) override { ++g_filtered; }
+    void WriteBmpFile(std::string_view name, std::span<const std::byte> bytes) override {
+        g_written.emplace_back(std::string(name), std::vector<std::byte>(bytes.begin(), bytes.end()));
+    }
+};
+LoaderSeams g_loaderSeams;
 
 TEST_F(LoadGraphicTest, ColourFilterRunsOnlyWhenAskedAndActive) {
     Archive({{"x.bmp", Bmp24(2, 2, 1)}});
-    g_GrpLoaderHooks.colorFilterMode = [] { return g_filterMode; };
-    g_GrpLoaderHooks.applySpriteColorFilter = [](GrpImage&) { ++g_filtered; };
+    SetGraphicsSeams({.spriteLayers = &g_loaderSeams});
     g_filtered = 0;
     g_filterMode = 0;
     LoadGraphic(img, "x", 0, &arc, 1, 0);
@@ -294,11 +305,9 @@ TEST_F(LoadGraphicTest, LoadGrpFileAndReadGraphicRaw) {
     EXPECT_EQ(LoadGrpFile("none.bmp"), std::nullopt);
     EXPECT_EQ(scope.boxes.Count(), 0u);
 
-    static std::vector<std::pair<std::string, Bytes>> written;
+    auto& written = g_written;
     written.clear();
-    g_GrpLoaderHooks.writeBmpFile = [](std::string_view name, std::span<const std::byte> bytes) {
-        written.emplace_back(std::string(name), Bytes(bytes.begin(), bytes.end()));
-    };
+    SetGraphicsSeams({.spriteLayers = &g_loaderSeams});
     EXPECT_EQ(ReadGraphicRaw("raw", &arc), 1);
     EXPECT_EQ(ReadGraphicRaw("lo", &arc), 1);
     EXPECT_EQ(ReadGraphicRaw("pk", &arc), 0);  // the packed variant is not looked for

@@ -235,10 +235,15 @@ TEST_F(Background, StripBackgroundClearsOnlyWhenNotCovering) {
     // cleared first.
     static int draws;
     draws = 0;
-    g_ComposeHooks.drawStripFrame1 = [](GrpImage&, int, int, VirtualScreen* target) {
-        ++draws;
-        EXPECT_EQ(target, g_pvsNext);
+    struct Strip final : IAnimationSeams {
+        bool DrawStripFrame1(GrpImage&, int, int, VirtualScreen* target) override {
+            ++draws;
+            EXPECT_EQ(target, g_pvsNext);
+            return true;
+        }
     };
+    static Strip strip;
+    SetGraphicsSeams({.animations = &strip});
     GrpImage& bg = *g_apSprite[0];
     bg.format = ABM_STRIP1;
     struct Case {
@@ -253,7 +258,7 @@ TEST_F(Background, StripBackgroundClearsOnlyWhenNotCovering) {
     }
     EXPECT_EQ(draws, 4);
     // Without the animation installed a strip draws its first frame.
-    ResetComposeHooks();
+    ResetGraphicsSeams();
     mmx = 0;  // an exact copy of the opaque frame
     bg.blendMode = 0;
     DrawSprite(bg, 0, 0, g_pvsScene, 0, 0, 255, 1, 1);

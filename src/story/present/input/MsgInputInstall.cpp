@@ -79,7 +79,7 @@ void InstallStoryScreenHandlers() {
     MsgHooks& hooks = GetMsgHooks();
     hooks.toggleSkip = [] { ToggleSkip(); };
     hooks.rebuildLayers = [] { MsgRebuildLayers(0); };
-    if (!hooks.mousePos) hooks.mousePos = [](int& x, int& y) { return MsgCursor(x, y); };
+    hooks.mousePos = [](int& x, int& y) { return MsgCursor(x, y); };
     if (!hooks.effectSet) hooks.effectSet = [](int id, int target) { SeamStoryInput().EffectSet(id, target); };
 }
 

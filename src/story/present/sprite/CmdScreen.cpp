@@ -8,9 +8,8 @@
 #include "savedata/SaveFolder.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
-#include "graphics/engine/GrpLoaderHooks.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -153,16 +152,25 @@ std::span<const CommandBinding> SpriteCommandTable() {
     return kTable;
 }
 
-void RegisterSpriteCommands() {
-    RegisterCommands(SpriteCommandTable());
+void RegisterSpriteCommands() { RegisterCommands(SpriteCommandTable()); }
 
-    g_GrpLoaderHooks.colorFilterMode = [] { return static_cast<int>(g_nColorFilterMode); };
-    g_GrpLoaderHooks.applySpriteColorFilter = [](GrpImage& image) { ApplySpriteColorFilter(image, g_nColorFilterMode); };
-    g_GrpLoaderHooks.writeBmpFile = [](std::string_view fileName, std::span<const std::byte> bytes) {
-        WriteBmpFile(fileName, bytes);
-    };
-    g_ComposeHooks.screenPassKind = [] { return CentralScreenPassKind(); };
-    g_ComposeHooks.particleState = [] { return static_cast<int>(g_SpriteLayers.particleState); };
-    g_ComposeHooks.overlayState = [] { return static_cast<int>(g_SpriteLayers.overlayState); };
-    g_ComposeHooks.switchOverlayOff = [] { g_SpriteLayers.overlayState = 0; };
-}
+namespace {
+
+// What sprite drawing, the composition and the loader read of the sprite commands.
+class SpriteLayers final : public ISpriteLayerSeams {
+public:
+    int ScreenPassKind() override { return CentralScreenPassKind(); }
+    int ParticleState() override { return static_cast<int>(g_SpriteLayers.particleState); }
+    int OverlayState() override { return static_cast<int>(g_SpriteLayers.overlayState); }
+    void SwitchOverlayOff() override { g_SpriteLayers.overlayState = 0; }
+    int ColorFilterMode() override { return static_cast<int>(g_nColorFilterMode); }
+    void ApplySpriteColorFilter(GrpImage& image) override { ::ApplySpriteColorFilter(image, g_nColorFilterMode); }
+    void WriteBmpFile(std::string_view fileName, std::span<const std::byte> bytes) override {
+        ::WriteBmpFile(fileName, bytes);
+    }
+};
+SpriteLayers s_spriteLayers;
+
+}  // namespace
+
+ISpriteLayerSeams& SpriteLayerSeams() { return s_spriteLayers; }

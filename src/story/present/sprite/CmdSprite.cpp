@@ -5,7 +5,6 @@
 #include "archive/ArcGlobals.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/engine/GrpImage.h"
-#include "graphics/engine/GrpLoaderHooks.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/FilePath.h"

@@ -1,6 +1,8 @@
 #pragma once
 #include "story/script/CommandTable.h"
 
+class ISpriteLayerSeams;
+
 // The sprite, background and screen-effect commands: the sprite slots (slot 0 the background),
 // the background fill, the colour filter, the read-text switch, graphic output, the animation
 // sequence switch, the screen wave, the weather particles and the filter overlay.
@@ -23,5 +25,8 @@ void Cmd_filter();
 
 // The commands of this subsystem by word.
 std::span<const CommandBinding> SpriteCommandTable();
-// Installs the handlers in the command table and the loader's colour filter and BMP output.
+// Installs the handlers in the command table.
 void RegisterSpriteCommands();
+// The sprite commands' side of sprite drawing, composition and loading (layer words, colour
+// filter, BMP output), for the app to install with SetGraphicsSeams.
+ISpriteLayerSeams& SpriteLayerSeams();

@@ -11,7 +11,7 @@
 #include "ImageEncode.h"
 #include "central/AppSeams.h"
 #include "graphics/ComposeTestSupport.h"
-#include "graphics/engine/GrpLoaderHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/EffectFrameTick.h"
 #include "story/present/sprite/SpriteCommands.h"
@@ -42,6 +42,7 @@ protected:
         SceneFixture::SetUp();
         mmx = 0;
         RegisterSpriteCommands();
+        SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
     }
 
     // Runs a command by its word with an argument list such as "(1, \"bg\", 0)".
