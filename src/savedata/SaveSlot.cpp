@@ -8,6 +8,7 @@
 
 #include "archive/ArcGlobals.h"
 #include "central/AppSeams.h"
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
@@ -403,7 +404,7 @@ void ApplySlot(int slot, const SlotData& s) {
     // The script text at the saved section; a macro call that ran is left.
     g_ScriptRoot.m_pChild.reset();
     LoadScript(g_ScriptRoot.m_szFile, g_szLabel);
-    *SceneChangedTarget() = 0;
+    g_CentralFlags.m_bSceneChanged = 0;
     CopyField(g_szSubPos, s.subPos);
     ForgetCachedReadMark();
     SaveReadMarks();
