@@ -12,6 +12,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
@@ -298,14 +299,14 @@ void RestoreLayers(const SlotLayers& l) {
         words.particleState = 1;
         words.particleAlpha = 255;
         words.particleKind = l.particleKind < 0 ? 2 : l.particleKind > 2 ? 0 : l.particleKind;
-        if (g_SpriteHooks.particleStart) g_SpriteHooks.particleStart();
+        SeamWeather().ParticleStart();
     } else if (l.particleState == 2 && words.particleState != 0) {
         words.particleState = 2;
     }
     if (l.overlayState == 0) {
         words.overlayState = 0;
     } else if (l.overlayState == 1) {
-        if (g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
+        SeamWeather().OverlayStart();
     } else if (l.overlayState == 2 && words.overlayState != 0) {
         words.overlayState = 2;
     }
