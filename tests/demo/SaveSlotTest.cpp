@@ -32,17 +32,13 @@
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
+#include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
 #include "support/FakeFontEngine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path BuiltGameFolder() {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    return dir ? fs::path(dir) : fs::current_path() / "bin";
-}
 
 // The game folder's files, where a write of a chosen file dies before its rename: the temporary
 // file stays half written beside the old one.
@@ -78,16 +74,8 @@ class SaveSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("ixa-saveslot-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        game = root / "game";
-        fs::create_directories(game);
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
-            fs::path from = BuiltGameFolder() / name;
-            ASSERT_TRUE(fs::exists(from)) << from;
-            fs::copy_file(from, game / name);
-        }
-        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        game = testing_support::CopyDemoGame(root);
+        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
         files.emplace(game);
         scope.UseFileSystem(&*files);
         platform::Services s = platform::GetServices();
@@ -334,18 +322,7 @@ TEST_F(SaveSlotTest, TheQuickSaveThumbnailIsTheScreenScaledDown) {
         }
 }
 
-std::string RunSaveTool(const std::string& args) {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    std::string cmd = std::string(dir ? dir : "bin") + "/ixa-save " + args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string RunSaveTool(const std::string& args) { return testing_support::RunBuiltTool("ixa-save", args); }
 
 TEST_F(SaveSlotTest, TheSaveToolShowsASlotAndNamesWhereABrokenOneStops) {
     g_ScriptRoot.m_pVars.AddString("s", "\x82\xA0");
