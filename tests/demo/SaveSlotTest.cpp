@@ -207,8 +207,33 @@ TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {
     EXPECT_EQ(g_nChoiceCount, choices);
 }
 
+// The screens' yes/no box as the slot reader sees it: a scripted answer, -1 when it cannot run.
+class ScriptedBox final : public IModeRunners {
+public:
+    int answer = -1;
+    int asked = 0;
+    int RunMsgMode(int kind) override {
+        ++asked;
+        EXPECT_EQ(kind, 0) << "the quick-load question";
+        return answer;
+    }
+};
+
 TEST_F(SaveSlotTest, TheQuestionDecides) {
+    ScriptedBox box;
+    SetAppSeams({&SeamStoryScreen(), &box});
     ASSERT_EQ(SaveSlot(0, nullptr, 0, 0), 1);
+    g_ScriptRoot.m_pVars.AddInt("later", 1);
+    // The box answers: no question of the plain box.
+    box.answer = 0;
+    EXPECT_EQ(LoadSlot(0, 1), 0);
+    EXPECT_NE(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    box.answer = 1;
+    EXPECT_EQ(LoadSlot(0, 1), 1);
+    EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    EXPECT_TRUE(scope.boxes.Boxes().empty());
+    // The box cannot run: the plain box asks.
+    box.answer = -1;
     g_ScriptRoot.m_pVars.AddInt("later", 1);
     scope.boxes.QueueAnswer(platform::IDCANCEL);
     EXPECT_EQ(LoadSlot(0, 1), 0);
@@ -217,7 +242,9 @@ TEST_F(SaveSlotTest, TheQuestionDecides) {
     scope.boxes.QueueAnswer(platform::IDOK);
     EXPECT_EQ(LoadSlot(0, 1), 1);
     EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    const int asked = box.asked;
     EXPECT_EQ(LoadSlot(7, 1), 0) << "a slot never saved asks nothing";
+    EXPECT_EQ(box.asked, asked);
     EXPECT_EQ(scope.boxes.Boxes().size(), 2u);
 }
 
