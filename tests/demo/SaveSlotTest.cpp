@@ -265,14 +265,11 @@ TEST_F(SaveSlotTest, CutAndDamagedSlotsLeaveTheStoryAsItWas) {
         std::vector<std::byte> b = good;
         for (int k = 0; k < 3; ++k) b[4 + rnd() % (b.size() - 4)] ^= static_cast<std::byte>(1u << (rnd() % 8));
         WriteSlotFile(4, b);
+        // Damage inside a value loads as that value; any other is refused with nothing changed.
         const SlotData was = Story();
-        if (LoadSlot(4, 0) == 0) {
-            ASSERT_EQ(Story(), was) << "damage " << i;
-        } else {
-            // Damage inside a value loads as that value; the story then waits for the fade.
-            for (int t = 0; t < 40 && g_WaitState == PND_EFFECT; ++t) Turn();
-        }
+        if (LoadSlot(4, 0) == 0) ASSERT_EQ(Story(), was) << "damage " << i;
     }
+    for (int t = 0; t < 40 && g_WaitState == PND_EFFECT; ++t) Turn();
     WriteSlotFile(4, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}});
     ExpectRefused(4, "警告:データがセーブされていません。");
 }
