@@ -327,6 +327,26 @@ TEST_F(SaveSlotTest, AWriteThatDiesBeforeItsRenameKeepsTheOldSlot) {
     EXPECT_EQ(Story().vars, old.vars);
 }
 
+TEST_F(SaveSlotTest, FloatSevenAndEightQuickSaveAndLoadWhileAllowed) {
+    CIxaBase& ixa = *g_App.Ixa();
+    ixa.m_bSaveEnabled = 0;
+    SeamModes().RunFloat(7, 0);
+    EXPECT_FALSE(fs::exists(game / "save" / "file101.dat")) << "saving is not allowed";
+    ixa.m_bSaveEnabled = 1;
+    SeamModes().RunFloat(7, 0);
+    ASSERT_TRUE(fs::exists(game / "save" / "file101.dat"));
+    EXPECT_TRUE(fs::exists(game / "save" / "file101c.dat"));
+    g_ScriptRoot.m_pVars.AddInt("later", 1);
+    ixa.m_bLoadEnabled = 0;
+    SeamModes().RunFloat(8, 0);
+    EXPECT_TRUE(scope.boxes.Boxes().empty()) << "loading is not allowed: nothing asks";
+    ixa.m_bLoadEnabled = 1;
+    scope.boxes.QueueAnswer(platform::IDOK);
+    SeamModes().RunFloat(8, 0);
+    EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    EXPECT_EQ(g_WaitState, PND_EFFECT);
+}
+
 TEST_F(SaveSlotTest, TheQuickSaveThumbnailIsTheScreenScaledDown) {
     ASSERT_EQ(QuickSaveSlot(), 1);
     const auto thumb = platform::FileSystem().ReadAll(SlotThumbnailPath(kQuickSaveSlot));
