@@ -229,7 +229,7 @@ TEST_F(SoundTest, TruncatedWavePlaysWhatItHasAndEnds) {
     auto ends = events.Ends();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].frame, kSecond);
-    EXPECT_TRUE(AllZero(Left(kSecond / 2 + 2, 3 * kSecond)));
+    EXPECT_TRUE(AllZero(Left(kSecond / 2 + 2 * CHalfBandUpsampler::kTaps + 2, 3 * kSecond)));  // after the filter's ring-out
 }
 
 // A file whose reads can be held at a gate, to catch the refill thread in the middle of a refill.
