@@ -261,6 +261,13 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
             if (n != "fx_glow" && n != "wnd_frame" && n != "namewnd1") {
                 EXPECT_TRUE(solid);
             }
+            // The glow is added to the scene and the shade taken off it, colour as it is: their
+            // colour fades with their alpha, so their edges are soft on the screen as well.
+            if (n == "fx_glow" || n == "fx_shade") {
+                for (size_t i = 0; i < image.pixels.size(); i += 4)
+                    for (size_t c = 0; c < 3; ++c)
+                        ASSERT_LE(image.pixels[i + c], image.pixels[i + 3]) << "pixel " << i / 4;
+            }
         }
         if (p.format == -8) {
             ASSERT_EQ(image.alpha.size(), static_cast<size_t>(p.w) * p.h);
