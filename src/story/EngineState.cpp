@@ -47,7 +47,6 @@ void ResetEngineWiring() {
     ResetMsgHooks();
     ResetChoiceBacklogHooks();
     ResetGraphicsSeams();
-    ResetSpriteHooks();
     ResetTransitions();
     ResetEffects();
     SetUpdateRectHandler(nullptr);

@@ -17,7 +17,6 @@
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
-EffectHooks g_EffectHooks;
 
 namespace {
 
@@ -63,7 +62,7 @@ int EndPage() {
 int ShowCut() {
     CopyWhole(g_pvsScene, g_pvsPrev);
     CopyWhole(g_pvsScene, g_pvsScreen);
-    if (g_EffectHooks.redrawShownWindowText) g_EffectHooks.redrawShownWindowText();
+    SeamWindows().RedrawShownWindowText();
     EffectEnd();
     return 1;
 }
@@ -145,5 +144,4 @@ void EffectInstallStorySeam() {
 
 void ResetEffects() {
     s_steppers = EffectSteppers{};
-    g_EffectHooks = EffectHooks{};
 }
