@@ -7,6 +7,9 @@ namespace {
 uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 constexpr size_t kRawFrames = 4096;
+// Channels beyond the first two are dropped on the way to the channel, so a header may ask
+// for at most what a surround layout has; more is not a sound the program can play.
+constexpr uint16_t kMaxSourceChannels = 8;
 }  // namespace
 
 int CWaveReader::OpenWaveFile(ArcEntryReader reader, SoundFormat channelFormat) {
@@ -27,6 +30,9 @@ int CWaveReader::OpenWaveFile(ArcEntryReader reader, SoundFormat channelFormat) 
 void CWaveReader::Close() {
     m_reader = {};
     m_remaining = 0;
+    // The buffers are sized by the file's format: the next file sizes its own.
+    m_raw = {};
+    m_frames = {};
 }
 
 bool CWaveReader::ReadAt(uint64_t offset, void* buf, size_t n) {
@@ -63,6 +69,7 @@ int CWaveReader::ReadWaveFormat() {
             uint16_t blockAlign = Le16(fmt + 12);
             uint16_t bits = Le16(fmt + 14);
             if (channels == 0 || rate == 0) return kNotWave;
+            if (channels > kMaxSourceChannels) return kUnsupported;
             if (tag != 1 || (bits != 8 && bits != 16 && bits != 24 && bits != 32) || blockAlign != channels * bits / 8)
                 return kUnsupported;
             m_src = {rate, channels, bits};

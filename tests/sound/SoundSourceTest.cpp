@@ -215,6 +215,10 @@ TEST_F(SoundSourceTest, WaveHeadersThatAreNotPlayableAreRefused) {
         {"ADPCM", testing_support::WaveFileRaw(2, 2, 22050, 4, std::vector<uint8_t>(40, 0)), CWaveReader::kUnsupported},
         {"12-bit", testing_support::WaveFileRaw(1, 2, 22050, 12, std::vector<uint8_t>(40, 0)), CWaveReader::kUnsupported},
         {"empty", {}, CWaveReader::kNotWave},
+        {"7.1 surround", testing_support::WaveFileRaw(1, 8, 22050, 16, std::vector<uint8_t>(32, 0)), 0},
+        // A 44-byte header asking for 65,535 channels and no data: refused before any buffer
+        // is sized from it.
+        {"65,535 channels", testing_support::WaveFileRaw(1, 65535, 22050, 8, {}), CWaveReader::kUnsupported},
     };
     for (const auto& c : cases) {
         CWaveReader w;
