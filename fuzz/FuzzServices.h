@@ -3,7 +3,10 @@
 // message boxes that are counted and dropped.
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "archive/ArcEntryReader.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -27,23 +30,31 @@ private:
     size_t m_size;
 };
 
-// Every path names the same file: the fuzz input.
+// Every path names the same file: the fuzz input (or a part of it). SetFor gives the paths
+// ending in a suffix a file of their own.
 class OneFileSystem final : public platform::IFileSystem {
 public:
     void Set(const uint8_t* d, size_t n) {
         m_data = d;
         m_size = n;
     }
+    void SetFor(std::string_view suffix, const uint8_t* d, size_t n) {
+        m_suffix = suffix;
+        m_other = d;
+        m_otherSize = n;
+    }
     std::filesystem::path GameFolder() const override { return "/fuzz"; }
     std::optional<std::filesystem::path> Resolve(std::string_view) const override { return "/fuzz/input"; }
-    std::unique_ptr<platform::IFile> OpenRead(std::string_view) override {
-        return std::make_unique<OneFile>(m_data, m_size);
+    std::unique_ptr<platform::IFile> OpenRead(std::string_view path) override {
+        auto [d, n] = For(path);
+        return std::make_unique<OneFile>(d, n);
     }
     bool IsFile(std::string_view) const override { return true; }
     bool IsDirectory(std::string_view) const override { return false; }
-    std::optional<std::vector<std::byte>> ReadAll(std::string_view) override {
-        std::vector<std::byte> v(m_size);
-        if (m_size) std::memcpy(v.data(), m_data, m_size);
+    std::optional<std::vector<std::byte>> ReadAll(std::string_view path) override {
+        auto [d, n] = For(path);
+        std::vector<std::byte> v(n);
+        if (n) std::memcpy(v.data(), d, n);
         return v;
     }
     bool WriteAll(std::string_view, std::span<const std::byte>, bool) override { return false; }
@@ -52,9 +63,23 @@ public:
     std::vector<std::string> List(std::string_view) const override { return {}; }
 
 private:
+    std::pair<const uint8_t*, size_t> For(std::string_view path) const {
+        if (!m_suffix.empty() && path.ends_with(m_suffix)) return {m_other, m_otherSize};
+        return {m_data, m_size};
+    }
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
+    std::string m_suffix;
+    const uint8_t* m_other = nullptr;
+    size_t m_otherSize = 0;
 };
+
+// A reader over the whole input, as sources get one for a loose file or an archive entry.
+inline ArcEntryReader ReaderOver(const uint8_t* d, size_t n) {
+    return ArcEntryReader(std::make_shared<OneFile>(d, n), 0, n);
+}
+
+inline std::span<const std::byte> Bytes(const uint8_t* d, size_t n) { return {reinterpret_cast<const std::byte*>(d), n}; }
 
 class NullClock final : public platform::IClock {
 public:

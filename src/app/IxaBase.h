@@ -29,6 +29,7 @@ public:
     void Run();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage();
+    // Releases what Init made (once; later calls do nothing).
     void Exit();
 
     // The story screen's key dispatch: the first held key decides.
@@ -108,6 +109,7 @@ private:
 
     std::string m_szWebAddress;
     bool m_escGuard = false;
+    bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
     bool m_closeGuard = false;
     bool m_menuGuard = false;
 };
