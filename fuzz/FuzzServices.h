@@ -43,15 +43,19 @@ public:
         m_other = d;
         m_otherSize = n;
     }
+    // With a suffix, only the paths ending in it exist.
+    void OnlyFor(std::string_view suffix) { m_only = suffix; }
     std::filesystem::path GameFolder() const override { return "/fuzz"; }
     std::optional<std::filesystem::path> Resolve(std::string_view) const override { return "/fuzz/input"; }
     std::unique_ptr<platform::IFile> OpenRead(std::string_view path) override {
+        if (!Exists(path)) return nullptr;
         auto [d, n] = For(path);
         return std::make_unique<OneFile>(d, n);
     }
-    bool IsFile(std::string_view) const override { return true; }
+    bool IsFile(std::string_view path) const override { return Exists(path); }
     bool IsDirectory(std::string_view) const override { return false; }
     std::optional<std::vector<std::byte>> ReadAll(std::string_view path) override {
+        if (!Exists(path)) return std::nullopt;
         auto [d, n] = For(path);
         std::vector<std::byte> v(n);
         if (n) std::memcpy(v.data(), d, n);
@@ -63,6 +67,7 @@ public:
     std::vector<std::string> List(std::string_view) const override { return {}; }
 
 private:
+    bool Exists(std::string_view path) const { return m_only.empty() || path.ends_with(m_only); }
     std::pair<const uint8_t*, size_t> For(std::string_view path) const {
         if (!m_suffix.empty() && path.ends_with(m_suffix)) return {m_other, m_otherSize};
         return {m_data, m_size};
@@ -70,6 +75,7 @@ private:
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     std::string m_suffix;
+    std::string m_only;
     const uint8_t* m_other = nullptr;
     size_t m_otherSize = 0;
 };
