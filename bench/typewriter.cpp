@@ -17,14 +17,15 @@
 #include "platform/Services.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "savedata/Settings.h"
-#include "story/present/MessageWindow.h"
-#include "story/present/MsgHooks.h"
-#include "story/present/MsgWindowDraw.h"
-#include "story/present/TextState.h"
-#include "story/present/Typewriter.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgWindowDraw.h"
+#include "story/present/text/TextState.h"
+#include "story/present/text/Typewriter.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeClock.h"
 #include "support/FakeFontEngine.h"
 #include "support/FakeMessageBox.h"
@@ -95,14 +96,7 @@ struct Page {
             text += static_cast<char>(code & 0xFF);
         }
     }
-    ~Page() {
-        MsgResetGlobals();
-        ResetMsgHooks();
-        ResetStorySeams();
-        VS_ResetGlobals();
-        CAntiFont::StaticExit();
-        SetProcessMmxFlag(nullptr);
-    }
+    ~Page() { testing_support::ResetEngine(); }
     void Begin() {
         std::memcpy(message.data(), text.data(), text.size());
         message[text.size()] = '\0';

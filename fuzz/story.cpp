@@ -9,11 +9,11 @@
 #include <string>
 
 #include "app/AppBase.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "platform/Input.h"
 #include "savedata/Settings.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/window/MsgPlate.h"
 #include "support/DisplayScope.h"
 #include "support/FakeFontEngine.h"
 

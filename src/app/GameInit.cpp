@@ -26,8 +26,10 @@
 #include "platform/Window.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
+#include "story/EngineState.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
 #include "story/script/NamedConstants.h"
@@ -35,6 +37,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptStart.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
@@ -96,6 +99,7 @@ int InitGame(CWindow* window) {
     if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
     if (window) window->SetMenu(g_nScreenMode == 0);
     g_bFrameDue = 0;
+    ScanSaveSlots();
     return 1;
 }
 
@@ -176,22 +180,14 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    ResetInterpreter();
-    ResetScriptTables();
-    ResetCommandTable();
     RemoveStoryScreenSeam();
     UnwireStoryScreen();
-    SetUpdateRectHandler(nullptr);
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});
         screen->SetRectCollector(nullptr);
     }
-    VS_ResetGlobals();
-    CAntiFont::StaticExit();
-    SetGlyphCellWidthQuery(nullptr);
-    SetProcessMmxFlag(nullptr);
-    SetBitmapResourceLookup(nullptr);
-    ResetArcGlobals();
+    ResetEngineWiring();
+    ResetEngineState();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
 }
 

@@ -8,7 +8,7 @@
 #include "archive/CArc.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundOpener.h"
-#include "story/present/MsgHooks.h"
+#include "story/present/window/MsgHooks.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptContext.h"
@@ -35,23 +35,8 @@ class OpenerTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        ResetAll();
         g_ScriptRoot.m_pVars.AddString("bgm", "");
         InstallSoundCommands();
-    }
-    void TearDown() override {
-        g_SoundManager.Release();
-        ResetAll();
-        SoundTest::TearDown();
-    }
-    static void ResetAll() {
-        ResetScriptTables();
-        ResetCommandTable();
-        ResetWaitState();
-        ResetScriptModes();
-        ResetMsgHooks();
-        ResetSoundOpener();
-        ResetArcGlobals();
     }
 
     // Builds an archive file of those entries, opens it into arc.
