@@ -2,18 +2,18 @@
 // file's records encode to must decode to the same records again.
 #include <vector>
 
-#include "FuzzServices.h"
 #include "savedata/GlobalVarFile.h"
 #include "savedata/GlobalVars.h"
 #include "story/script/ScriptTables.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
-    fs.Set(data, size);
+    static testing_support::FuzzInput input;
+    input.Next(data, size);
     ResetScriptTables();
     LoadGlobalVars();
     SaveGlobalVars();
-    const auto once = EncodeGlobalVars(DecodeGlobalVars(fuzz::Bytes(data, size)));
+    const auto once = EncodeGlobalVars(DecodeGlobalVars(testing_support::Bytes(data, size)));
     if (EncodeGlobalVars(DecodeGlobalVars(once)) != once) __builtin_trap();
     ResetScriptTables();
     return 0;

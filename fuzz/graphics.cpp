@@ -4,7 +4,6 @@
 // is a packed ".cmp" file, found and unpacked by LoadGraphic and read as a frame image.
 #include <vector>
 
-#include "FuzzServices.h"
 #include "graphics/AbmDecode.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/CBuffer.h"
@@ -13,6 +12,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/HuffDecode.h"
 #include "graphics/engine/LoadGraphic.h"
+#include "support/FuzzInput.h"
 
 namespace {
 // A packed file may rightly declare up to the file cap (one leaf yields any length from no
@@ -21,13 +21,13 @@ constexpr uint32_t kPackedFuzzCap = 1u << 22;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
+    static testing_support::FuzzInput input;
     if (size == 0) return 0;
     const bool packed = data[0] & 1;
     ++data;
     --size;
-    fs.Set(data, size);
-    const std::span<const std::byte> bytes = fuzz::Bytes(data, size);
+    testing_support::OneFileSystem& fs = input.Next(data, size);
+    const std::span<const std::byte> bytes = testing_support::Bytes(data, size);
     GrpImage img;
     if (packed) {
         if (HuffYieldableLength(bytes) > kPackedFuzzCap) return 0;

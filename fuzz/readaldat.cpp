@@ -3,18 +3,18 @@
 // empty key, which the program never writes, is written as the end word).
 #include <vector>
 
-#include "FuzzServices.h"
 #include "savedata/ReadMarkFile.h"
 #include "savedata/ReadMarks.h"
 #include "story/script/ScriptTables.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
-    fs.Set(data, size);
+    static testing_support::FuzzInput input;
+    input.Next(data, size);
     ResetScriptTables();
     LoadReadMarks();
     SaveReadMarks();
-    const auto twice = EncodeReadMarks(DecodeReadMarks(EncodeReadMarks(DecodeReadMarks(fuzz::Bytes(data, size)))));
+    const auto twice = EncodeReadMarks(DecodeReadMarks(EncodeReadMarks(DecodeReadMarks(testing_support::Bytes(data, size)))));
     if (EncodeReadMarks(DecodeReadMarks(twice)) != twice) __builtin_trap();
     ResetScriptTables();
     return 0;

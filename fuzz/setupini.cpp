@@ -3,12 +3,13 @@
 #include <cstring>
 #include <string_view>
 
-#include "FuzzServices.h"
 #include "app/SetupData.h"
 #include "app/SetupIni.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
+    static testing_support::FuzzInput input;
+    testing_support::OneFileSystem& fs = input.Next(data, size);
     const auto* nul = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t iniSize = nul ? static_cast<size_t>(nul - data) : size;
     fs.Set(data, iniSize);

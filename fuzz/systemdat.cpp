@@ -2,13 +2,13 @@
 // as the same file again.
 #include <vector>
 
-#include "FuzzServices.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
-    fs.Set(data, size);
+    static testing_support::FuzzInput input;
+    input.Next(data, size);
     ResetSettings();
     LoadSystemData();
     const std::vector<std::byte> written = BuildSystemData();
