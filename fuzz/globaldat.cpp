@@ -4,17 +4,17 @@
 
 #include "savedata/GlobalVarFile.h"
 #include "savedata/GlobalVars.h"
-#include "story/script/ScriptTables.h"
+#include "story/script/ScriptState.h"
 #include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static testing_support::FuzzInput input;
     input.Next(data, size);
-    ResetScriptTables();
+    ResetScriptEngineState();
     LoadGlobalVars();
     SaveGlobalVars();
     const auto once = EncodeGlobalVars(DecodeGlobalVars(testing_support::Bytes(data, size)));
     if (EncodeGlobalVars(DecodeGlobalVars(once)) != once) __builtin_trap();
-    ResetScriptTables();
+    ResetScriptEngineState();
     return 0;
 }

@@ -5,17 +5,17 @@
 
 #include "savedata/ReadMarkFile.h"
 #include "savedata/ReadMarks.h"
-#include "story/script/ScriptTables.h"
+#include "story/script/ScriptState.h"
 #include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static testing_support::FuzzInput input;
     input.Next(data, size);
-    ResetScriptTables();
+    ResetScriptEngineState();
     LoadReadMarks();
     SaveReadMarks();
     const auto twice = EncodeReadMarks(DecodeReadMarks(EncodeReadMarks(DecodeReadMarks(testing_support::Bytes(data, size)))));
     if (EncodeReadMarks(DecodeReadMarks(twice)) != twice) __builtin_trap();
-    ResetScriptTables();
+    ResetScriptEngineState();
     return 0;
 }

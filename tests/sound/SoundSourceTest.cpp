@@ -261,6 +261,12 @@ TEST_F(SoundSourceTest, OggOfExactlyASecondFillsAHalfAndEnds) {
     ASSERT_EQ(s.Seek(0), 1);
     EXPECT_EQ(s.Decode(pcm.data(), 0, 88200, 1001), 4004u);
     EXPECT_EQ(s.Position(), 1001u);
+    // Outside what the stream reported, nothing is sought: the message, and the place stays.
+    EXPECT_EQ(s.Seek(22051), 0);
+    EXPECT_EQ(s.Seek(-1), 0);
+    EXPECT_EQ(s.Position(), 1001u);
+    ASSERT_EQ(scope.boxes.Count(), 2u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].text, "oggデータのシークに失敗しました。");
 }
 
 TEST_F(SoundSourceTest, OggSliceStaysInsideItsEntry) {

@@ -4,6 +4,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
 #include "story/script/NamedConstants.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/Tokens.h"
 
@@ -15,10 +16,10 @@ std::vector<std::string> LanguageWords() {
         if (name && *name) words.push_back(name);
     for (int i = 0; g_apszKeyword[i][0]; ++i) words.push_back(std::string("^") + g_apszKeyword[i]);
     for (int i = 0; i < OP_COUNT; ++i) words.push_back(g_apszOperator[i]);
-    ResetScriptTables();
+    ResetScriptEngineState();
     DeclareNamedConstants();
     for (const ScriptNode* n = g_pConsts.Head(); n; n = n->m_pNext) words.push_back(std::string(n->Name()));
-    ResetScriptTables();
+    ResetScriptEngineState();
     for (const char* w : {"::", "*", "\"", "%", "$", "!", ">", "@", "#", "\r\n", "(", ")", ",", "0x"}) words.push_back(w);
     return words;
 }
