@@ -12,6 +12,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
@@ -269,9 +270,14 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     }
 }
 
-void RestoreSprite(GrpImage& image, const SlotSprite& s) {
+// sameFilter: the colour filter the shown sprites were loaded under is the saved one.
+void RestoreSprite(GrpImage& image, const SlotSprite& s, bool sameFilter) {
     if (s.image.name.empty()) {
         image.name[0] = '\0';
+    } else if (sameFilter && image.Name() == s.image.name && image.format != ABM_PARTS) {
+        // The slot shows this picture already, filtered alike: a new load would decode the same
+        // pixels again. Only its animation starts over, as it does when loaded.
+        image.step = 0;
     } else {
         LoadGraphic(image, s.image.name, 0, g_pArcGrp, 1, 1);
     }
@@ -298,14 +304,14 @@ void RestoreLayers(const SlotLayers& l) {
         words.particleState = 1;
         words.particleAlpha = 255;
         words.particleKind = l.particleKind < 0 ? 2 : l.particleKind > 2 ? 0 : l.particleKind;
-        if (g_SpriteHooks.particleStart) g_SpriteHooks.particleStart();
+        SeamWeather().ParticleStart();
     } else if (l.particleState == 2 && words.particleState != 0) {
         words.particleState = 2;
     }
     if (l.overlayState == 0) {
         words.overlayState = 0;
     } else if (l.overlayState == 1) {
-        if (g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
+        SeamWeather().OverlayStart();
     } else if (l.overlayState == 2 && words.overlayState != 0) {
         words.overlayState = 2;
     }
@@ -373,6 +379,7 @@ void ApplySlot(int slot, const SlotData& s) {
     CopyField(g_szSeName, s.seName);
     g_nEnvState = s.envState;
     CopyField(g_szEnvName, s.envName);
+    const bool sameFilter = g_nColorFilterMode == s.colorFilterMode;
     g_nColorFilterMode = s.colorFilterMode;
     g_nCurrentWindow = s.currentWindow;
     g_nTextMode = s.textMode;
@@ -397,7 +404,7 @@ void ApplySlot(int slot, const SlotData& s) {
     for (size_t k = 0; k < s.windows.size() && k < g_apMsgWindow.size(); ++k)
         if (g_apMsgWindow[k]) RestoreWindow(*g_apMsgWindow[k], s.windows[k]);
     for (size_t k = 0; k < s.sprites.size() && k < g_apSprite.size(); ++k)
-        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k]);
+        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k], sameFilter);
     RestoreLayers(s.layers);
 
     // The script text at the saved section; a macro call that ran is left.

@@ -45,7 +45,6 @@ void ResetEngineWiring() {
     ResetMsgHooks();
     ResetChoiceBacklogHooks();
     ResetGraphicsSeams();
-    ResetSpriteHooks();
     ResetTransitions();
     ResetEffects();
     SetUpdateRectHandler(nullptr);

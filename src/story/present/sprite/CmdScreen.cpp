@@ -60,7 +60,7 @@ void WaitForSeamlessFrame(const GrpImage& slot, size_t k) {
 bool BackgroundShown() { return !g_apSprite.empty() && g_apSprite[0]->name[0] != '\0'; }
 
 void ResetWaveOffsets() {
-    if (g_SpriteHooks.resetWaveOffsets) g_SpriteHooks.resetWaveOffsets();
+    SeamScreenWave().ResetWaveOffsets();
 }
 
 }  // namespace
@@ -114,7 +114,7 @@ void Cmd_fall() {
     w.particleAlpha = 255;
     w.particleWord = 3;
     w.particleState = 1;
-    if (g_SpriteHooks.particleStart) g_SpriteHooks.particleStart();
+    SeamWeather().ParticleStart();
 }
 
 void Cmd_filter() {
@@ -126,7 +126,7 @@ void Cmd_filter() {
     }
     w.overlaySpeedX = Int(1);
     w.overlaySpeedY = Int(2);
-    if (k == 1 && g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
+    if (k == 1) SeamWeather().OverlayStart();
 }
 
 std::span<const CommandBinding> SpriteCommandTable() {

@@ -16,7 +16,6 @@
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
-EffectHooks g_EffectHooks;
 
 namespace {
 
@@ -62,7 +61,7 @@ int EndPage() {
 int ShowCut() {
     CopyWhole(g_pvsScene, g_pvsPrev);
     CopyWhole(g_pvsScene, g_pvsScreen);
-    if (g_EffectHooks.redrawShownWindowText) g_EffectHooks.redrawShownWindowText();
+    SeamWindows().RedrawShownWindowText();
     EffectEnd();
     return 1;
 }
@@ -144,5 +143,4 @@ void EffectInstallStorySeam() {
 
 void ResetEffects() {
     s_steppers = EffectSteppers{};
-    g_EffectHooks = EffectHooks{};
 }

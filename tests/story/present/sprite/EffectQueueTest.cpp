@@ -198,9 +198,14 @@ TEST_F(EffectTickTest, FinishedTransitionsLeaveTheirFinalPicture) {
 }
 
 TEST_F(EffectTickTest, ACutShowsTheSceneAtOnce) {
-    static int redraws = 0;
-    redraws = 0;
-    g_EffectHooks.redrawShownWindowText = [] { ++redraws; };
+    struct Windows : IMessageWindows {
+        int redraws = 0;
+        void RedrawShownWindowText() override { ++redraws; }
+    } windows;
+    StorySeams seams;
+    seams.windows = &windows;
+    SetStorySeams(seams);
+    const int& redraws = windows.redraws;
     compose_test::Fill(g_pvsScene, Bgra(5, 6, 7, 0));
     EffectSet(EFF_CUT, 0, 0, 1280, 720, 0, 0, 0, 0);
     EffectBegin();

@@ -88,7 +88,13 @@ TEST_F(SpriteCommandWaitTest, AnmnumGivesUpAfterItsPassLimitAndClampsTheSequence
 TEST_F(SpriteCommandWaitTest, RasterZeroWaitsForTheWaveToSettle) {
     static int resets = 0;
     resets = 0;
-    g_SpriteHooks.resetWaveOffsets = [] { ++resets; };
+    struct Wave final : IScreenWaveSeams {
+        void ResetWaveOffsets() override { ++resets; }
+    };
+    static Wave wave;
+    GraphicsSeams seams = GetGraphicsSeams();
+    seams.screenWave = &wave;
+    SetGraphicsSeams(seams);
     Run("spr", "(1)");
     std::strcpy(g_apSprite[0]->name, "bg");
     display.onUpdate = [this] {
