@@ -19,6 +19,7 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
 #include "story/present/BacklogEntries.h"
+#include "story/present/ButtonCommands.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogInputSeams.h"
 #include "story/present/ChoiceBacklogState.h"
@@ -150,6 +151,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     g_modeRunners.ixa = &ixa;
     SetAppSeams({&g_storyHandlers, &g_modeRunners});
     WireSpritesAndEffects();
+    RegisterButtonCommands();
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
