@@ -429,9 +429,7 @@ void ApplySlot(int slot, const SlotData& s) {
     for (size_t k = 0; k < s.sprites.size() && k < g_apSprite.size(); ++k)
         if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k]);
     RestoreLayers(s.layers);
-    for (size_t k = 0; k < s.buttons.size() && k < g_apScriptButton.size(); ++k)
-        RestoreButton(*g_apScriptButton[k], s.buttons[k]);
-    for (size_t k = 0; k < s.gauges.size() && k < g_apGauge.size(); ++k) RestoreGauge(*g_apGauge[k], s.gauges[k]);
+    RestoreButtonsAndGauges(s);
 
     // The script text at the saved section; a macro call that ran is left.
     g_ScriptRoot.m_pChild.reset();
@@ -488,6 +486,12 @@ bool WriteFile(const std::string& path, std::span<const std::byte> bytes) {
 }
 
 }  // namespace
+
+void RestoreButtonsAndGauges(const SlotData& s) {
+    for (size_t k = 0; k < s.buttons.size() && k < g_apScriptButton.size(); ++k)
+        RestoreButton(*g_apScriptButton[k], s.buttons[k]);
+    for (size_t k = 0; k < s.gauges.size() && k < g_apGauge.size(); ++k) RestoreGauge(*g_apGauge[k], s.gauges[k]);
+}
 
 SlotData CaptureSlot() {
     SlotData s;
