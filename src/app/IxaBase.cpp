@@ -9,7 +9,7 @@
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/window/MsgPlate.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
@@ -256,6 +256,13 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM l
             return 0;
         case WM_CLOSE:
             return ConfirmClose(window);
+        case WM_ENDSESSION:
+            // The session ends (a termination signal): no question, the game ends in order.
+            if (wParam) {
+                g_App.m_nState = APP_CLOSING;
+                window->Destroy();
+            }
+            return 0;
         case WM_ACTIVATE: {
             unsigned low = static_cast<unsigned>(wParam & 0xFFFF);
             if (low == WA_ACTIVE || low == WA_CLICKACTIVE) {

@@ -25,15 +25,16 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "savedata/Settings.h"
-#include "story/present/ChoiceTable.h"
-#include "story/present/Choices.h"
-#include "story/present/MessageWindow.h"
-#include "story/present/MsgPlate.h"
-#include "story/present/TextState.h"
+#include "story/present/choice/ChoiceTable.h"
+#include "story/present/choice/Choices.h"
+#include "story/present/text/TextState.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
 #include "support/DisplayScope.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 
 namespace fs = std::filesystem;
@@ -151,12 +152,9 @@ protected:
         s.fonts = &fonts;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
-        ResetSettings();
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
-        ResetSettings();
         fs::remove_all(root);
     }
 
@@ -390,6 +388,7 @@ protected:
     PlayerInput input{scope.clock};
     testing_support::FakeFontEngine fonts;
     std::optional<platform::PosixFileSystem> files;
+    testing_support::EngineStateScope engine;
     int turns = 0;
     int quickLoads = 0;
     std::map<std::string, uint64_t> seen;

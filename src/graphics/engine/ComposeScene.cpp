@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/EngineBlitViews.h"
@@ -89,7 +89,7 @@ void ComposeScene() {
         DrawSlot(*s);
     }
 
-    if (DrawButtons() && g_ComposeHooks.switchOverlayOff) g_ComposeHooks.switchOverlayOff();
+    if (DrawButtons()) SeamSpriteLayers().SwitchOverlayOff();
 
     if (!backgroundDrawn && !spriteDrawn) DrawParticlesAndOverlay(g_pvsScene, 1);
 }

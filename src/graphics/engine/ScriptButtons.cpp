@@ -5,7 +5,7 @@
 #include "graphics/AbmFormat.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/EngineBlitViews.h"
 #include "graphics/engine/SpriteSlots.h"
@@ -41,8 +41,8 @@ namespace {
 // the fill colour on it.
 void DrawCaption(VirtualScreen* target, int bx, int by, std::string_view text) {
     if (!target || !target->pixels) return;
-    const COLORREF fill = g_ComposeHooks.textFill ? g_ComposeHooks.textFill() : 0xFFFFFF;
-    const COLORREF outline = g_ComposeHooks.textOutline ? g_ComposeHooks.textOutline() : 0;
+    const COLORREF fill = SeamButtons().TextFill();
+    const COLORREF outline = SeamButtons().TextOutline();
     const int w = static_cast<int>(outline >> 24);
     const COLORREF outlineColour = outline & 0xFFFFFF;
     const std::span<uint8_t> pixels(target->pixels, engineblit::kScreenPixelBytes);

@@ -8,13 +8,14 @@
 #include <string_view>
 
 #include "sound/SoundCommands.h"
-#include "story/present/ButtonCommands.h"
-#include "story/present/MsgCommands.h"
-#include "story/present/SpriteCommands.h"
-#include "story/present/Transitions.h"
+#include "story/present/button/ButtonCommands.h"
+#include "story/present/window/MsgCommands.h"
+#include "story/present/sprite/SpriteCommands.h"
+#include "story/present/transition/Transitions.h"
 #include "story/script/CommandTable.h"
 #include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
+#include "support/EngineStateScope.h"
 
 namespace {
 
@@ -33,8 +34,7 @@ const std::set<std::string_view> kStillToCome = {
 
 class CommandCoverageTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetCommandTable(); }
-    void TearDown() override { ResetCommandTable(); }
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(CommandCoverageTest, EveryTableNamesKnownWordsOnce) {
