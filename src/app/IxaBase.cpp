@@ -80,7 +80,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_Setup.FormCvPath();
     EnsureSaveFolder();
     if (!InitGame(window)) return 0;
-    InitGlobals(*this);
+    if (!InitGlobals(*this)) return 0;
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
     m_bMode01 = g_nMode01 == 1;
     UpdateMode01(*this);

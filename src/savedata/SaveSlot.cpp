@@ -271,9 +271,14 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     }
 }
 
-void RestoreSprite(GrpImage& image, const SlotSprite& s) {
+// sameFilter: the colour filter the shown sprites were loaded under is the saved one.
+void RestoreSprite(GrpImage& image, const SlotSprite& s, bool sameFilter) {
     if (s.image.name.empty()) {
         image.name[0] = '\0';
+    } else if (sameFilter && image.Name() == s.image.name && image.format != ABM_PARTS) {
+        // The slot shows this picture already, filtered alike: a new load would decode the same
+        // pixels again. Only its animation starts over, as it does when loaded.
+        image.step = 0;
     } else {
         LoadGraphic(image, s.image.name, 0, g_pArcGrp, 1, 1);
     }
@@ -403,6 +408,7 @@ void ApplySlot(int slot, const SlotData& s) {
     CopyField(g_szSeName, s.seName);
     g_nEnvState = s.envState;
     CopyField(g_szEnvName, s.envName);
+    const bool sameFilter = g_nColorFilterMode == s.colorFilterMode;
     g_nColorFilterMode = s.colorFilterMode;
     g_nCurrentWindow = s.currentWindow;
     g_nTextMode = s.textMode;
@@ -427,7 +433,7 @@ void ApplySlot(int slot, const SlotData& s) {
     for (size_t k = 0; k < s.windows.size() && k < g_apMsgWindow.size(); ++k)
         if (g_apMsgWindow[k]) RestoreWindow(*g_apMsgWindow[k], s.windows[k]);
     for (size_t k = 0; k < s.sprites.size() && k < g_apSprite.size(); ++k)
-        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k]);
+        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k], sameFilter);
     RestoreLayers(s.layers);
     RestoreButtonsAndGauges(s);
 

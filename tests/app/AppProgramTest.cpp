@@ -182,9 +182,16 @@ TEST_F(AppProgramTest, TerminationSignalsEndTheGameInOrderWithoutAQuestion) {
 TEST_F(AppProgramTest, TheSingleInstanceLockIsNotInheritedByChildren) {
     CSingleInstance first;
     ASSERT_TRUE(first.Acquire(kSingleInstanceName));
+    // A forked child that goes on (as SDL's message box does) and an executed one.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::sleep(5);
+        ::_exit(0);
+    }
+    const pid_t executed = ::fork();
+    ASSERT_GE(executed, 0);
+    if (executed == 0) {
         ::execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -192,8 +199,36 @@ TEST_F(AppProgramTest, TheSingleInstanceLockIsNotInheritedByChildren) {
     first.Release();
     CSingleInstance next;
     EXPECT_TRUE(next.Acquire(kSingleInstanceName)) << "the next start gets the lock while the child lives";
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    for (pid_t p : {child, executed}) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
+}
+
+// A game folder the game cannot begin in: one message says why, and the program ends instead
+// of leaving a window with nothing in it.
+TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
+    struct Case {
+        const char* label;
+        std::string_view scriptArchive;  // empty: none
+        const char* message;
+    } cases[] = {
+        {"no scripts", {}, "「 START 」スクリプトファイルは存在しません。"},
+        {"damaged script archive", "not an archive at all, just some bytes of text here",
+         "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scope.boxes.Clear();
+        scope.files.Remove("SCR.AOS");
+        if (!c.scriptArchive.empty()) scope.files.AddFile("SCR.AOS", c.scriptArchive);
+        EXPECT_EQ(RunProgram(), 0);
+        auto boxes = scope.boxes.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes.size() ? boxes[0].text : "");
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_FALSE(scope.display.open) << "the program has ended";
+        g_App.Term();
+    }
 }
 
 TEST_F(AppProgramTest, ASecondCopyEndsSilently) {

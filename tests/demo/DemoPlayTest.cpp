@@ -34,6 +34,7 @@
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
+#include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
 #include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
@@ -41,11 +42,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path BuiltGameFolder() {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    return dir ? fs::path(dir) : fs::current_path() / "bin";
-}
 
 // A player's hands: the cursor where it was put, and at most one key or button held from a
 // moment of the clock for a while. Holding by the clock lets the engine's own wait for the
@@ -136,19 +132,9 @@ struct PlayRecord {
 class DemoPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A game folder of our own (the game writes save/ files), a lock folder and a
-        // settings folder of our own, so parallel test programs never meet.
         root = fs::temp_directory_path() / ("ixa-demoplay-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        game = root / "game";
-        fs::create_directories(game);
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
-            fs::path from = BuiltGameFolder() / name;
-            ASSERT_TRUE(fs::exists(from)) << from << " is missing: the build assembles the demo game there";
-            fs::copy_file(from, game / name);
-        }
-        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        game = testing_support::CopyDemoGame(root);
+        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
         files.emplace(game);
         scope.UseFileSystem(&*files);
         platform::Services s = platform::GetServices();

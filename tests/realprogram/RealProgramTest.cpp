@@ -328,6 +328,24 @@ TEST_F(RealProgram, EachClickTurnsExactlyOnePageFastOrSlow) {
     Shot(Picture(), "first-choice");
 }
 
+// The message window's system buttons light up under the pointer and go dark once it leaves.
+TEST_F(RealProgram, SystemButtonsHighlightUnderThePointerOnly) {
+    constexpr int kSaveX = 600, kLogX = 780, kButtonY = 680, kButtonW = 82, kButtonH = 22;
+    PointAt(640, 300);
+    std::this_thread::sleep_for(300ms);
+    const xdrive::Image idle = Picture();
+    auto changed = [&](int x) { return Picture().CountDifferent(idle, x, kButtonY, kButtonW, kButtonH); };
+    PointAt(kSaveX + 40, kButtonY + 10);
+    EXPECT_TRUE(xdrive::WaitUntil(2s, [&] { return changed(kSaveX) > 40; })) << "SAVE lights up under the pointer";
+    Shot(Picture(), "button-hover");
+    PointAt(kLogX + 40, kButtonY + 10);
+    EXPECT_TRUE(xdrive::WaitUntil(2s, [&] { return changed(kLogX) > 40 && changed(kSaveX) == 0; }))
+        << "LOG lights up and SAVE goes dark";
+    PointAt(640, 300);
+    EXPECT_TRUE(xdrive::WaitUntil(2s, [&] { return changed(kLogX) == 0 && changed(kSaveX) == 0; }))
+        << "away from the buttons none is lit";
+}
+
 TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     const size_t boxesBefore = s->x.TopLevelWindows().size();
     const std::string before = s->run->Output();
@@ -370,6 +388,41 @@ TEST_F(RealProgram, SigtermEndsInOrderAndSavesTheSettings) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
     EXPECT_TRUE(fs::is_regular_file(s->game / "save" / "system.dat"));
     EXPECT_EQ(s->run->Output().find("確認"), s->run->Output().rfind("確認")) << "no question on SIGTERM";
+}
+
+// A game folder the game cannot play: a box a desktop player sees says why, and once it is
+// answered the program has ended (no window left behind).
+TEST_F(RealProgram, BadGameFoldersSayWhyInABoxAndEnd) {
+    const fs::path corrupt = CopyGame(s->work / "corrupt");
+    {
+        std::ofstream scr(corrupt / "SCR.AOS", std::ios::binary | std::ios::trunc);
+        scr << std::string(3000, '\x5a');
+    }
+    struct Case {
+        const char* label;
+        fs::path folder;
+        const char* message;
+    } cases[] = {
+        {"missing", s->work / "no-such-folder", "ゲームのフォルダが見つかりません。"},
+        {"damaged", corrupt, "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProgramRun run(s->work / ("bad" + std::to_string(++n)), s->xvfb.Name());
+        ASSERT_TRUE(run.Start(c.folder, "bad"));
+        auto box = s->x.WaitForWindow(0, 10s, [](const xdrive::WindowInfo& w) { return w.netName == "IXA"; });
+        ASSERT_TRUE(box.has_value()) << "a box shows; output:\n" << run.Output();
+        EXPECT_NE(run.Output().find(c.message), std::string::npos) << run.Output();
+        Shot(*s->x.CaptureRoot(), std::string("bad-folder-") + c.label);
+        // OK is the box's one button, along its bottom.
+        s->x.MoveTo(box->x + box->w / 2, box->y + box->h * 3 / 4);
+        std::this_thread::sleep_for(100ms);
+        s->x.Click(1, 80ms);
+        EXPECT_TRUE(run.proc.Wait(5s).has_value()) << "the program ends after the message; output:\n" << run.Output();
+        EXPECT_FALSE(s->x.FindWindow(0, [](const xdrive::WindowInfo& w) { return w.w >= 1280; }).has_value())
+            << "no game window is left";
+    }
 }
 
 }  // namespace

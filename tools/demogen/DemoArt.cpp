@@ -272,14 +272,17 @@ DemoCanvas DrawGlow() {
     DemoCanvas c(300, 300);
     c.Glow(150, 150, 150, {255, 200, 120}, 1.0);
     c.Glow(150, 150, 60, {255, 250, 220}, 1.0);
+    c.Premultiply();  // drawn additively
     return c;
 }
 
-// A dark band for the subtractive blend: opaque colour whose value is taken off the scene.
+// A dark band for the subtractive blend: the colour whose value is taken off the scene, fading
+// in from the top.
 DemoCanvas DrawShade() {
     DemoCanvas c(kW, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < kW; ++x) c.Blend(x, y, {70, 60, 40}, std::min(1.0, y / 200.0));
+    c.Premultiply();  // drawn subtractively
     return c;
 }
 
