@@ -115,7 +115,6 @@ void WireStoryScreen(CIxaBase& ixa) {
     g_nCurrentWindow = -1;
     MsgRegisterCommands();
     MsgInstallStorySeam();
-    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, &ixa.m_bWindowsHidden);
 
     MsgHooks& hooks = GetMsgHooks();
     hooks.markRead = [] { MarkRead(); };

@@ -8,10 +8,12 @@
 
 #include "archive/ArcGlobals.h"
 #include "central/AppSeams.h"
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/ScriptButtons.h"
@@ -333,14 +335,14 @@ void RestoreLayers(const SlotLayers& l) {
         words.particleState = 1;
         words.particleAlpha = 255;
         words.particleKind = l.particleKind < 0 ? 2 : l.particleKind > 2 ? 0 : l.particleKind;
-        if (g_SpriteHooks.particleStart) g_SpriteHooks.particleStart();
+        SeamWeather().ParticleStart();
     } else if (l.particleState == 2 && words.particleState != 0) {
         words.particleState = 2;
     }
     if (l.overlayState == 0) {
         words.overlayState = 0;
     } else if (l.overlayState == 1) {
-        if (g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
+        SeamWeather().OverlayStart();
     } else if (l.overlayState == 2 && words.overlayState != 0) {
         words.overlayState = 2;
     }
@@ -440,7 +442,7 @@ void ApplySlot(int slot, const SlotData& s) {
     // The script text at the saved section; a macro call that ran is left.
     g_ScriptRoot.m_pChild.reset();
     LoadScript(g_ScriptRoot.m_szFile, g_szLabel);
-    *SceneChangedTarget() = 0;
+    g_CentralFlags.m_bSceneChanged = 0;
     CopyField(g_szSubPos, s.subPos);
     ForgetCachedReadMark();
     SaveReadMarks();

@@ -33,8 +33,17 @@ public:
 class IWeatherSeams {
 public:
     virtual ~IWeatherSeams() = default;
+    virtual void ParticleStart() {}  // CParticle::ApplyKind, then CParticle::Reset
+    virtual void OverlayStart() {}   // CFilterOverlay::Set: on success the overlay is shown
     virtual void ParticleFrame(CBuffer& /*screenView*/, int /*advance*/) {}
     virtual void OverlayDraw(CBuffer& /*screenView*/, int /*advance*/) {}
+};
+
+// The screen wave.
+class IScreenWaveSeams {
+public:
+    virtual ~IScreenWaveSeams() = default;
+    virtual void ResetWaveOffsets() {}  // the wave's offsets back to 0
 };
 
 // The animated images: each returns false when it did not draw, and the image then shows its
@@ -49,6 +58,8 @@ public:
     virtual bool DrawPartAnimation(VirtualScreen* /*target*/, GrpImage& /*image*/, int /*x*/, int /*y*/, int /*alpha*/) {
         return false;
     }
+    // The colour-filter passes of a part image (strips are filtered by the sprite commands).
+    virtual void FilterPartImage(GrpImage& /*image*/, int /*filter*/) {}
 };
 
 // The text colours of the script buttons' captions.
@@ -62,13 +73,16 @@ public:
 struct GraphicsSeams {
     ISpriteLayerSeams* spriteLayers = nullptr;
     IWeatherSeams* weather = nullptr;
+    IScreenWaveSeams* screenWave = nullptr;
     IAnimationSeams* animations = nullptr;
     IButtonSeams* buttons = nullptr;
 };
 
 void SetGraphicsSeams(const GraphicsSeams& seams);
+const GraphicsSeams& GetGraphicsSeams();
 void ResetGraphicsSeams();
 ISpriteLayerSeams& SeamSpriteLayers();
 IWeatherSeams& SeamWeather();
+IScreenWaveSeams& SeamScreenWave();
 IAnimationSeams& SeamAnimations();
 IButtonSeams& SeamButtons();

@@ -1,3 +1,4 @@
+#include "central/CentralFlags.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/ScreenRect.h"
@@ -77,7 +78,7 @@ void MsgRebuildLayers(int hide) {
     MsgDrawSceneSprites(g_pvsPrev);
     CopyWhole(g_pvsScene, g_pvsScreen);
     // The layers hold the windows again: a redraw below must not rebuild them once more.
-    MsgWindowsHidden() = 0;
+    g_CentralFlags.m_bWindowsHidden = 0;
     MessageWindow* current = MsgCurrentWindow();
     bool redrawCurrent = false;
     for (auto& w : g_apMsgWindow) {

@@ -171,7 +171,6 @@ protected:
         app.modes = &modes;
         SetAppSeams(app);
         InstallStoryScreenHandlers();
-        SetMsgStateWords(&g_nSkipState, &g_bFrameDue, nullptr);
         MsgCreateWindows(1);
         MessageWindow& w = Window();
         w.m_nX = kWinX;
