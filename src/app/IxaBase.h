@@ -6,6 +6,8 @@
 #include "app/SetupData.h"
 #include "archive/CArc.h"
 #include "central/Central.h"
+#include "central/CentralFlags.h"
+#include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
@@ -104,23 +106,25 @@ public:
 
     CSetupData m_Setup;
 
-    int m_bModeRunning = 0;
-    int m_bBacklogMenuLock = 0;
-    int m_bWindowsHidden = 0;
-    int m_bSaveEnabled = 0;
-    int m_bLoadEnabled = 0;
+    // The story-screen words live in g_CentralFlags (the wave word in the virtual screens'
+    // state), so an engine reset or a loaded save slot reaches them.
+    int& m_bModeRunning = g_CentralFlags.m_bModeRunning;
+    int& m_bBacklogMenuLock = g_CentralFlags.m_bBacklogMenuLock;
+    int& m_bWindowsHidden = g_CentralFlags.m_bWindowsHidden;
+    int& m_bSaveEnabled = g_CentralFlags.m_bSaveEnabled;
+    int& m_bLoadEnabled = g_CentralFlags.m_bLoadEnabled;
     int m_bQuit = 0;
-    int m_bBreakStep = 0;
+    int& m_bBreakStep = g_CentralFlags.m_bBreakStep;
     platform::Point m_ptCursor;
-    int m_bInStep = 0;  // the interpreter's request for another step is g_bStepAgain
-    uint32_t m_dwLastRedraw = 0;
-    int m_nScreenPassState = 0;
-    int m_nScreenPassKind = 0;
-    int m_bReadTextColour = 1;
-    int m_nRightClickValue = -1;
+    int& m_bInStep = g_CentralFlags.m_bInStep;  // the interpreter's request for another step is g_bStepAgain
+    uint32_t& m_dwLastRedraw = g_CentralFlags.m_dwLastRedraw;
+    int& m_nScreenPassState = VS_ScreenPassState();
+    int& m_nScreenPassKind = g_CentralFlags.m_nScreenPassKind;
+    int& m_bReadTextColour = g_CentralFlags.m_bReadTextColour;
+    int& m_nRightClickValue = g_CentralFlags.m_nRightClickValue;
     int m_bIsNT = 1;
-    int m_bMsgBoxOpen = 0;
-    int m_bMode01 = 0;
+    int& m_bMsgBoxOpen = g_CentralFlags.m_bMsgBoxOpen;
+    int& m_bMode01 = g_CentralFlags.m_bMode01;
     uint32_t m_dwLastPump = 0;
 
 private:

@@ -34,6 +34,7 @@
 #include "story/script/WaitState.h"
 #include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,6 @@ protected:
         s.fonts = &fonts;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
-        ResetSettings();
         ASSERT_EQ(g_App.Init(), 1);
         MsgLoadStartupImages();
         // The title's menu: a pending selection in the message window.
@@ -91,8 +91,6 @@ protected:
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
-        ResetSettings();
         fs::remove_all(root);
     }
     void Turn() {
@@ -134,6 +132,7 @@ protected:
     testing_support::DisplayScope scope;
     testing_support::FakeFontEngine fonts;
     std::optional<DyingWrites> files;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "central/CentralFlags.h"
 #include "savedata/SaveFolder.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
@@ -70,7 +71,7 @@ void Cmd_anmnum() {
     if (!slot) return;
     const int32_t k = std::max(0, std::min<int32_t>(Int(1), static_cast<int32_t>(slot->sequenceCount) - 1));
     if (k == slot->currentSequence) return;
-    if (!IsSkipping() && *SceneChangedTarget() == 0) WaitForSeamlessFrame(*slot, static_cast<size_t>(k));
+    if (!IsSkipping() && g_CentralFlags.m_bSceneChanged == 0) WaitForSeamlessFrame(*slot, static_cast<size_t>(k));
     slot->currentSequence = static_cast<uint16_t>(k);
     slot->step = 0;
 }

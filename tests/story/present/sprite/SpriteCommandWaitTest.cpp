@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "central/CentralFlags.h"
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "graphics/engine/SpriteSlots.h"
 
@@ -61,12 +62,12 @@ TEST_F(SpriteCommandWaitTest, AnmnumSwitchesAtOnceWhileSkippingOrAfterASceneChan
         GrpImage& s = Strip({2, 5});
         display.updates = 0;
         g_nSkipState = variant == 0 ? SKIP_MODE : SKIP_NORMAL;
-        *SceneChangedTarget() = variant == 1 ? 1 : 0;
+        g_CentralFlags.m_bSceneChanged = variant == 1 ? 1 : 0;
         Run("anmnum", "(1, 1)");
         EXPECT_EQ(display.updates, 0);
         EXPECT_EQ(s.currentSequence, 1);
     }
-    *SceneChangedTarget() = 0;
+    g_CentralFlags.m_bSceneChanged = 0;
 }
 
 TEST_F(SpriteCommandWaitTest, AnmnumGivesUpAfterItsPassLimitAndClampsTheSequence) {

@@ -1,3 +1,4 @@
+#include "central/CentralFlags.h"
 #include "story/present/window/MsgFixture.h"
 #include "story/present/window/MsgCommands.h"
 #include "story/present/window/MsgWindowDraw.h"
@@ -249,11 +250,11 @@ TEST_F(MessageWindowTest, ClsRestoresAndPublishesTheWindowOrTheWholePictureAfter
     EXPECT_EQ(w.m_nCurLine, 0);
     ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published[0].w, 1000);
-    MsgWindowsHidden() = 1;
+    g_CentralFlags.m_bWindowsHidden = 1;
     published.clear();
     Cmd_cls();
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(MsgWindowsHidden(), 0);
+    EXPECT_EQ(g_CentralFlags.m_bWindowsHidden, 0);
     ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published[0].w, 1280);
     PageAppend("x");
