@@ -21,6 +21,7 @@
 #include "sound/SoundOpener.h"
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/choice/ChoiceBacklogInputSeams.h"
 #include "story/present/choice/ChoiceBacklogState.h"
 #include "story/present/choice/ChoiceTable.h"
@@ -138,7 +139,8 @@ void WireStoryScreen(CIxaBase& ixa) {
     g_modeRunners.ixa = &ixa;
     SetAppSeams({&g_storyHandlers, &g_modeRunners});
     WireSpritesAndEffects();
-    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(), .buttons = &ScriptButtonCaptionSeams()});
+    RegisterButtonCommands();
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
