@@ -59,8 +59,13 @@ public:
         m_log = m_work / (name + ".log");
         m_audio = m_work / (name + ".pcm");
         const fs::path program = FromEnv("IXA_PROGRAM", "bin/ixa");
+        // Under the sanitizer build the desktop libraries (D-Bus, X11) keep memory to the end
+        // of the process; the engine's own leaks are the unit tests' to find.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                        "detect_leaks=0";
         return proc.Start({program.string(), game.string()},
-                          {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                          {asanOptions, "DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
                            "SDL_DISKAUDIOFILE=" + m_audio.string(), "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
                            "XDG_CONFIG_HOME=" + (m_work / "config").string(), "HOME=" + m_work.string()},
                           m_log);
@@ -388,7 +393,10 @@ TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     s->x.MoveTo(box->x + box->w * 73 / 100, box->y + box->h * 3 / 4);
     std::this_thread::sleep_for(100ms);
     s->x.Click(1, 80ms);
-    ASSERT_TRUE(xdrive::WaitUntil(3s, [&] { return !s->x.Describe(box->id) || !s->x.Describe(box->id)->viewable; }))
+    ASSERT_TRUE(xdrive::WaitUntil(3s, [&] {
+        auto now = s->x.Describe(box->id);
+        return !now || !now->viewable;
+    }))
         << "the box goes";
     // No second question follows, and the game plays on.
     std::this_thread::sleep_for(1500ms);
