@@ -35,6 +35,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptStart.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
@@ -176,8 +177,7 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    ResetInterpreter();
-    ResetScriptTables();
+    ResetScriptEngineState();
     ResetCommandTable();
     RemoveStoryScreenSeam();
     UnwireStoryScreen();

@@ -4,9 +4,9 @@
 #include <sys/wait.h>
 
 #include "app/AppBase.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/GameInit.h"
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
 #include "story/present/MsgPlate.h"
@@ -60,6 +60,15 @@ CIxaBase* Ixa() { return g_App.Ixa(); }
 CIxaBase::CIxaBase() = default;
 
 CIxaBase::~CIxaBase() = default;
+
+void CIxaBase::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
+    g_App.UpdateRect(dstX, dstY, w, h, srcX, srcY);
+}
+void CIxaBase::PresentScaled() { g_App.PresentScaled(); }
+Point CIxaBase::ClientToVirtual(Point client) const { return g_App.ClientToVirtual(client); }
+CWindow* CIxaBase::Window() const { return g_App.Window(); }
+ScreenPresenter* CIxaBase::Screen() const { return g_App.Screen(); }
+void CIxaBase::ReturnToTitle() { ReturnToTitleScript(*this); }
 
 int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_hWnd = window;

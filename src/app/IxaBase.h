@@ -5,6 +5,7 @@
 
 #include "app/SetupData.h"
 #include "archive/CArc.h"
+#include "central/Central.h"
 #include "modes/ModeShells.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
@@ -12,12 +13,13 @@
 namespace platform {
 class CWindow;
 class CKeyManager;
+class ScreenPresenter;
 }  // namespace platform
 
 // The central game object: the screens and archives by value, the set-up data, the flags of
 // the story screen; its Init is the game's start-up, Run the main loop, Exit the shutdown.
 // Its hook is the second of the window's hook list.
-class CIxaBase final : public platform::IWinHook {
+class CIxaBase final : public platform::IWinHook, public ICentral {
 public:
     CIxaBase();
     ~CIxaBase() override;
@@ -31,7 +33,7 @@ public:
     // ending by the next display update.
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
-    int PumpMessage();
+    int PumpMessage() override;
     void Exit();
 
     // The story screen's key dispatch: the first held key decides.
@@ -54,7 +56,23 @@ public:
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
     // Opens an http or https address with the desktop's opener; anything else is refused.
-    bool OpenAddress(std::string_view url);
+    bool OpenAddress(std::string_view url) override;
+
+    // The rest of what the engine reaches on the central object (ICentral).
+    int& SaveEnabled() override { return m_bSaveEnabled; }
+    int& LoadEnabled() override { return m_bLoadEnabled; }
+    int& ReadTextColour() override { return m_bReadTextColour; }
+    int& ScreenPassKind() override { return m_nScreenPassKind; }
+    int& BreakStep() override { return m_bBreakStep; }
+    int& BacklogMenuLock() override { return m_bBacklogMenuLock; }
+    void UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) override;
+    void PresentScaled() override;
+    platform::Point ClientToVirtual(platform::Point client) const override;
+    platform::CWindow* Window() const override;
+    platform::CKeyManager* KeyManager() const override { return m_pKeyManager; }
+    platform::ScreenPresenter* Screen() const override;
+    CArc* VoiceArchive() override { return &m_ArcCv; }
+    void ReturnToTitle() override;
 
     platform::CWindow* m_hWnd = nullptr;
     platform::CKeyManager* m_pKeyManager = nullptr;

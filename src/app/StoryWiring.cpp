@@ -10,7 +10,7 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
@@ -27,6 +27,7 @@
 #include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgInputInstall.h"
+#include "story/present/MsgState.h"
 #include "story/present/SpriteCommands.h"
 #include "story/present/Transitions.h"
 #include "story/present/MsgCommands.h"
@@ -135,8 +136,6 @@ void UnwireStoryScreen() {
     ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();
-    MsgFreePlateImages();
     ResetMsgHooks();
-    MsgResetGlobals();
-    ResetTextState();
+    ResetMsgState();
 }

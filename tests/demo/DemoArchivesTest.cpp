@@ -26,7 +26,9 @@
 #include "story/present/MsgCommands.h"
 #include "sound/WaveReader.h"
 #include "story/script/ScriptLoader.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +58,6 @@ protected:
             ASSERT_TRUE(fs::exists(p)) << p << " is missing: the build assembles the demo game there";
             env.files.AddFile(name, ReadNative(p));
         }
-        ResetArcGlobals();
         ASSERT_EQ(grp.Open("GRP.AOS"), 1);
         ASSERT_EQ(scr.Open("SCR.AOS"), 1);
         ASSERT_EQ(bgm.Open("BGM.AOS"), 1);
@@ -66,10 +67,6 @@ protected:
         g_pArcBgm = &bgm;
         g_pArcSe = &se;
     }
-    void TearDown() override {
-        ResetArcGlobals();
-        ResetScriptTables();
-    }
 
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;
@@ -78,6 +75,7 @@ protected:
     }
 
     ServicesScope env;
+    testing_support::EngineStateScope engine;
     CArc grp, scr, bgm, se;
 };
 
@@ -143,7 +141,7 @@ TEST_F(DemoArchives, ScriptsUnpackToShiftJisWithCrLfAndLoad) {
         EXPECT_TRUE(text.ends_with("::END\r\n"));
         EXPECT_EQ(platform::Utf8ToCp932(platform::Cp932ToUtf8(text)), text);
 
-        ResetScriptTables();
+        ResetScriptEngineState();
         LoadScript(name, "START");
         EXPECT_EQ(env.boxes.Count(), 0u) << ::testing::PrintToString(BoxTexts());
         ASSERT_NE(g_pLabels.Find("START"), nullptr);
@@ -192,7 +190,6 @@ TEST_F(DemoArchives, StoryPlaysThroughEveryBranchToTheTitle) {
 // frame, prompt icons and six system buttons, and the backlog window's size, all without a
 // message.
 TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
-    MsgResetGlobals();
     MsgCreateBacklogWindow();
     tools::ScriptRunOptions options;
     options.forwardBoxes = false;
@@ -224,7 +221,6 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
     ASSERT_NE(g_apBacklogWindow, nullptr);
     EXPECT_EQ(g_apBacklogWindow->m_nWidth, 1280);
     EXPECT_EQ(g_apBacklogWindow->m_nHeight, 720);
-    MsgResetGlobals();
 }
 
 TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {

@@ -18,7 +18,7 @@
 
 #include "PngIo.h"
 #include "app/AppBase.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeHooks.h"

@@ -1,3 +1,4 @@
+#include "story/present/MsgState.h"
 #include "story/present/Typewriter.h"
 
 #include <cstring>
@@ -23,7 +24,7 @@ namespace {
 
 // The end of the message whose finish was last handled: reaching it again (the interpreter has
 // not yet moved on) must neither log the text twice nor start a second click wait.
-const char* s_pFinishedAt = nullptr;
+const char*& s_pFinishedAt = g_MsgState.m_pFinishedAt;
 
 bool IsEscape(unsigned char c) { return c == '\\' || c == '@'; }
 bool Skipping(int s) { return s == SKIP_CTRL || s == SKIP_MODE; }

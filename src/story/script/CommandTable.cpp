@@ -92,7 +92,6 @@ constexpr std::array<CommandHandler, kCommandCount> AllNoop() {
 
 // Constant-initialised, so registrations made during static initialisation are kept.
 constinit std::array<CommandHandler, kCommandCount> g_apfnCommand = AllNoop();
-int32_t g_nCmdIndex = -1;
 
 void CommandNoop() {}
 
@@ -131,8 +130,6 @@ int CommandNumber(std::string_view name) {
 
 void ResetCommandTable() {
     for (auto& h : g_apfnCommand) h = &CommandNoop;
-    g_nCmdIndex = -1;
-    ResetCommandArgs();
     s_sceneChanged = 0;
     s_transitionPhase = 0;
     s_pSceneChanged = &s_sceneChanged;

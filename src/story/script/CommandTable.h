@@ -25,7 +25,7 @@ inline constexpr size_t kCommandWordSize = 33;  // 32 characters and the termina
 extern const std::array<const char*, kCommandCount + 1> g_apszCommandName;
 extern std::array<CommandHandler, kCommandCount> g_apfnCommand;
 // Number of the command being run, -1 when none.
-extern int32_t g_nCmdIndex;
+extern int32_t& g_nCmdIndex;
 
 // The handler shared by every command without a behaviour of its own.
 void CommandNoop();
@@ -39,8 +39,8 @@ int CommandNumber(std::string_view name);
 bool RegisterCommands(std::span<const CommandBinding> table);
 // True for the words the language defines as doing nothing ("nop", "dummy", "pick" ...).
 bool IsNoopCommandWord(std::string_view word);
-// Every handler back to the no-op, g_nCmdIndex -1, argument buffers and types cleared,
-// scene-flag targets back to the built-in ones (tests, shutdown).
+// Every handler back to the no-op, scene-flag targets back to the built-in ones (tests,
+// shutdown).
 void ResetCommandTable();
 
 // The central object's scene words that the word reader writes (m_bSceneChanged,

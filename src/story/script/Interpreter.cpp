@@ -9,25 +9,20 @@
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"
 #include "story/script/ScriptSjis.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
 namespace sa = script_access;
 
-char g_szLabel[kScriptNameSize] = {};
-char g_szSubPos[kScriptNameSize] = {};
 const char* const g_apszKeyword[] = {"jp",  "go",   "jsb",  "gsb", "ret",  "if",   "elif",  "else", "endi",
                                      "sw",  "case", "df",   "ends", "wh",  "cont", "brk",   "endw", "for",
                                      "endf", "do",  "untl", "macro", "endm", ""};
-int32_t g_bStepAgain = 0;
-uint32_t g_dwAutoDeadline = 0;
-int32_t g_nAutoTextChars = 0;
-int32_t g_bScriptHalted = 0;
 
 namespace {
 
-int32_t g_nLinesThisTurn = 0;
+int32_t& g_nLinesThisTurn = g_ScriptState.m_nLinesThisTurn;
 
 // Window selection: a number, an integer variable or a named constant names the window.
 void ExecWindowSelect(ScriptContext* ctx, const char* p) {
@@ -202,15 +197,4 @@ void StepBackAfterLoad() {
         root.m_nLine -= 1;
         root.m_pNode = root.m_pNode->m_pPrev;
     }
-}
-
-void ResetInterpreter() {
-    sa::FreeChild(&sa::Root());
-    g_szLabel[0] = '\0';
-    g_szSubPos[0] = '\0';
-    g_bStepAgain = 0;
-    g_dwAutoDeadline = 0;
-    g_nAutoTextChars = 0;
-    g_bScriptHalted = 0;
-    g_nLinesThisTurn = 0;
 }

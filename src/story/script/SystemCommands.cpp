@@ -3,10 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/AppBase.h"
-#include "app/AppSeams.h"
-#include "app/GameInit.h"
-#include "app/IxaBase.h"
+#include "central/AppSeams.h"
+#include "central/Central.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
@@ -23,11 +21,10 @@
 #include "story/script/ScriptMessage.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptSjis.h"
+#include "story/script/ScriptState.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
-char g_szTitle[kTitleSize];
-char g_szMemo[kMemoSize];
 
 namespace {
 
@@ -62,9 +59,8 @@ std::string CurrentCaption() {
     return caption;
 }
 
-std::string g_lastCaption;
-
-ScriptRandom g_random;
+std::string& g_lastCaption = g_ScriptState.m_lastCaption;
+ScriptRandom& g_random = g_ScriptState.m_random;
 
 // The index of the first largest (or smallest) argument.
 int32_t Extreme(bool largest) {
@@ -113,9 +109,7 @@ void Cmd_pause() {
 void Cmd_backtitle() {
     g_nSkipState = SKIP_NORMAL;
     SeamStoryScreen().ResetForTitle();
-    if (CIxaBase* ixa = Ixa()) {
-        ReturnToTitleScript(*ixa);
-    }
+    if (ICentral* central = Central()) central->ReturnToTitle();
     g_lastCaption = g_szTitle;
 }
 
@@ -141,9 +135,7 @@ void Cmd_float() {
         case 12:
             // Opening a file named by the script would hand outside input to the desktop's
             // opener; only http and https addresses are opened, as for the menu's web site.
-            if (CIxaBase* ixa = Ixa(); ixa && IsOpenableWebAddress(StringArg(1))) {
-                ixa->OpenAddress(StringArg(1));
-            }
+            if (ICentral* central = Central()) central->OpenAddress(StringArg(1));
             break;
         default:
             break;
@@ -167,12 +159,12 @@ void Cmd_fnt() {
 
 void Cmd_savedisable() {
     if (g_nTextMode == 0)
-        if (CIxaBase* ixa = Ixa()) ixa->m_bSaveEnabled = 0;
+        if (ICentral* central = Central()) central->SaveEnabled() = 0;
 }
 
 void Cmd_loaddisable() {
     if (g_nTextMode == 0)
-        if (CIxaBase* ixa = Ixa()) ixa->m_bLoadEnabled = 0;
+        if (ICentral* central = Central()) central->LoadEnabled() = 0;
 }
 
 void Cmd_skipenable() { g_nSkipState = SKIP_NORMAL; }

@@ -6,8 +6,8 @@
 // The caption base (the game's title, or what "title" set) and the scene memo.
 inline constexpr size_t kTitleSize = 73;
 inline constexpr size_t kMemoSize = 64;
-extern char g_szTitle[kTitleSize];
-extern char g_szMemo[kMemoSize];
+extern char (&g_szTitle)[kTitleSize];
+extern char (&g_szMemo)[kMemoSize];
 
 // The system and utility commands: title, memo, mode, exit, pause, backtitle, float, fnt, the save,
 // load and skip permissions, max, min, num, str and rand.

@@ -1,4 +1,4 @@
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 
 namespace {
 IStoryScreenHandlers g_defaultStory;
