@@ -245,7 +245,19 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     }
     r.typing = m.Take();
     Shot(o, last, "run" + std::to_string(run) + "-page");
-    // Waiting on the typed page.
+    // Waiting on the typed page, once its text has stood still a while.
+    {
+        const auto end = SteadyClock::now() + seconds(20);
+        auto since = SteadyClock::now();
+        uint64_t hash = 0;
+        while (SteadyClock::now() < end && SteadyClock::now() - since < seconds(3)) {
+            std::this_thread::sleep_for(milliseconds(100));
+            auto img = x.Capture(win);
+            const uint64_t h = img ? img->Hash(0, 440, 1100, 280) : 0;
+            if (h != hash) since = SteadyClock::now();
+            hash = h;
+        }
+    }
     m.Restart();
     std::this_thread::sleep_for(duration<double>(o.seconds));
     r.page = m.Take();
