@@ -223,28 +223,42 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     r.title = m.Take();
     r.rssMb = StatusKb(ixa.Pid(), "VmRSS") / 1024.0;
 
-    // "はじめから": the first choice line of the message window; the first scene fades in.
+    // "はじめから": the first choice line of the message window. The chime, the music's fade-out,
+    // then the 1000 ms cross-fade into the room and the first page typed.
     x.MoveTo(ox + 200, oy + 560);
     std::this_thread::sleep_for(milliseconds(150));
+    const uint64_t titleTop = title ? title->Hash(0, 0, 1280, 400) : 0;
     x.Click(1);
-    m.Restart();
-    // The chime, the music's fade-out and the 1000 ms cross-fade into the room.
-    std::this_thread::sleep_for(milliseconds(1000));
-    r.fade = m.Take();
-    // Typing the first page until it stands still (the click icon animates in one corner).
     x.MoveTo(ox + 1100, oy + 100);
-    m.Restart();
-    const auto typingEnd = SteadyClock::now() + seconds(8);
-    std::optional<xdrive::Image> last;
-    while (SteadyClock::now() < typingEnd) {
-        std::this_thread::sleep_for(milliseconds(100));
+    // Follows a part of the picture until it has not changed for `still`; the span ends at the
+    // last change seen.
+    auto follow = [&](int px, int py, int pw, int ph, milliseconds still, uint64_t from) {
+        Measure span(ixa.Pid(), presents);
+        Span atLastChange = span.Take();
+        uint64_t hash = from;
+        auto changed = SteadyClock::now();
+        const auto end = SteadyClock::now() + seconds(15);
+        while (SteadyClock::now() < end && SteadyClock::now() - changed < still) {
+            std::this_thread::sleep_for(milliseconds(20));
+            auto img = x.Capture(win);
+            const uint64_t h = img ? img->Hash(px, py, pw, ph) : 0;
+            if (h != hash) {
+                changed = SteadyClock::now();
+                atLastChange = span.Take();
+            }
+            hash = h;
+        }
+        return atLastChange;
+    };
+    // Until the scene starts to change.
+    xdrive::WaitUntil(seconds(10), [&] {
         auto img = x.Capture(win);
-        // The text area (the icon at the window's lower right is left out).
-        if (img && last && img->Hash(0, 440, 1100, 280) == last->Hash(0, 440, 1100, 280)) break;
-        last = std::move(img);
-    }
-    r.typing = m.Take();
-    Shot(o, last, "run" + std::to_string(run) + "-page");
+        return img && img->Hash(0, 0, 1280, 400) != titleTop;
+    }, milliseconds(10));
+    r.fade = follow(0, kMenuBarHeight, 1280, 400, milliseconds(400), 0);
+    // The text area (the click icon at the window's lower right is left out).
+    r.typing = follow(60, kMenuBarHeight + 560, 1000, 80, milliseconds(600), 0);
+    Shot(o, x.Capture(win), "run" + std::to_string(run) + "-page");
     // Waiting on the typed page, once its text has stood still a while.
     {
         const auto end = SteadyClock::now() + seconds(20);
@@ -325,6 +339,7 @@ int main(int argc, char** argv) {
     Row(runs, "CPU waiting at the title", "%", "under 3% of a core", [](const RunResult& r) { return r.title.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.title.presentsPerSecond; });
     Row(runs, "CPU during the 1 s cross-fade", "%", "-", [](const RunResult& r) { return r.fade.cpuPercent; });
+    Row(runs, "  cross-fade seen for", "s", "-", [](const RunResult& r) { return r.fade.seconds; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.fade.presentsPerSecond; });
     Row(runs, "CPU typing the first page", "%", "under 20% of a core", [](const RunResult& r) { return r.typing.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.typing.presentsPerSecond; });

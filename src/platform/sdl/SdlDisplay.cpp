@@ -190,6 +190,8 @@ bool SdlDisplay::CreatePresenter() {
         // threads, for every frame; SDL's own software renderer costs a fraction of that and
         // redraws only what changed.
         SDL_DestroyRenderer(m_renderer);
+        // Its window surface must be the X server's own, not one more OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     }
