@@ -229,6 +229,8 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     std::this_thread::sleep_for(milliseconds(150));
     const uint64_t titleTop = title ? title->Hash(0, 0, 1280, 400) : 0;
     x.Click(1);
+    // A hand stays a moment where it clicked; the choice is taken where the pointer is then.
+    std::this_thread::sleep_for(milliseconds(200));
     x.MoveTo(ox + 1100, oy + 100);
     // Follows a part of the picture until it has not changed for `still`; the span ends at the
     // last change seen.
