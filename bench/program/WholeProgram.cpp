@@ -232,34 +232,52 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     // A hand stays a moment where it clicked; the choice is taken where the pointer is then.
     std::this_thread::sleep_for(milliseconds(200));
     x.MoveTo(ox + 1100, oy + 100);
-    // Follows a part of the picture until it has not changed for `still`; the span ends at the
-    // last change seen.
-    auto follow = [&](int px, int py, int pw, int ph, milliseconds still, uint64_t from) {
-        Measure span(ixa.Pid(), presents);
-        Span atLastChange = span.Take();
-        uint64_t hash = from;
-        auto changed = SteadyClock::now();
-        const auto end = SteadyClock::now() + seconds(15);
-        while (SteadyClock::now() < end && SteadyClock::now() - changed < still) {
-            std::this_thread::sleep_for(milliseconds(20));
-            auto img = x.Capture(win);
-            const uint64_t h = img ? img->Hash(px, py, pw, ph) : 0;
-            if (h != hash) {
-                changed = SteadyClock::now();
-                atLastChange = span.Take();
-            }
-            hash = h;
-        }
-        return atLastChange;
-    };
     // Until the scene starts to change.
     xdrive::WaitUntil(seconds(10), [&] {
         auto img = x.Capture(win);
         return img && img->Hash(0, 0, 1280, 400) != titleTop;
     }, milliseconds(10));
-    r.fade = follow(0, kMenuBarHeight, 1280, 400, milliseconds(400), 0);
-    // The text area (the click icon at the window's lower right is left out).
-    r.typing = follow(60, kMenuBarHeight + 560, 1000, 80, milliseconds(600), 0);
+    // The scene above the message window (the cross-fade) and the text area (the typing; the
+    // click icon at the lower right is left out) are followed until neither has changed for a
+    // second; each span runs from its first change seen to its last.
+    {
+        struct Sample {
+            SteadyClock::time_point t;
+            double cpu;
+            uint64_t n;
+        };
+        auto sample = [&] { return Sample{SteadyClock::now(), CpuSeconds(ixa.Pid()), presents.Now()}; };
+        auto spanOf = [](const Sample& a, const Sample& b) {
+            Span s;
+            s.seconds = duration<double>(b.t - a.t).count();
+            if (s.seconds <= 0) return s;
+            s.cpuPercent = 100.0 * (b.cpu - a.cpu) / s.seconds;
+            s.presentsPerSecond = static_cast<double>(b.n - a.n) / s.seconds;
+            return s;
+        };
+        const Sample start = sample();
+        std::optional<Sample> fadeEnd, typeStart, typeEnd;
+        uint64_t top = 0, text = 0;
+        auto last = SteadyClock::now();
+        const auto end = SteadyClock::now() + seconds(20);
+        while (SteadyClock::now() < end && SteadyClock::now() - last < seconds(1)) {
+            std::this_thread::sleep_for(milliseconds(15));
+            auto img = x.Capture(win);
+            if (!img) continue;
+            const Sample now = sample();
+            const uint64_t t = img->Hash(0, kMenuBarHeight, 1280, 400), m = img->Hash(60, kMenuBarHeight + 555, 1000, 90);
+            if (t != top) fadeEnd = now, last = now.t;
+            if (m != text && text != 0) {
+                if (!typeStart) typeStart = now;
+                typeEnd = now;
+                last = now.t;
+            }
+            top = t;
+            text = m;
+        }
+        if (fadeEnd) r.fade = spanOf(start, *fadeEnd);
+        if (typeStart && typeEnd) r.typing = spanOf(*typeStart, *typeEnd);
+    }
     Shot(o, x.Capture(win), "run" + std::to_string(run) + "-page");
     // Waiting on the typed page, once its text has stood still a while.
     {
