@@ -9,7 +9,7 @@
 #include "graphics/BlendTables.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
 
 namespace bench {
@@ -69,7 +69,7 @@ inline void SetUpEngine() {
     g_pvsNext = VS_Create();
     SetProcessMmxFlag(&kMmx);
     InitMulDivTable();
-    ResetComposeHooks();
+    ResetGraphicsSeams();
     const Scene& layers = Layers();
     CreateSpriteSlots(6);
     auto fill = [](GrpImage& g, const std::vector<uint8_t>& px, int w, int h, int format, int x, int y, int layer) {

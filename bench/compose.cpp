@@ -16,7 +16,7 @@
 #include "graphics/MmxFlag.h"
 #include "graphics/PixelRows.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/ComposeScene.h"
 #include "SceneLayers.h"
 #include "graphics/engine/SpriteSlots.h"

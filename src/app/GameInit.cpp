@@ -19,15 +19,20 @@
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/WavePasses.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
+#include "story/script/ScriptLoader.h"
+#include "story/script/ScriptMessage.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
+#include "story/EngineState.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
 #include "story/script/NamedConstants.h"
@@ -97,21 +102,42 @@ int InitGame(CWindow* window) {
     if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
     if (window) window->SetMenu(g_nScreenMode == 0);
     g_bFrameDue = 0;
+    ScanSaveSlots();
     return 1;
 }
 
-void InitGlobals(CIxaBase& ixa) {
-    // Archives: results are not tested; a missing archive only makes its lookups fail.
-    ixa.m_ArcGrp.Open("GRP.AOS");
-    ixa.m_ArcScr.Open("SCR.AOS");
+namespace {
+
+// A missing archive only makes its lookups fail; one that is there but cannot be read is
+// reported by name. False for a damaged archive.
+bool OpenArchive(CArc& arc, const char* name) {
+    if (arc.Open(name)) return true;
+    IFileSystem* files = GetServices().fileSystem;
+    if (!files || !files->IsFile(name)) return true;
+    ShowErrorMessage(Utf8ToCp932("「 ") + name + Utf8ToCp932(" 」アーカイブファイルが壊れています。"));
+    return false;
+}
+
+}  // namespace
+
+bool InitGlobals(CIxaBase& ixa) {
+    OpenArchive(ixa.m_ArcGrp, "GRP.AOS");
+    const bool scripts = OpenArchive(ixa.m_ArcScr, "SCR.AOS");
     if (ixa.m_ArcCv.Open(ixa.m_Setup.m_szCvPath, ixa.m_Setup.m_bCvInInstallDir ? 0 : 1)) ixa.m_ArcCv.Close();
-    ixa.m_ArcBgm.Open("BGM.AOS");
-    ixa.m_ArcSe.Open("SE.AOS");
+    OpenArchive(ixa.m_ArcBgm, "BGM.AOS");
+    OpenArchive(ixa.m_ArcSe, "SE.AOS");
     g_pArcGrp = &ixa.m_ArcGrp;
     g_pArcScr = &ixa.m_ArcScr;
     g_pArcCv = nullptr;
     g_pArcBgm = &ixa.m_ArcBgm;
     g_pArcSe = &ixa.m_ArcSe;
+    // Without its START script the game cannot begin: after the message the program ends
+    // instead of leaving a window with nothing in it.
+    if (!scripts) return false;
+    if (!FindScriptLine("START", "START", 1, nullptr)) {
+        ShowErrorMessage(FormatSjis("「 %s 」スクリプトファイルは存在しません。", "START"));
+        return false;
+    }
     // Sound stays silent when the device cannot open; without an audio service at all
     // (headless tools and tests) it is not started.
     if (GetServices().audio) g_SoundManager.Init(&SoundEventsToWindow());
@@ -170,6 +196,7 @@ void InitGlobals(CIxaBase& ixa) {
     StartScriptAt("START", "START");
     MarkRead();
     g_pfnFrameTick = &ResetScriptState;
+    return true;
 }
 
 void ReleaseGlobals() {
@@ -177,21 +204,14 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    ResetScriptEngineState();
-    ResetCommandTable();
     RemoveStoryScreenSeam();
     UnwireStoryScreen();
-    SetUpdateRectHandler(nullptr);
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});
         screen->SetRectCollector(nullptr);
     }
-    VS_ResetGlobals();
-    CAntiFont::StaticExit();
-    SetGlyphCellWidthQuery(nullptr);
-    SetProcessMmxFlag(nullptr);
-    SetBitmapResourceLookup(nullptr);
-    ResetArcGlobals();
+    ResetEngineWiring();
+    ResetEngineState();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
 }
 

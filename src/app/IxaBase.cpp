@@ -9,7 +9,7 @@
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/window/MsgPlate.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
@@ -22,6 +22,7 @@
 #include "savedata/Settings.h"
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
+#include "savedata/SaveSlot.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
@@ -79,7 +80,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_Setup.FormCvPath();
     EnsureSaveFolder();
     if (!InitGame(window)) return 0;
-    InitGlobals(*this);
+    if (!InitGlobals(*this)) return 0;
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
     m_bMode01 = g_nMode01 == 1;
     UpdateMode01(*this);
@@ -255,6 +256,13 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM l
             return 0;
         case WM_CLOSE:
             return ConfirmClose(window);
+        case WM_ENDSESSION:
+            // The session ends (a termination signal): no question, the game ends in order.
+            if (wParam) {
+                g_App.m_nState = APP_CLOSING;
+                window->Destroy();
+            }
+            return 0;
         case WM_ACTIVATE: {
             unsigned low = static_cast<unsigned>(wParam & 0xFFFF);
             if (low == WA_ACTIVE || low == WA_CLICKACTIVE) {
@@ -405,4 +413,13 @@ void CIxaBase::BackToTitle(CWindow* window) {
     m_bReadTextColour = 1;
     m_nRightClickValue = -1;
     ReturnToTitleScript(*this);
+}
+
+void CIxaBase::QuickSave() {
+    if (m_bSaveEnabled) QuickSaveSlot();
+}
+
+int CIxaBase::QuickLoad() {
+    if (!m_bLoadEnabled) return 0;
+    return LoadSlot(kQuickSaveSlot, 1);
 }

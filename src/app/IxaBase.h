@@ -6,6 +6,8 @@
 #include "app/SetupData.h"
 #include "archive/CArc.h"
 #include "central/Central.h"
+#include "central/CentralFlags.h"
+#include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
@@ -52,6 +54,11 @@ public:
     void OnMenuCommand(platform::CWindow* window, int id);
     int OnSysCommand(platform::CWindow* window, platform::WPARAM wParam);
     void BackToTitle(platform::CWindow* window);
+    // Slot 100 with a thumbnail of the screen, while saving is enabled.
+    void QuickSave();
+    // Slot 100 back after the question, while loading is enabled: 0 when not allowed, else the
+    // slot reader's result.
+    int QuickLoad();
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
@@ -63,6 +70,8 @@ public:
     int& LoadEnabled() override { return m_bLoadEnabled; }
     int& ReadTextColour() override { return m_bReadTextColour; }
     int& ScreenPassKind() override { return m_nScreenPassKind; }
+    int& ScreenPassState() override { return m_nScreenPassState; }
+    int& RightClickValue() override { return m_nRightClickValue; }
     int& BreakStep() override { return m_bBreakStep; }
     int& BacklogMenuLock() override { return m_bBacklogMenuLock; }
     void UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) override;
@@ -96,23 +105,25 @@ public:
 
     CSetupData m_Setup;
 
-    int m_bModeRunning = 0;
-    int m_bBacklogMenuLock = 0;
-    int m_bWindowsHidden = 0;
-    int m_bSaveEnabled = 0;
-    int m_bLoadEnabled = 0;
+    // The story-screen words live in g_CentralFlags (the wave word in the virtual screens'
+    // state), so an engine reset or a loaded save slot reaches them.
+    int& m_bModeRunning = g_CentralFlags.m_bModeRunning;
+    int& m_bBacklogMenuLock = g_CentralFlags.m_bBacklogMenuLock;
+    int& m_bWindowsHidden = g_CentralFlags.m_bWindowsHidden;
+    int& m_bSaveEnabled = g_CentralFlags.m_bSaveEnabled;
+    int& m_bLoadEnabled = g_CentralFlags.m_bLoadEnabled;
     int m_bQuit = 0;
-    int m_bBreakStep = 0;
+    int& m_bBreakStep = g_CentralFlags.m_bBreakStep;
     platform::Point m_ptCursor;
-    int m_bInStep = 0;  // the interpreter's request for another step is g_bStepAgain
-    uint32_t m_dwLastRedraw = 0;
-    int m_nScreenPassState = 0;
-    int m_nScreenPassKind = 0;
-    int m_bReadTextColour = 1;
-    int m_nRightClickValue = -1;
+    int& m_bInStep = g_CentralFlags.m_bInStep;  // the interpreter's request for another step is g_bStepAgain
+    uint32_t& m_dwLastRedraw = g_CentralFlags.m_dwLastRedraw;
+    int& m_nScreenPassState = VS_ScreenPassState();
+    int& m_nScreenPassKind = g_CentralFlags.m_nScreenPassKind;
+    int& m_bReadTextColour = g_CentralFlags.m_bReadTextColour;
+    int& m_nRightClickValue = g_CentralFlags.m_nRightClickValue;
     int m_bIsNT = 1;
-    int m_bMsgBoxOpen = 0;
-    int m_bMode01 = 0;
+    int& m_bMsgBoxOpen = g_CentralFlags.m_bMsgBoxOpen;
+    int& m_bMode01 = g_CentralFlags.m_bMode01;
     uint32_t m_dwLastPump = 0;
 
 private:

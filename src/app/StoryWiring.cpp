@@ -5,6 +5,8 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/GraphicsSeams.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/ScreenPresenter.h"
@@ -12,29 +14,32 @@
 #include "platform/Window.h"
 #include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
-#include "story/present/BacklogEntries.h"
-#include "story/present/BacklogRecord.h"
-#include "story/present/ChoiceBacklogInputSeams.h"
-#include "story/present/ChoiceTable.h"
-#include "story/present/Choices.h"
-#include "story/present/EffectFrameTick.h"
-#include "story/present/EffectQueue.h"
-#include "story/present/MsgInputSeams.h"
-#include "story/present/EffectWiring.h"
-#include "story/present/MessageWindow.h"
-#include "story/present/MsgInputInstall.h"
-#include "story/present/MsgState.h"
-#include "story/present/SpriteCommands.h"
-#include "story/present/Transitions.h"
-#include "story/present/MsgCommands.h"
-#include "story/present/MsgHooks.h"
-#include "story/present/MsgPlate.h"
-#include "story/present/MsgStorySeam.h"
-#include "story/present/TextState.h"
+#include "story/present/backlog/BacklogEntries.h"
+#include "story/present/backlog/BacklogRecord.h"
+#include "story/present/choice/ChoiceBacklogInputSeams.h"
+#include "story/present/choice/ChoiceBacklogState.h"
+#include "story/present/choice/ChoiceTable.h"
+#include "story/present/choice/Choices.h"
+#include "story/present/sprite/EffectFrameTick.h"
+#include "story/present/sprite/EffectQueue.h"
+#include "story/present/sprite/EffectState.h"
+#include "story/present/input/MsgInputSeams.h"
+#include "story/present/sprite/EffectWiring.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/input/MsgInputInstall.h"
+#include "story/present/window/MsgState.h"
+#include "story/present/sprite/SpriteCommands.h"
+#include "story/present/transition/Transitions.h"
+#include "story/present/window/MsgCommands.h"
+#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgPlate.h"
+#include "story/present/window/MsgStorySeam.h"
+#include "story/present/text/TextState.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
 
@@ -49,6 +54,29 @@ public:
     bool SeSlot0Waiting() override { return ::SeSlot0Waiting(); }
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
+    int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
+};
+
+// The quick save and quick load of the "float" actions 7 and 8 are the central object's; the
+// other runners are the screens'.
+class ProgramModeRunners final : public IModeRunners {
+public:
+    IModeRunners* inner = nullptr;
+    CIxaBase* ixa = nullptr;
+    void RunBlandLogo() override { inner->RunBlandLogo(); }
+    int RunMsgMode(int kind) override { return inner->RunMsgMode(kind); }
+    int RunSaveMode() override { return inner->RunSaveMode(); }
+    int RunLoadMode() override { return inner->RunLoadMode(); }
+    void RunFloat(int action, int arg) override {
+        if (action == kFloatQuickSave) ixa->QuickSave();
+        else if (action == kFloatQuickLoad) ixa->QuickLoad();
+        else inner->RunFloat(action, arg);
+    }
+    bool ConfigModeRunning() override { return inner->ConfigModeRunning(); }
+
+private:
+    static constexpr int kFloatQuickSave = 7;
+    static constexpr int kFloatQuickLoad = 8;
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of
@@ -77,6 +105,7 @@ public:
 
 ProgramInputSeams g_inputSeams;
 ProgramStoryHandlers g_storyHandlers;
+ProgramModeRunners g_modeRunners;
 
 }  // namespace
 
@@ -85,19 +114,9 @@ void WireStoryScreen(CIxaBase& ixa) {
     g_nCurrentWindow = -1;
     MsgRegisterCommands();
     MsgInstallStorySeam();
-    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, &ixa.m_bWindowsHidden);
 
     MsgHooks& hooks = GetMsgHooks();
     hooks.markRead = [] { MarkRead(); };
-    hooks.mousePos = [](int& x, int& y) {
-        platform::IInput* in = platform::GetServices().input;
-        platform::ScreenPresenter* screen = g_App.Screen();
-        if (!in || !screen || !in->HasActiveWindow()) return false;
-        platform::Point p = screen->GetCursorVirtualPos();
-        x = p.x;
-        y = p.y;
-        return true;
-    };
     hooks.pumpMessage = [] { return g_App.PumpMessage() != 0; };
     hooks.ctrlHeld = [] {
         platform::CKeyManager* keys = g_App.KeyManager();
@@ -109,17 +128,17 @@ void WireStoryScreen(CIxaBase& ixa) {
         return c && c->m_bBreakStep != 0;
     };
     hooks.presentScaled = [] { g_App.PresentScaled(); };
-    hooks.openBacklog = [] {
-        if (platform::g_hWnd) platform::g_hWnd->PostMessage(platform::WM_MOUSEWHEEL, 0x10000, 0);
-    };
     hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
 
     // The story-screen input first, then sprites and effects, choices and the backlog, which
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
     g_storyHandlers.inner = &SeamStoryScreen();
-    SetAppSeams({&g_storyHandlers, &SeamModes()});
+    if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
+    g_modeRunners.ixa = &ixa;
+    SetAppSeams({&g_storyHandlers, &g_modeRunners});
     WireSpritesAndEffects();
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
@@ -130,12 +149,4 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
-    ResetSoundOpener();
-    ResetChoices();
-    ResetBacklog();
-    ResetTransitions();
-    ResetSpriteCommands();
-    ResetEffects();
-    ResetMsgHooks();
-    ResetMsgState();
 }

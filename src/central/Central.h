@@ -25,6 +25,8 @@ public:
     virtual int& LoadEnabled() = 0;      // CIxaBase::m_bLoadEnabled
     virtual int& ReadTextColour() = 0;   // CIxaBase::m_bReadTextColour
     virtual int& ScreenPassKind() = 0;   // CIxaBase::m_nScreenPassKind
+    virtual int& ScreenPassState() = 0;  // CIxaBase::m_nScreenPassState
+    virtual int& RightClickValue() = 0;  // CIxaBase::m_nRightClickValue
     virtual int& BreakStep() = 0;        // CIxaBase::m_bBreakStep
     virtual int& BacklogMenuLock() = 0;  // CIxaBase::m_bBacklogMenuLock
 

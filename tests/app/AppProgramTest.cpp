@@ -1,6 +1,8 @@
 // The whole program on fake services: start-up order and its failures, the single-instance
 // rule, the close question, the run loop's key dispatch and frame gate.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
+#include "platform/TerminationSignals.h"
 #include "savedata/Settings.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptState.h"
@@ -23,6 +26,7 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/WaitState.h"
 #include "support/DisplayScope.h"
+#include "support/EngineStateScope.h"
 
 namespace fs = std::filesystem;
 using testing_support::Sj;
@@ -91,11 +95,9 @@ protected:
         scope.display.desktop = {1920, 1080};
         scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
         for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
-        ResetSettings();
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
         fs::remove_all(runtime);
     }
     void Script(std::string_view name, std::string_view utf8) {
@@ -109,6 +111,7 @@ protected:
 
     fs::path runtime;
     testing_support::DisplayScope scope;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
@@ -146,6 +149,86 @@ TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
     ixa->PumpMessage();
     EXPECT_EQ(ixa->m_bQuit, 1);
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+}
+
+// A desktop logout, Ctrl+C or a closed terminal: the game ends in order, saving what it keeps,
+// and asks nothing.
+TEST_F(AppProgramTest, TerminationSignalsEndTheGameInOrderWithoutAQuestion) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    platform::InstallTerminationSignals();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ASSERT_EQ(g_App.Init(), 1);
+        CIxaBase* ixa = g_App.Ixa();
+        for (int i = 0; i < 10; ++i) {
+            ixa->PumpMessage();
+            ixa->FrameTick();
+        }
+        ::raise(sig);
+        for (int i = 0; i < 10 && !ixa->m_bQuit; ++i) ixa->PumpMessage();
+        EXPECT_EQ(ixa->m_bQuit, 1);
+        EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+        ixa->Exit();
+        g_App.Term();
+        EXPECT_EQ(scope.boxes.Count(), 0u);
+        EXPECT_TRUE(scope.files.IsFile("save\\system.dat"));
+        EXPECT_TRUE(scope.files.IsFile("save\\global.dat"));
+        EXPECT_TRUE(scope.files.IsFile("save\\readal.dat"));
+        scope.files.Remove("save\\system.dat");
+    }
+}
+
+// A child the game started and left behind holds no copy of the lock.
+TEST_F(AppProgramTest, TheSingleInstanceLockIsNotInheritedByChildren) {
+    CSingleInstance first;
+    ASSERT_TRUE(first.Acquire(kSingleInstanceName));
+    // A forked child that goes on (as SDL's message box does) and an executed one.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::sleep(5);
+        ::_exit(0);
+    }
+    const pid_t executed = ::fork();
+    ASSERT_GE(executed, 0);
+    if (executed == 0) {
+        ::execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::usleep(100000);
+    first.Release();
+    CSingleInstance next;
+    EXPECT_TRUE(next.Acquire(kSingleInstanceName)) << "the next start gets the lock while the child lives";
+    for (pid_t p : {child, executed}) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
+}
+
+// A game folder the game cannot begin in: one message says why, and the program ends instead
+// of leaving a window with nothing in it.
+TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
+    struct Case {
+        const char* label;
+        std::string_view scriptArchive;  // empty: none
+        const char* message;
+    } cases[] = {
+        {"no scripts", {}, "「 START 」スクリプトファイルは存在しません。"},
+        {"damaged script archive", "not an archive at all, just some bytes of text here",
+         "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scope.boxes.Clear();
+        scope.files.Remove("SCR.AOS");
+        if (!c.scriptArchive.empty()) scope.files.AddFile("SCR.AOS", c.scriptArchive);
+        EXPECT_EQ(RunProgram(), 0);
+        auto boxes = scope.boxes.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes.size() ? boxes[0].text : "");
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_FALSE(scope.display.open) << "the program has ended";
+        g_App.Term();
+    }
 }
 
 TEST_F(AppProgramTest, ASecondCopyEndsSilently) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -24,24 +25,22 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "savedata/Settings.h"
-#include "story/present/ChoiceTable.h"
-#include "story/present/Choices.h"
-#include "story/present/MessageWindow.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/choice/ChoiceTable.h"
+#include "story/present/choice/Choices.h"
+#include "story/present/text/TextState.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
+#include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path BuiltGameFolder() {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    return dir ? fs::path(dir) : fs::current_path() / "bin";
-}
 
 // A player's hands: the cursor where it was put, and at most one key or button held from a
 // moment of the clock for a while. Holding by the clock lets the engine's own wait for the
@@ -108,11 +107,11 @@ struct Checkpoint {
 };
 
 const Checkpoint kCheckpoints[] = {
-    {"title", 0x0dad208a336d44ecull},        // the title's first menu
-    {"first-page", 0xccb0709fad3d1e5full},   // the first page of the story
-    {"first-choice", 0x838cc44a51e96f51ull}, // the story's first choice, the first branch under the cursor
-    {"ending", 0xae37225ce2ce8067ull},       // the last page of the first play
-    {"title-again", 0x580ac38198e24818ull},  // the title's menu after the ending, with its added line
+    {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
+    {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
+    {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
+    {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
+    {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
 };
 
 // The turns of one play-through and what it saw.
@@ -129,19 +128,9 @@ struct PlayRecord {
 class DemoPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A game folder of our own (the game writes save/ files), a lock folder and a
-        // settings folder of our own, so parallel test programs never meet.
         root = fs::temp_directory_path() / ("ixa-demoplay-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        game = root / "game";
-        fs::create_directories(game);
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
-            fs::path from = BuiltGameFolder() / name;
-            ASSERT_TRUE(fs::exists(from)) << from << " is missing: the build assembles the demo game there";
-            fs::copy_file(from, game / name);
-        }
-        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        game = testing_support::CopyDemoGame(root);
+        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
         files.emplace(game);
         scope.UseFileSystem(&*files);
         platform::Services s = platform::GetServices();
@@ -149,12 +138,9 @@ protected:
         s.fonts = &fonts;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
-        ResetSettings();
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
-        ResetSettings();
         fs::remove_all(root);
     }
 
@@ -222,6 +208,24 @@ protected:
         Turns(kSettleTurns);
         CheckPicture(name, scope.display.Presented());
     }
+    // The picture as PNG in the shots folder, written aside and renamed, so parallel runs never
+    // leave a half-written picture.
+    void WriteShot(const char* name, const std::vector<uint8_t>& picture) {
+        const char* dir = std::getenv("IXA_DEMO_SHOTS");
+        fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
+                       (std::string(name) + ".png");
+        fs::create_directories(out.parent_path());
+        tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        fs::path part = out;
+        part += "." + std::to_string(::getpid());
+        std::string error;
+        EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
+        std::error_code ec;
+        fs::rename(part, out, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        std::printf("picture %s (%s) written to %s\n", name, HashText(PictureHash(picture)).c_str(), out.c_str());
+    }
     void CheckPicture(const char* name, const std::vector<uint8_t>& picture) {
         uint64_t h = PictureHash(picture);
         seen[name] = h;
@@ -232,24 +236,83 @@ protected:
         const char* dir = std::getenv("IXA_DEMO_SHOTS");
         const bool pinned = c->hash != 0;
         const bool mismatch = pinned && c->hash != h;
-        if (mismatch || !pinned || dir) {
-            fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
-                           (std::string(name) + ".png");
-            fs::create_directories(out.parent_path());
-            tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
-            for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-            // Written aside and renamed, so parallel runs never leave a half-written picture.
-            fs::path part = out;
-            part += "." + std::to_string(::getpid());
-            std::string error;
-            EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
-            std::error_code ec;
-            fs::rename(part, out, ec);
-            EXPECT_FALSE(ec) << ec.message();
-            std::printf("picture %s (%s) written to %s\n", name, HashText(h).c_str(), out.c_str());
-        }
+        if (mismatch || !pinned || dir) WriteShot(name, picture);
         if (!pinned) std::printf("picture %s: hash %s (NOT PINNED: recorded only)\n", name, HashText(h).c_str());
         EXPECT_FALSE(mismatch) << "picture " << name << ": hash " << HashText(h) << ", stored " << HashText(c->hash);
+    }
+
+    // A release of the left button on the current window's system button of that action.
+    void ClickWindowButton(std::string_view action) {
+        const MessageWindow* w = MsgCurrentWindow();
+        ASSERT_NE(w, nullptr);
+        const WindowButton* b = w->m_pButtons.get();
+        while (b && b->Action() != action) b = b->m_pNextButton.get();
+        ASSERT_NE(b, nullptr) << action;
+        input.SetCursorPos(g_App.VirtualToClient({w->m_nX + b->m_BtnImage.x + 10, w->m_nY + b->m_BtnImage.y + 10}));
+        Turns(4);
+        Click();
+        input.SetCursorPos(g_App.VirtualToClient({640, 300}));
+        Turns(kSettleTurns);
+    }
+    // What a page shows and holds: its text, position, the story's variables and the picture.
+    struct PageState {
+        std::string page;
+        int line = 0;
+        std::string vars;
+        uint64_t picture = 0;
+        std::vector<uint8_t> pixels;
+    };
+    PageState CurrentPage() {
+        PageState s;
+        s.page = std::string(PageText());
+        s.line = g_ScriptRoot.m_nLine;
+        for (const char* name : {"trust", "item"}) {
+            const ScriptNode* v = g_ScriptRoot.m_pVars.Find(name);
+            s.vars += v ? (v->m_cType == ST_INT ? std::to_string(v->GetInt()) : std::string(v->GetString())) : "-";
+            s.vars += ";";
+        }
+        s.pixels = scope.display.Presented();
+        // The page-prompt icon animates by the clock: its square is left out.
+        std::vector<uint8_t> still = s.pixels;
+        if (const MessageWindow* w = MsgCurrentWindow()) {
+            const int x0 = w->m_nX + w->m_FPIcon.x, y0 = w->m_nY + w->m_FPIcon.y, side = w->m_FPIcon.width;
+            for (int y = std::max(y0, 0); y < std::min(y0 + side, 720); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x0 + side, 1280); ++x)
+                    std::memset(&still[(static_cast<size_t>(y) * 1280 + x) * 4], 0, 4);
+        }
+        s.picture = PictureHash(still);
+        return s;
+    }
+    // The quick save on a page by its window button, two pages on, the quick load by its button
+    // (yes to the question): the same page, variables and picture as when it was saved.
+    void QuickSaveAndLoad() {
+        ASSERT_EQ(File(), "STORY");
+        const PageState saved = CurrentPage();
+        ClickWindowButton("quicksave");
+        EXPECT_EQ(fs::file_size(game / "save" / "file101.dat") > 0, true);
+        EXPECT_EQ(fs::file_size(game / "save" / "file101c.dat"), 560u * 315u * 4u) << "the thumbnail";
+        EXPECT_EQ(CurrentPage().picture, saved.picture) << "saving changes nothing on the screen";
+        for (int i = 0; i < 2; ++i) {
+            Click();
+            ASSERT_TRUE(UntilPlayer());
+            ASSERT_NE(g_WaitState, PND_SLCT);
+            Turns(kSettleTurns);
+        }
+        ASSERT_NE(CurrentPage().page, saved.page) << "the story went on";
+        scope.boxes.QueueAnswer(platform::IDOK);
+        ClickWindowButton("quickload");
+        ASSERT_TRUE(UntilPlayer());
+        Turns(kSettleTurns);
+        const PageState loaded = CurrentPage();
+        EXPECT_EQ(loaded.page, saved.page);
+        EXPECT_EQ(loaded.line, saved.line);
+        EXPECT_EQ(loaded.vars, saved.vars);
+        EXPECT_EQ(HashText(loaded.picture), HashText(saved.picture)) << "the picture of the saved page";
+        if (loaded.picture != saved.picture) {
+            WriteShot("quickload-saved", saved.pixels);
+            WriteShot("quickload-loaded", loaded.pixels);
+        }
+        ++quickLoads;
     }
 
     // From the title's menu through the story to the title's menu again.
@@ -293,6 +356,7 @@ protected:
             Turns(kSettleTurns);
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
+                if (rec.pages == 1) QuickSaveAndLoad();
                 lastPage = scope.display.Presented();
             }
             // Pages are turned by the left button and by Enter in turn.
@@ -310,7 +374,9 @@ protected:
     PlayerInput input{scope.clock};
     testing_support::FakeFontEngine fonts;
     std::optional<platform::PosixFileSystem> files;
+    testing_support::EngineStateScope engine;
     int turns = 0;
+    int quickLoads = 0;
     std::map<std::string, uint64_t> seen;
     std::vector<uint8_t> lastPage;
 };
@@ -369,9 +435,12 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
 
     auto boxes = scope.boxes.Boxes();
     for (const auto& b : boxes) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
-    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(quickLoads, 1);
+    ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0].caption, "確認");
-    EXPECT_EQ(boxes[0].text, "終了してもよろしいですか？");
+    EXPECT_EQ(boxes[0].text, "ロードします。よろしいですか？");
+    EXPECT_EQ(boxes[1].caption, "確認");
+    EXPECT_EQ(boxes[1].text, "終了してもよろしいですか？");
     for (const auto& b : boxes) {
         EXPECT_EQ(b.caption.find("デバッグ"), std::string::npos) << b.text;
         EXPECT_EQ(b.caption.find("エラー"), std::string::npos) << b.text;

@@ -14,6 +14,8 @@ public:
     int& LoadEnabled() override { return loadEnabled; }
     int& ReadTextColour() override { return readTextColour; }
     int& ScreenPassKind() override { return screenPassKind; }
+    int& ScreenPassState() override { return screenPassState; }
+    int& RightClickValue() override { return rightClickValue; }
     int& BreakStep() override { return breakStep; }
     int& BacklogMenuLock() override { return backlogMenuLock; }
 
@@ -38,6 +40,8 @@ public:
     int loadEnabled = 0;
     int readTextColour = 1;
     int screenPassKind = 0;
+    int screenPassState = 0;
+    int rightClickValue = -1;
     int breakStep = 0;
     int backlogMenuLock = 0;
     int pumps = 0;

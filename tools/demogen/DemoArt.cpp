@@ -272,14 +272,17 @@ DemoCanvas DrawGlow() {
     DemoCanvas c(300, 300);
     c.Glow(150, 150, 150, {255, 200, 120}, 1.0);
     c.Glow(150, 150, 60, {255, 250, 220}, 1.0);
+    c.Premultiply();  // drawn additively
     return c;
 }
 
-// A dark band for the subtractive blend: opaque colour whose value is taken off the scene.
+// A dark band for the subtractive blend: the colour whose value is taken off the scene, fading
+// in from the top.
 DemoCanvas DrawShade() {
     DemoCanvas c(kW, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < kW; ++x) c.Blend(x, y, {70, 60, 40}, std::min(1.0, y / 200.0));
+    c.Premultiply();  // drawn subtractively
     return c;
 }
 
@@ -390,6 +393,8 @@ int main(int argc, char** argv) {
     Write(dir, "msgcell1.bmp", Bmp24(DemoCanvas(32, 32, {12, 16, 40}, 255)));
     Write(dir, "wnd_fp.abm", Abm32(DrawPromptIcon(true)));
     Write(dir, "wnd_pp.abm", Abm32(DrawPromptIcon(false)));
+    Write(dir, "btn_qsave.abm", Abm32(DrawButton("Q.SAVE")));
+    Write(dir, "btn_qload.abm", Abm32(DrawButton("Q.LOAD")));
     Write(dir, "btn_save.abm", Abm32(DrawButton("SAVE")));
     Write(dir, "btn_load.abm", Abm32(DrawButton("LOAD")));
     Write(dir, "btn_log.abm", Abm32(DrawButton("LOG")));

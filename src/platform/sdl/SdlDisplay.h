@@ -1,10 +1,14 @@
 #pragma once
-#include <SDL.h>
-
 #include <vector>
 
 #include "platform/Display.h"
 #include "platform/MenuBar.h"
+
+// SDL's types stay opaque here, so the users of this back end need no SDL headers.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
 
 namespace platform {
 

@@ -9,7 +9,7 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
 #include "savedata/Settings.h"
-#include "story/present/TextState.h"
+#include "story/present/text/TextState.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -157,6 +157,16 @@ void Cmd_fnt() {
     g_nFontWidth = CAntiFont::CellWidth();
 }
 
+void Cmd_saveenable() {
+    if (g_nTextMode == 0)
+        if (ICentral* central = Central()) central->SaveEnabled() = 1;
+}
+
+void Cmd_loadenable() {
+    if (g_nTextMode == 0)
+        if (ICentral* central = Central()) central->LoadEnabled() = 1;
+}
+
 void Cmd_savedisable() {
     if (g_nTextMode == 0)
         if (ICentral* central = Central()) central->SaveEnabled() = 0;
@@ -227,7 +237,9 @@ std::span<const CommandBinding> SystemCommandTable() {
         {"backtitle", &Cmd_backtitle},
         {"float", &Cmd_float},
         {"fnt", &Cmd_fnt},
+        {"saveenable", &Cmd_saveenable},
         {"savedisable", &Cmd_savedisable},
+        {"loadenable", &Cmd_loadenable},
         {"loaddisable", &Cmd_loaddisable},
         {"skipenable", &Cmd_skipenable},
         {"skipdisable", &Cmd_skipdisable},

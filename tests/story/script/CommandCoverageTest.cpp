@@ -8,12 +8,13 @@
 #include <string_view>
 
 #include "sound/SoundCommands.h"
-#include "story/present/MsgCommands.h"
-#include "story/present/SpriteCommands.h"
-#include "story/present/Transitions.h"
+#include "story/present/window/MsgCommands.h"
+#include "story/present/sprite/SpriteCommands.h"
+#include "story/present/transition/Transitions.h"
 #include "story/script/CommandTable.h"
 #include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
+#include "support/EngineStateScope.h"
 
 namespace {
 
@@ -26,15 +27,13 @@ const std::span<const CommandBinding> kTables[] = {
 // Words whose subsystems are not part of the program yet; each leaves this list with the
 // subsystem that brings its handler.
 const std::set<std::string_view> kStillToCome = {
-    "saveenable", "loadenable",                                                           // screen modes
     "btn", "gg", "btnset", "btnreset", "btnon", "btnoff", "btnenable", "btndisable", "rbtn", "ggon", "ggoff",  // buttons
     "ef", "efex",                                                                         // sprite effects
 };
 
 class CommandCoverageTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetCommandTable(); }
-    void TearDown() override { ResetCommandTable(); }
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(CommandCoverageTest, EveryTableNamesKnownWordsOnce) {
