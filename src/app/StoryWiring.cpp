@@ -21,6 +21,7 @@
 #include "sound/SoundOpener.h"
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/choice/ChoiceBacklogInputSeams.h"
 #include "story/present/choice/ChoiceBacklogState.h"
 #include "story/present/choice/ChoiceTable.h"
@@ -133,12 +134,13 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The story-screen input first, then sprites and effects, choices and the backlog, which
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
-    g_storyHandlers.inner = &SeamStoryScreen();
+    g_storyHandlers.inner = &StoryScreenHandlers();
     if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
     g_modeRunners.ixa = &ixa;
     SetAppSeams({&g_storyHandlers, &g_modeRunners});
     WireSpritesAndEffects();
-    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(), .buttons = &ScriptButtonCaptionSeams()});
+    RegisterButtonCommands();
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
@@ -149,4 +151,5 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
+    SetAppSeams({nullptr, &SeamModes()});
 }

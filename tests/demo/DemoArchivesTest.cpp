@@ -107,7 +107,7 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "bg_hill.bmp", "bg_room.bmp", "bg_past.bmp", "bg_night.cmp", "ch_akari1.abm", "ch_akari2.abm",
                  "ch_saku1.abm", "ch_neko.abm", "fx_glow.abm", "fx_shade.abm", "wnd_frame.abm", "wnd_fp.abm",
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
-                 "btn_config.abm", "rule01.msk"}},
+                 "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
         {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
         {"SE", {"aa_sys00.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
@@ -238,6 +238,7 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
         {"wnd_pp", 32, 24, 192, 0},      {"btn_save", 32, 84, 78, 0},    {"btn_load", 32, 84, 78, 0},
         {"btn_log", 32, 84, 78, 0},      {"btn_skip", 32, 84, 78, 0},    {"btn_auto", 32, 84, 78, 0},
         {"btn_config", 32, 84, 78, 0},   {"btn_qsave", 32, 84, 78, 0},  {"btn_qload", 32, 84, 78, 0},
+        {"btn_scope", 32, 200, 168, 3},  {"gg_frame", 32, 360, 56, 1},
         {"rule01", 8, 1280, 720, kGrpKindRule},
     };
     for (const Picture& p : pictures) {
