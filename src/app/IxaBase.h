@@ -36,6 +36,7 @@ public:
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage() override;
+    // Releases what Init made (once; later calls do nothing).
     void Exit();
 
     // The story screen's key dispatch: the first held key decides.
@@ -140,6 +141,7 @@ private:
 
     std::string m_szWebAddress;
     bool m_escGuard = false;
+    bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
     bool m_closeGuard = false;
     bool m_menuGuard = false;
 };
