@@ -20,6 +20,7 @@
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
 #include "platform/TerminationSignals.h"
+#include "savedata/GlobalVarFile.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptModes.h"
@@ -262,6 +263,21 @@ TEST_F(AppProgramTest, AFailedCreationEndsStartUpAndShutdownStillRuns) {
     EXPECT_EQ(g_App.Init(), 0);
     ASSERT_EQ(scope.boxes.Count(), 1u);
     EXPECT_EQ(scope.boxes.Boxes()[0].text, "ウィンドウの作成に失敗しました。");
+}
+
+// The global variables read from global.dat at start-up are still there once the script runs:
+// the script side of the start-up empties only what belongs to the script file.
+TEST_F(AppProgramTest, StartUpKeepsTheGlobalVariablesItLoaded) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    GlobalVarRecord seen;
+    seen.name = "seen";
+    seen.intValue = 1;
+    scope.files.AddDirectory("save");
+    scope.files.AddFile("save/global.dat", EncodeGlobalVars(std::span(&seen, 1)));
+    ASSERT_EQ(g_App.Init(), 1);
+    const ScriptNode* node = g_pGlobals.Find("seen");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetInt(), 1);
 }
 
 TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
