@@ -346,6 +346,32 @@ TEST_F(RealProgram, SystemButtonsHighlightUnderThePointerOnly) {
         << "away from the buttons none is lit";
 }
 
+// A window manager's maximise and its full screen both go to the scaled full screen (the
+// picture fills the desktop); Escape comes back to the window.
+TEST_F(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
+    EXPECT_TRUE(s->x.HintsAllowSize(s->window.id, 1920, 1080)) << "the size hints let a window manager maximise";
+    const auto windowed = s->x.Describe(s->window.id);
+    ASSERT_TRUE(windowed.has_value());
+    for (bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "maximise");
+        s->x.ApplyWindowState(s->window.id, !fullscreen, fullscreen, 0, 0, 1920, 1080);
+        // The picture scaled to the whole desktop: the far corner shows the scene, not black.
+        EXPECT_TRUE(xdrive::WaitUntil(4s, [] {
+            auto root = s->x.CaptureRoot();
+            if (!root) return false;
+            const auto c = root->At(1700, 300);  // outside the 1280x720 a corner picture would cover
+            return c.r + c.g + c.b > 60;
+        }));
+        Shot(*s->x.CaptureRoot(), fullscreen ? "fullscreen" : "maximised");
+        s->x.TapKey("Escape");
+        EXPECT_TRUE(xdrive::WaitUntil(4s, [&] {
+            auto now = s->x.Describe(s->window.id);
+            return now && now->w == windowed->w && now->h == windowed->h;
+        })) << "Escape brings the window back";
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
 TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     const size_t boxesBefore = s->x.TopLevelWindows().size();
     const std::string before = s->run->Output();
