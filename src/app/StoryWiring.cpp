@@ -134,7 +134,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The story-screen input first, then sprites and effects, choices and the backlog, which
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
-    g_storyHandlers.inner = &SeamStoryScreen();
+    g_storyHandlers.inner = &StoryScreenHandlers();
     if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
     g_modeRunners.ixa = &ixa;
     SetAppSeams({&g_storyHandlers, &g_modeRunners});
@@ -151,4 +151,5 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
+    SetAppSeams({nullptr, &SeamModes()});
 }

@@ -20,6 +20,7 @@
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
 #include "platform/TerminationSignals.h"
+#include "savedata/GlobalVarFile.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptModes.h"
@@ -264,6 +265,21 @@ TEST_F(AppProgramTest, AFailedCreationEndsStartUpAndShutdownStillRuns) {
     EXPECT_EQ(scope.boxes.Boxes()[0].text, "ウィンドウの作成に失敗しました。");
 }
 
+// The global variables read from global.dat at start-up are still there once the script runs:
+// the script side of the start-up empties only what belongs to the script file.
+TEST_F(AppProgramTest, StartUpKeepsTheGlobalVariablesItLoaded) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    GlobalVarRecord seen;
+    seen.name = "seen";
+    seen.intValue = 1;
+    scope.files.AddDirectory("save");
+    scope.files.AddFile("save/global.dat", EncodeGlobalVars(std::span(&seen, 1)));
+    ASSERT_EQ(g_App.Init(), 1);
+    const ScriptNode* node = g_pGlobals.Find("seen");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetInt(), 1);
+}
+
 TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
     Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     scope.display.desktop = {1280, 720};
@@ -358,6 +374,37 @@ TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {
     CIxaBase* ixa = g_App.Ixa();
     for (int i = 0; i < 10; ++i) ixa->FrameTick();
     EXPECT_EQ(frames, 5);
+}
+
+// While the story only waits for the player the loop rests until the next display update;
+// whatever keeps time (a timed wait, typing, auto mode, skipping) keeps the pump's own pacing.
+TEST_F(AppProgramTest, TheLoopRestsOnlyWhileTheStoryWaitsForThePlayer) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    CIxaBase* ixa = g_App.Ixa();
+    auto restAfterRedraw = [&](uint32_t sinceRedraw) {
+        ixa->m_dwLastRedraw = scope.clock.NowMs() - sinceRedraw;
+        const uint32_t before = scope.clock.NowMs();
+        ixa->IdleWait();
+        return scope.clock.NowMs() - before;
+    };
+    const struct {
+        uint32_t wait;
+        int skip;
+        uint32_t sinceRedraw;
+        uint32_t rest;
+    } cases[] = {
+        {PND_PPROMPT, SKIP_NORMAL, 0, 15},  {PND_FPROMPT, SKIP_NORMAL, 25, 8}, {PND_SLCT, SKIP_NORMAL, 32, 1},
+        {PND_BUTTON, SKIP_NORMAL, 40, 0},   {PND_WAIT, SKIP_NORMAL, 0, 0},     {PND_NONE, SKIP_NORMAL, 0, 0},
+        {PND_EFFECT, SKIP_NORMAL, 0, 0},    {PND_PPROMPT, SKIP_CTRL, 0, 0},
+    };
+    for (const auto& c : cases) {
+        g_WaitState = c.wait;
+        g_nSkipState = c.skip;
+        EXPECT_EQ(restAfterRedraw(c.sinceRedraw), c.rest) << "wait " << c.wait << " skip " << c.skip;
+    }
+    g_WaitState = PND_NONE;
+    g_nSkipState = SKIP_NORMAL;
 }
 
 // Bytes the allocator has handed out: small blocks and the large ones mapped on their own.

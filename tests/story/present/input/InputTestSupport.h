@@ -168,6 +168,7 @@ protected:
         g_bAntiAlias = 0;
         SetStoryInputSeams(&seams);
         AppSeams app;
+        app.story = &StoryScreenHandlers();
         app.modes = &modes;
         SetAppSeams(app);
         InstallStoryScreenHandlers();
