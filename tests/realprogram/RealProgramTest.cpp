@@ -59,8 +59,13 @@ public:
         m_log = m_work / (name + ".log");
         m_audio = m_work / (name + ".pcm");
         const fs::path program = FromEnv("IXA_PROGRAM", "bin/ixa");
+        // Under the sanitizer build the desktop libraries (D-Bus, X11) keep memory to the end
+        // of the process; the engine's own leaks are the unit tests' to find.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                        "detect_leaks=0";
         return proc.Start({program.string(), game.string()},
-                          {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                          {asanOptions, "DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
                            "SDL_DISKAUDIOFILE=" + m_audio.string(), "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
                            "XDG_CONFIG_HOME=" + (m_work / "config").string(), "HOME=" + m_work.string()},
                           m_log);
@@ -346,6 +351,32 @@ TEST_F(RealProgram, SystemButtonsHighlightUnderThePointerOnly) {
         << "away from the buttons none is lit";
 }
 
+// A window manager's maximise and its full screen both go to the scaled full screen (the
+// picture fills the desktop); Escape comes back to the window.
+TEST_F(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
+    EXPECT_TRUE(s->x.HintsAllowSize(s->window.id, 1920, 1080)) << "the size hints let a window manager maximise";
+    const auto windowed = s->x.Describe(s->window.id);
+    ASSERT_TRUE(windowed.has_value());
+    for (bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "maximise");
+        s->x.ApplyWindowState(s->window.id, !fullscreen, fullscreen, 0, 0, 1920, 1080);
+        // The picture scaled to the whole desktop: the far corner shows the scene, not black.
+        EXPECT_TRUE(xdrive::WaitUntil(4s, [] {
+            auto root = s->x.CaptureRoot();
+            if (!root) return false;
+            const auto c = root->At(1700, 300);  // outside the 1280x720 a corner picture would cover
+            return c.r + c.g + c.b > 60;
+        }));
+        Shot(*s->x.CaptureRoot(), fullscreen ? "fullscreen" : "maximised");
+        s->x.TapKey("Escape");
+        EXPECT_TRUE(xdrive::WaitUntil(4s, [&] {
+            auto now = s->x.Describe(s->window.id);
+            return now && now->w == windowed->w && now->h == windowed->h;
+        })) << "Escape brings the window back";
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
 TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     const size_t boxesBefore = s->x.TopLevelWindows().size();
     const std::string before = s->run->Output();
@@ -362,7 +393,10 @@ TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     s->x.MoveTo(box->x + box->w * 73 / 100, box->y + box->h * 3 / 4);
     std::this_thread::sleep_for(100ms);
     s->x.Click(1, 80ms);
-    ASSERT_TRUE(xdrive::WaitUntil(3s, [&] { return !s->x.Describe(box->id) || !s->x.Describe(box->id)->viewable; }))
+    ASSERT_TRUE(xdrive::WaitUntil(3s, [&] {
+        auto now = s->x.Describe(box->id);
+        return !now || !now->viewable;
+    }))
         << "the box goes";
     // No second question follows, and the game plays on.
     std::this_thread::sleep_for(1500ms);

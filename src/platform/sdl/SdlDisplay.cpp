@@ -28,6 +28,24 @@ bool RendererWantsOpenGl() {
     return name.rfind("opengl", 0) == 0;
 }
 
+// True when the renderer draws with an OpenGL that rasterises on the processor (Mesa's
+// llvmpipe or softpipe, as on a machine without a graphics card); a renderer the environment
+// asked for by name is kept as it is.
+bool DrawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string n(reinterpret_cast<const char*>(name));
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos;
+}
+
 // X11's legacy window names (WM_NAME, WM_ICON_NAME) as UTF-8, typed so: SDL stores them in the
 // locale's charset, which garbles a Japanese title in the C locale.
 void StoreLegacyName(SDL_Window* window, const std::string& utf8) {
@@ -65,7 +83,9 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
     m_placement = placement;
     const std::string title = Cp932ToUtf8(titleSjis);
     const int barH = ClientOriginY();
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS);
+    // Resizable, so that the size hints let a window manager offer maximise and full screen;
+    // the program answers either with its scaled full screen and puts back any other size.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS);
     auto create = [&](Uint32 extra) {
         return SDL_CreateWindow(title.c_str(), placement.client.left, placement.client.top - barH, placement.client.Width(),
                                 placement.client.Height() + barH, flags | extra);
@@ -194,6 +214,16 @@ bool SdlDisplay::CreatePresenter() {
     if (IsPresenterReady()) return true;
     if (!m_window) return false;
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_renderer && DrawsWithSoftwareOpenGl(m_renderer)) {
+        // OpenGL without a graphics card redraws the whole window on the processor, in several
+        // threads, for every frame; SDL's own software renderer costs a fraction of that and
+        // redraws only what changed.
+        SDL_DestroyRenderer(m_renderer);
+        // Its window surface must be the X server's own, not one more OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    }
     if (!m_renderer) {
         std::fprintf(stderr, "ixa: SDL renderer: %s\n", SDL_GetError());
         return false;
@@ -368,6 +398,16 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
                     out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
                     break;
                 case SDL_WINDOWEVENT_RESTORED: out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0}); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    // A size the program did not set came from the window manager: the whole
+                    // desktop (its full screen) is a maximise, anything else is undone.
+                    const int w = e.window.data1, h = e.window.data2;
+                    if (!m_window || (w == m_placement.client.Width() && h == m_placement.client.Height() + originY)) break;
+                    const Size desktop = DesktopSize();
+                    if (w >= desktop.w && h >= desktop.h) out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
+                    else ApplyWindowGeometry();
+                    break;
+                }
                 default: break;
             }
             break;
