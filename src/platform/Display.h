@@ -89,6 +89,10 @@ public:
     virtual PresentResult Present(const PresentLayout& layout) = 0;
     // Rebuilds what the renderer lost; the stored picture must be uploaded again afterwards.
     virtual bool ResetPresenter() = 0;
+    // The stored picture as last uploaded (invalid without a presenter), and the layout of the
+    // last present (an empty dest before the first), for drawing over what the window shows.
+    virtual PixelView StoredPicture() const = 0;
+    virtual PresentLayout LastLayout() const = 0;
 };
 
 IDisplay& Display();  // aborts when unset

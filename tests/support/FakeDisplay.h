@@ -43,6 +43,11 @@ public:
     bool UploadPicture(const platform::PixelView& src, const platform::Rect& srcRect, platform::Point dst) override;
     platform::PresentResult Present(const platform::PresentLayout& layout) override;
     bool ResetPresenter() override;
+    platform::PixelView StoredPicture() const override {
+        if (!ready) return {};
+        return {m_picture.data(), platform::kVirtualW * 4, platform::kVirtualW, platform::kVirtualH};
+    }
+    platform::PresentLayout LastLayout() const override { return presents.empty() ? platform::PresentLayout{} : presents.back(); }
 
     // The picture as shown by the last present, and one of its pixels as 0xAARRGGBB.
     const std::vector<uint8_t>& Presented() const { return presented; }

@@ -297,8 +297,14 @@ void SdlDisplay::DrawMenuBar(bool force) {
     }
 }
 
+PixelView SdlDisplay::StoredPicture() const {
+    if (!IsPresenterReady() || m_shown.size() < static_cast<size_t>(kVirtualW) * kVirtualH * 4) return {};
+    return {m_shown.data(), kVirtualW * 4, kVirtualW, kVirtualH};
+}
+
 PresentResult SdlDisplay::Present(const PresentLayout& layout) {
     if (!IsPresenterReady()) return PresentResult::NotReady;
+    m_lastLayout = layout;
     if (m_lost) {
         m_lost = false;
         m_drawnValid = false;

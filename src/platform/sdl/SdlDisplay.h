@@ -45,6 +45,8 @@ public:
     bool UploadPicture(const PixelView& src, const Rect& srcRect, Point dst) override;
     PresentResult Present(const PresentLayout& layout) override;
     bool ResetPresenter() override;
+    PixelView StoredPicture() const override;
+    PresentLayout LastLayout() const override { return m_lastLayout; }
 
     // For the input back end: the window, and where the picture's client area starts in it.
     SDL_Window* Window() const { return m_window; }
@@ -83,6 +85,7 @@ private:
     bool m_keepsContents = false;
     bool m_drawnValid = false;
     PresentLayout m_drawn;
+    PresentLayout m_lastLayout;
     int m_drawnW = 0;
     int m_drawnH = 0;
     int m_drawnOriginY = 0;

@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
+#include "platform/Display.h"
+#include "platform/DrawnMessageBox.h"
+#include "platform/Services.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -42,8 +46,24 @@ int SdlMessageBox::Show(std::string_view captionSjis, std::string_view textSjis,
     box.numbuttons = count;
     box.buttons = data;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) return fallback;
-    return pressed;
+    if (std::getenv("IXA_DRAWN_MESSAGE_BOX") == nullptr && SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0)
+        return pressed;
+    return ShowDrawn(captionSjis, textSjis, flags, fallback);
+}
+
+int SdlMessageBox::ShowDrawn(std::string_view captionSjis, std::string_view textSjis, unsigned flags, int noWindowAnswer) {
+    // The system could not show the box: the program draws it in its own window. Only without
+    // a window is there nobody to ask.
+    IDisplay* display = GetServices().display;
+    if (!display || !display->IsWindowOpen() || !display->CreatePresenter()) return noWindowAnswer;
+    const bool events = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    return RunDrawnMessageBox(*display, GetServices().fonts, captionSjis, textSjis, flags, [events] {
+        // Sleeps until an event comes (left in the queue for the display to translate).
+        if (events)
+            SDL_WaitEventTimeout(nullptr, 100);
+        else
+            SDL_Delay(10);
+    });
 }
 
 }  // namespace platform
