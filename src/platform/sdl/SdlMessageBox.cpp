@@ -46,6 +46,8 @@ int SdlMessageBox::Show(std::string_view captionSjis, std::string_view textSjis,
     box.numbuttons = count;
     box.buttons = data;
     int pressed = -1;
+    // IXA_DRAWN_MESSAGE_BOX skips the system box, so the drawn one can be looked at on a
+    // desktop where SDL's box works.
     if (std::getenv("IXA_DRAWN_MESSAGE_BOX") == nullptr && SDL_ShowMessageBox(&box, &pressed) == 0 && pressed >= 0)
         return pressed;
     return ShowDrawn(captionSjis, textSjis, flags, fallback);
