@@ -10,3 +10,7 @@ void SetAppSeams(const AppSeams& seams) { g_seams = seams; }
 void ResetAppSeams() { g_seams = {}; }
 IStoryScreenHandlers& SeamStoryScreen() { return g_seams.story ? *g_seams.story : g_defaultStory; }
 IModeRunners& SeamModes() { return g_seams.modes ? *g_seams.modes : g_defaultModes; }
+void InstallModeRunners(IModeRunners* runners) { g_seams.modes = runners; }
+void RemoveModeRunners(IModeRunners* runners) {
+    if (g_seams.modes == runners) g_seams.modes = nullptr;
+}

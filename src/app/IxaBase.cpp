@@ -9,7 +9,6 @@
 #include "app/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
-#include "story/present/MsgPlate.h"
 #include "graphics/BlendTables.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -48,7 +47,7 @@ CIxaBase::CIxaBase() {
     BlendTable();
 }
 
-CIxaBase::~CIxaBase() = default;
+CIxaBase::~CIxaBase() { RemoveModeRunners(this); }
 
 int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_hWnd = window;
@@ -58,6 +57,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
     EnsureSaveFolder();
+    InstallModeRunners(this);
+    m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     if (!InitGame(window)) return 0;
     InitGlobals(*this);
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
@@ -70,9 +71,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
 }
 
 void CIxaBase::Run() {
-    // The name plate and the cells are loaded with the brand logo, before the story starts.
-    MsgLoadStartupImages();
-    SeamModes().RunBlandLogo();
+    RunBlandLogo();
     while (PumpMessage()) {
         ProcessInput();
         FrameTick();
@@ -264,7 +263,7 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM l
 int CIxaBase::ConfirmClose(CWindow* window) {
     if (m_closeGuard) return 1;
     m_closeGuard = true;
-    int answer = SeamModes().RunMsgMode(1);
+    int answer = RunMsgMode(1);
     if (answer == -1)
         answer = MessageBox().Show(Utf8ToCp932("確認"), Utf8ToCp932("終了してもよろしいですか？"), MB_OKCANCEL);
     int result = 1;
@@ -299,7 +298,7 @@ void CIxaBase::OnMenuCommand(CWindow* window, int id) {
 int CIxaBase::OnSysCommand(CWindow* window, WPARAM wParam) {
     unsigned cmd = static_cast<unsigned>(wParam & 0xFFFF);
     if (cmd != SC_MAXIMIZE && cmd != SC_MAXIMIZE_CAPTION) return 0;
-    if (SeamModes().ConfigModeRunning()) return 0;
+    if (ConfigModeRunning()) return 0;
     ScreenPresenter* screen = g_App.Screen();
     if (g_nScreenMode != 1 && screen) {
         if (g_nScreenMode == 2) {
@@ -359,7 +358,7 @@ bool CIxaBase::OpenAddress(std::string_view address) {
 }
 
 void CIxaBase::BackToTitle(CWindow* window) {
-    int answer = SeamModes().RunMsgMode(2);
+    int answer = RunMsgMode(2);
     if (answer == -1)
         answer = MessageBox().Show(Utf8ToCp932("確認"), Utf8ToCp932("タイトルに戻ります。よろしいですか？"),
                                    MB_OKCANCEL);

@@ -3,9 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/AppSeams.h"
 #include "app/SetupData.h"
 #include "archive/CArc.h"
+#include "graphics/CBuffer.h"
 #include "modes/ModeShells.h"
+#include "modes/logo/BlandLogo.h"
+#include "modes/msgbox/MsgMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 
@@ -17,7 +21,7 @@ class CKeyManager;
 // The central game object: the screens and archives by value, the set-up data, the flags of
 // the story screen; its Init is the game's start-up, Run the main loop, Exit the shutdown.
 // Its hook is the second of the window's hook list.
-class CIxaBase final : public platform::IWinHook {
+class CIxaBase final : public platform::IWinHook, public IModeRunners {
 public:
     CIxaBase();
     ~CIxaBase() override;
@@ -48,6 +52,28 @@ public:
     int OnSysCommand(platform::CWindow* window, platform::WPARAM wParam);
     void BackToTitle(platform::CWindow* window);
 
+    // ---- The runners of the screen modes (ModeRunners.cpp). Each greys menu item 112, hands
+    // the mode the screen, the window, the key manager, the blend tables and the hook list,
+    // waits for its result, removes its hook and posts WM_CLOSE again when the window was
+    // closed meanwhile. A screen not built yet answers -1.
+    void RunBlandLogo() override;
+    int RunMsgMode(int kind) override;
+    int RunSaveMode() override;
+    int RunLoadMode() override;
+    void RunFloat(int action, int arg) override;
+    bool ConfigModeRunning() override { return false; }
+    int RunCGMode();
+    int RunBGMMode();
+    int RunHMode();
+    int RunEndMode();
+    int RunConfigMode();
+    int RunStigmaMode(int kind);
+    int RunMovieMode(std::string_view path, int x, int y);
+    int QuickSave();
+    int QuickLoad();
+    // 0: keeps the mode flag, greys items 112 and 113; 1: restores them.
+    void SetMenuForMsgMode(int restore);
+
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
     // Opens an http or https address with the desktop's opener; anything else is refused.
@@ -76,6 +102,7 @@ public:
     CSetupData m_Setup;
 
     int m_bModeRunning = 0;
+    int m_bModeRunningSaved = 0;
     int m_bBacklogMenuLock = 0;
     int m_bWindowsHidden = 0;
     int m_bSaveEnabled = 0;
@@ -93,8 +120,14 @@ public:
     int m_bMsgBoxOpen = 0;
     int m_bMode01 = 0;
     uint32_t m_dwLastPump = 0;
+    // The 1280x720 backup surface every mode receives.
+    CBuffer m_ModeBuffer;
 
 private:
+    ModeCentral Central();
+    void GreyBackToTitle(bool grey);
+    // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
+    void EndMode(IProgMode& mode);
     int IsKeyDown(uint32_t bit);
     void Dispatch(bool repeat);
     void OnCtrlSkip();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,7 +28,6 @@
 #include "story/present/ChoiceTable.h"
 #include "story/present/Choices.h"
 #include "story/present/MessageWindow.h"
-#include "story/present/MsgPlate.h"
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
@@ -56,6 +56,9 @@ public:
         return true;
     }
     bool ReadMouse(platform::MouseState& state) override {
+        // The player looks at the screen whenever the program looks at the mouse, so a screen
+        // that runs its own loop can be answered.
+        if (watcher) watcher();
         state = {};
         if (m_button >= 0 && Held()) state.buttons[static_cast<size_t>(m_button)] = 0x80;
         return true;
@@ -67,6 +70,8 @@ public:
     void HoldButton(int button, uint32_t ms) { Hold(0, button, ms); }
     void HoldKey(uint8_t dik, uint32_t ms) { Hold(dik, -1, ms); }
     bool Holding() { return (m_key || m_button >= 0) && Held(); }
+
+    std::function<void()> watcher;
 
 private:
     void Hold(uint8_t key, int button, uint32_t ms) {
@@ -108,11 +113,14 @@ struct Checkpoint {
 };
 
 const Checkpoint kCheckpoints[] = {
+    {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
+    {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
     {"title", 0x0dad208a336d44ecull},        // the title's first menu
     {"first-page", 0xccb0709fad3d1e5full},   // the first page of the story
     {"first-choice", 0x838cc44a51e96f51ull}, // the story's first choice, the first branch under the cursor
     {"ending", 0xae37225ce2ce8067ull},       // the last page of the first play
     {"title-again", 0x580ac38198e24818ull},  // the title's menu after the ending, with its added line
+    {"quit-box", 0x77d2a89aeb4d33baull},     // the yes/no box of おわる, faded in
 };
 
 // The turns of one play-through and what it saw.
@@ -217,6 +225,23 @@ protected:
         TakeChoice();
     }
 
+    // A screen running its own loop: the player notes each picture that stays unchanged for
+    // 300 ms and hands it to seeStill.
+    void WatchStillPictures(std::function<void()> seeStill) {
+        input.watcher = [this, seeStill] {
+            const size_t shown = scope.display.presents.size() + scope.display.uploads.size();
+            const uint32_t now = scope.clock.NowMs();
+            if (shown != m_lastShown) {
+                m_lastShown = shown;
+                m_shownAt = now;
+                m_stillSeen = false;
+            } else if (!m_stillSeen && platform::ElapsedMs(now, m_shownAt) >= 300) {
+                m_stillSeen = true;
+                seeStill();
+            }
+        };
+    }
+
     // The presented picture at a fixed point: its hash against the stored one.
     void Check(const char* name) {
         Turns(kSettleTurns);
@@ -305,6 +330,10 @@ protected:
     static constexpr int kSettleTurns = 8;
     static constexpr int kTurnLimit = 200000;
 
+    size_t m_lastShown = 0;
+    uint32_t m_shownAt = 0;
+    bool m_stillSeen = false;
+
     fs::path root, game;
     testing_support::DisplayScope scope;
     PlayerInput input{scope.clock};
@@ -317,8 +346,19 @@ protected:
 
 TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_EQ(g_App.Init(), 1);
-    // What Run does before its loop.
-    MsgLoadStartupImages();
+    // What Run does before its loop: the brand logos, looked at while each stays.
+    int stills = 0;
+    WatchStillPictures([&] {
+        const char* names[] = {"logo-first", "logo-second"};
+        if (stills < 2) CheckPicture(names[stills], scope.display.Presented());
+        ++stills;
+    });
+    const uint32_t logoFrom = scope.clock.NowMs();
+    Ixa()->RunBlandLogo();
+    input.watcher = nullptr;
+    EXPECT_EQ(stills, 2) << "both logos stayed on the screen";
+    EXPECT_GE(platform::ElapsedMs(scope.clock.NowMs(), logoFrom), 2000u) << "each logo stays a second";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
 
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
@@ -357,21 +397,34 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         std::printf("play %d,%d: %d pages, %d turns so far\n", p.first, p.second, rec.pages, turns);
     }
 
-    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
-    // おわる, and yes to the close question.
-    scope.boxes.QueueAnswer(platform::IDOK);
+    // おわる, and yes in the yes/no box once it has faded in.
+    // The player first moves onto "yes" (which lights up) and clicks once it shows.
+    bool onYes = false, answered = false;
+    WatchStillPictures([&] {
+        if (answered || !Ixa()->m_bMsgBoxOpen) return;
+        if (!onYes) {
+            onYes = true;
+            input.SetCursorPos(g_App.VirtualToClient({576, 410}));
+            return;
+        }
+        answered = true;
+        CheckPicture("quit-box", scope.display.Presented());
+        input.HoldButton(0, kHoldMs);
+    });
     ChooseByMouse(1);
     for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
     ASSERT_TRUE(Quit()) << "the game ends after the close question";
+    EXPECT_TRUE(answered) << "the close question was the yes/no box";
+    input.watcher = nullptr;
+    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
 
     auto boxes = scope.boxes.Boxes();
     for (const auto& b : boxes) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "確認");
-    EXPECT_EQ(boxes[0].text, "終了してもよろしいですか？");
+    EXPECT_TRUE(boxes.empty()) << "no plain message box: the question was the yes/no box";
     for (const auto& b : boxes) {
         EXPECT_EQ(b.caption.find("デバッグ"), std::string::npos) << b.text;
         EXPECT_EQ(b.caption.find("エラー"), std::string::npos) << b.text;

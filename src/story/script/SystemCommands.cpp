@@ -164,6 +164,16 @@ void Cmd_fnt() {
     g_nFontWidth = CAntiFont::CellWidth();
 }
 
+void Cmd_saveenable() {
+    if (g_nTextMode == 0)
+        if (CIxaBase* ixa = Ixa()) ixa->m_bSaveEnabled = 1;
+}
+
+void Cmd_loadenable() {
+    if (g_nTextMode == 0)
+        if (CIxaBase* ixa = Ixa()) ixa->m_bLoadEnabled = 1;
+}
+
 void Cmd_savedisable() {
     if (g_nTextMode == 0)
         if (CIxaBase* ixa = Ixa()) ixa->m_bSaveEnabled = 0;
@@ -233,7 +243,9 @@ void RegisterSystemCommands() {
     SetCommandHandler(141, &Cmd_backtitle);
     SetCommandHandler(142, &Cmd_float);
     SetCommandHandler(143, &Cmd_fnt);
+    SetCommandHandler(146, &Cmd_saveenable);
     SetCommandHandler(147, &Cmd_savedisable);
+    SetCommandHandler(148, &Cmd_loadenable);
     SetCommandHandler(149, &Cmd_loaddisable);
     SetCommandHandler(150, &Cmd_skipenable);
     SetCommandHandler(151, &Cmd_skipdisable);

@@ -18,6 +18,8 @@ void Cmd_pause();
 void Cmd_backtitle();
 void Cmd_float();
 void Cmd_fnt();
+void Cmd_saveenable();
+void Cmd_loadenable();
 void Cmd_savedisable();
 void Cmd_loaddisable();
 void Cmd_skipenable();
