@@ -12,17 +12,14 @@
 #include "story/script/StorySeams.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 namespace {
 
 void BM_StatementLoop(benchmark::State& state) {
     testing_support::ServicesScope scope;
-    ResetScriptTables();
-    ResetInterpreter();
-    ResetCommandTable();
-    ResetWaitState();
-    ResetStorySeams();
+    testing_support::EngineStateScope engine;
     scope.files.AddFile("txt/START.TXT",
                         "::START\r\nvar%i\r\n^wh(%i<2000000000)\r\n%i+=1\r\n^endw\r\n^ret\r\n::END\r\n");
     g_ScriptRoot.m_pVars.AddString("reg", "");
@@ -40,8 +37,6 @@ void BM_StatementLoop(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLines);
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kLines, benchmark::Counter::kIsRate);
-    ResetScriptTables();
-    ResetInterpreter();
 }
 BENCHMARK(BM_StatementLoop)->Unit(benchmark::kMillisecond);
 

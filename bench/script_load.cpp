@@ -8,6 +8,7 @@
 
 #include "platform/TextCodec.h"
 #include "story/script/ScriptLoader.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "support/ServicesScope.h"
 
@@ -40,7 +41,7 @@ std::string MakeScript(size_t bytes) {
 }
 
 double LoadOnce(testing_support::ServicesScope& services) {
-    ResetScriptTables();
+    ResetScriptEngineState();
     auto t0 = std::chrono::steady_clock::now();
     LoadScript("BENCH", nullptr);
     auto t1 = std::chrono::steady_clock::now();
@@ -57,7 +58,7 @@ void BM_LoadScript(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
     state.counters["lines"] = static_cast<double>(g_pLines.Size());
-    ResetScriptTables();
+    ResetScriptEngineState();
 }
 BENCHMARK(BM_LoadScript)->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -77,7 +78,7 @@ void BM_LoadScriptScaling(benchmark::State& state) {
         ratio = best[1] / best[0];
     }
     state.counters["ratio_4MB_over_1MB"] = ratio;
-    ResetScriptTables();
+    ResetScriptEngineState();
 }
 BENCHMARK(BM_LoadScriptScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
 

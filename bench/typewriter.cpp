@@ -25,6 +25,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeClock.h"
 #include "support/FakeFontEngine.h"
 #include "support/FakeMessageBox.h"
@@ -95,14 +96,7 @@ struct Page {
             text += static_cast<char>(code & 0xFF);
         }
     }
-    ~Page() {
-        MsgResetGlobals();
-        ResetMsgHooks();
-        ResetStorySeams();
-        VS_ResetGlobals();
-        CAntiFont::StaticExit();
-        SetProcessMmxFlag(nullptr);
-    }
+    ~Page() { testing_support::ResetEngine(); }
     void Begin() {
         std::memcpy(message.data(), text.data(), text.size());
         message[text.size()] = '\0';

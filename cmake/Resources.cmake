@@ -9,4 +9,4 @@ add_custom_command(OUTPUT ${IXA_RESOURCE_TABLE}
   COMMAND ixa-resgen ${IXA_RESOURCE_TABLE}
   DEPENDS ixa-resgen
   COMMENT "Drawing the program resources")
-target_sources(ixa_engine PRIVATE ${IXA_RESOURCE_TABLE})
+target_sources(ixa_graphics PRIVATE ${IXA_RESOURCE_TABLE})

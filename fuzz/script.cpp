@@ -6,12 +6,13 @@
 #include "story/script/Expression.h"
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptLoader.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::OneFileSystem& fs = fuzz::Install();
     fs.Set(data, size);
-    ResetScriptTables();
+    ResetScriptEngineState();
     ResetCommandTable();
     DeclareNamedConstants();
     g_ScriptRoot.m_pVars.AddInt("i", 7);
@@ -32,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadCommandWord(&c, word, &yield);
         ParseArgList(g_apArgValue, &c, g_anArgType);
     }
-    ResetScriptTables();
+    ResetScriptEngineState();
     return 0;
 }

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpixman-1-dev libpng-dev
   clang libclang-rt-14-dev
   sound-theme-freedesktop alsa-utils
+  xvfb libx11-dev libxtst-dev x11-utils xfonts-base
 )
 missing=()
 for p in "${packages[@]}"; do

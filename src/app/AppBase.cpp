@@ -1,6 +1,7 @@
 #include "app/AppBase.h"
 
 #include "app/IxaBase.h"
+#include "central/Central.h"
 #include "platform/Clock.h"
 #include "platform/DirectDrawMgr.h"
 #include "platform/Input.h"
@@ -18,11 +19,6 @@ using namespace platform;
 
 CAppBase g_App;
 
-const std::string& GameTitleSjis() {
-    static const std::string title = Utf8ToCp932("ノクタリア");
-    return title;
-}
-
 int ShowErrorMessage(std::string_view textSjis) {
     if (CWindow* w = g_App.Window(); w && w->IsCreated()) {
         w->SetForeground();
@@ -30,9 +26,6 @@ int ShowErrorMessage(std::string_view textSjis) {
     }
     return MessageBox().Show("IXA", textSjis, MB_OK | MB_ICONEXCLAMATION);
 }
-
-// The engine's other layers report their engine-level failures through this.
-void ShowEngineError(std::string_view textSjis) { ShowErrorMessage(textSjis); }
 
 CAppBase::CAppBase() = default;
 CAppBase::~CAppBase() { Term(); }
@@ -76,6 +69,7 @@ int CAppBase::Init() {
     m_pCharaCheck = std::make_unique<CCharaCheck>();
 
     m_pIxa = std::make_unique<CIxaBase>();
+    SetCentral(m_pIxa.get());
     if (!m_pIxa->Init(m_pWindow.get(), m_pKeyManager.get())) return 0;
 
     // Hook order: the application, the central object, the key manager; modes behind.
@@ -106,6 +100,7 @@ void CAppBase::Term() {
     }
     m_pKeyManager.reset();
     m_hMutex.Release();
+    if (Central() == m_pIxa.get()) SetCentral(nullptr);
     m_pIxa.reset();
     m_pCharaCheck.reset();
 }

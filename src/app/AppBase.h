@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/SingleInstance.h"
+#include "central/Central.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 
@@ -89,6 +90,5 @@ extern CAppBase g_App;
 // caption "IXA" and the exclamation icon.
 int ShowErrorMessage(std::string_view textSjis);
 
-// The game's title "ノクタリア" (Shift-JIS) and the single-instance name.
-const std::string& GameTitleSjis();
+// The single-instance name.
 inline constexpr const char* kSingleInstanceName = "_I_X_A_4_1_";

@@ -26,6 +26,7 @@
 #include "platform/Window.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
 #include "story/script/CommandTable.h"
@@ -35,6 +36,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptStart.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"
@@ -96,6 +98,7 @@ int InitGame(CWindow* window) {
     if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
     if (window) window->SetMenu(g_nScreenMode == 0);
     g_bFrameDue = 0;
+    ScanSaveSlots();
     return 1;
 }
 
@@ -176,8 +179,7 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    ResetInterpreter();
-    ResetScriptTables();
+    ResetScriptEngineState();
     ResetCommandTable();
     RemoveStoryScreenSeam();
     UnwireStoryScreen();

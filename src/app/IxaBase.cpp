@@ -4,12 +4,12 @@
 #include <sys/wait.h>
 
 #include "app/AppBase.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/GameInit.h"
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
-#include "graphics/BlendTables.h"
+#include "story/present/MsgPlate.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
@@ -22,6 +22,7 @@
 #include "savedata/Settings.h"
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
+#include "savedata/SaveSlot.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
@@ -34,20 +35,41 @@ namespace {
 constexpr int kTypewriterEffect = 75;
 constexpr uint32_t kDisplayUpdateMs = 33;
 
+// The longest an idle turn waits; input is seen within this.
+constexpr uint32_t kIdleTurnMs = 15;
+
 bool InClickWait() {
     return g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT || g_WaitState == PND_SLCT;
+}
+
+// Waiting for the player with nothing timed going on: no effect but the ended typing in the
+// slot, no auto mode, no skipping, no voice (its lips move with it). Then only the display
+// update (the click icon) keeps time, and everything else comes as a message.
+bool WaitingForThePlayer() {
+    if (!InClickWait() && g_WaitState != PND_BUTTON) return false;
+    const int effect = SeamEffects().RunningEffect();
+    if (effect != 0 && effect != kTypewriterEffect) return false;
+    if (IsSkipping() || SeamAutoSettings().autoMode == 1 || SeamSound().VoiceLoaded()) return false;
+    return true;
 }
 }  // namespace
 
 CIxaBase* Ixa() { return g_App.Ixa(); }
 
-CIxaBase::CIxaBase() {
-    // The shared blend tables are built once, here, before any screen needs them.
-    MulTable();
-    BlendTable();
-}
+// The shared blend tables are built on their first use (most of the 16 MB table is never read
+// by the story screen), not here.
+CIxaBase::CIxaBase() = default;
 
 CIxaBase::~CIxaBase() { RemoveModeRunners(this); }
+
+void CIxaBase::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
+    g_App.UpdateRect(dstX, dstY, w, h, srcX, srcY);
+}
+void CIxaBase::PresentScaled() { g_App.PresentScaled(); }
+Point CIxaBase::ClientToVirtual(Point client) const { return g_App.ClientToVirtual(client); }
+CWindow* CIxaBase::Window() const { return g_App.Window(); }
+ScreenPresenter* CIxaBase::Screen() const { return g_App.Screen(); }
+void CIxaBase::ReturnToTitle() { ReturnToTitleScript(*this); }
 
 int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_hWnd = window;
@@ -57,7 +79,6 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
     EnsureSaveFolder();
-    InstallModeRunners(this);
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     if (!InitGame(window)) return 0;
     InitGlobals(*this);
@@ -75,8 +96,20 @@ void CIxaBase::Run() {
     while (PumpMessage()) {
         ProcessInput();
         FrameTick();
+        IdleWait();
     }
     Exit();
+}
+
+void CIxaBase::IdleWait() {
+    // The pump's own pacing turns about a thousand times a second, which every clock-based time
+    // of the story relies on; while the story only waits for the player the loop rests longer,
+    // but never past the next display update.
+    if (!WaitingForThePlayer()) return;
+    const uint32_t sinceRedraw = ElapsedMs(Clock().NowMs(), m_dwLastRedraw);
+    if (sinceRedraw >= kDisplayUpdateMs) return;
+    const uint32_t untilRedraw = kDisplayUpdateMs - sinceRedraw;
+    Clock().SleepMs(untilRedraw < kIdleTurnMs ? untilRedraw : kIdleTurnMs);
 }
 
 int CIxaBase::PumpMessage() {
@@ -372,4 +405,13 @@ void CIxaBase::BackToTitle(CWindow* window) {
     m_bReadTextColour = 1;
     m_nRightClickValue = -1;
     ReturnToTitleScript(*this);
+}
+
+void CIxaBase::QuickSave() {
+    if (m_bSaveEnabled) QuickSaveSlot();
+}
+
+int CIxaBase::QuickLoad() {
+    if (!m_bLoadEnabled) return 0;
+    return LoadSlot(kQuickSaveSlot, 1);
 }

@@ -3,9 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/SetupData.h"
 #include "archive/CArc.h"
+#include "central/Central.h"
 #include "graphics/CBuffer.h"
 #include "modes/ModeShells.h"
 #include "modes/logo/BlandLogo.h"
@@ -16,12 +17,13 @@
 namespace platform {
 class CWindow;
 class CKeyManager;
+class ScreenPresenter;
 }  // namespace platform
 
 // The central game object: the screens and archives by value, the set-up data, the flags of
 // the story screen; its Init is the game's start-up, Run the main loop, Exit the shutdown.
 // Its hook is the second of the window's hook list.
-class CIxaBase final : public platform::IWinHook, public IModeRunners {
+class CIxaBase final : public platform::IWinHook, public ICentral, public IModeRunners {
 public:
     CIxaBase();
     ~CIxaBase() override;
@@ -31,8 +33,11 @@ public:
     int Init(platform::CWindow* window, platform::CKeyManager* keys);
     // The brand logo, then the loop until WM_DESTROY; then Exit.
     void Run();
+    // After a turn of the main loop: while the story only waits for the player, a longer rest,
+    // ending by the next display update.
+    void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
-    int PumpMessage();
+    int PumpMessage() override;
     void Exit();
 
     // The story screen's key dispatch: the first held key decides.
@@ -51,6 +56,11 @@ public:
     void OnMenuCommand(platform::CWindow* window, int id);
     int OnSysCommand(platform::CWindow* window, platform::WPARAM wParam);
     void BackToTitle(platform::CWindow* window);
+    // Slot 100 with a thumbnail of the screen, while saving is enabled.
+    void QuickSave();
+    // Slot 100 back after the question, while loading is enabled: 0 when not allowed, else the
+    // slot reader's result.
+    int QuickLoad();
 
     // ---- The runners of the screen modes (ModeRunners.cpp). Each greys menu item 112, hands
     // the mode the screen, the window, the key manager, the blend tables and the hook list,
@@ -69,15 +79,31 @@ public:
     int RunConfigMode();
     int RunStigmaMode(int kind);
     int RunMovieMode(std::string_view path, int x, int y);
-    int QuickSave();
-    int QuickLoad();
     // 0: keeps the mode flag, greys items 112 and 113; 1: restores them.
     void SetMenuForMsgMode(int restore);
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
     // Opens an http or https address with the desktop's opener; anything else is refused.
-    bool OpenAddress(std::string_view url);
+    bool OpenAddress(std::string_view url) override;
+
+    // The rest of what the engine reaches on the central object (ICentral).
+    int& SaveEnabled() override { return m_bSaveEnabled; }
+    int& LoadEnabled() override { return m_bLoadEnabled; }
+    int& ReadTextColour() override { return m_bReadTextColour; }
+    int& ScreenPassKind() override { return m_nScreenPassKind; }
+    int& ScreenPassState() override { return m_nScreenPassState; }
+    int& RightClickValue() override { return m_nRightClickValue; }
+    int& BreakStep() override { return m_bBreakStep; }
+    int& BacklogMenuLock() override { return m_bBacklogMenuLock; }
+    void UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) override;
+    void PresentScaled() override;
+    platform::Point ClientToVirtual(platform::Point client) const override;
+    platform::CWindow* Window() const override;
+    platform::CKeyManager* KeyManager() const override { return m_pKeyManager; }
+    platform::ScreenPresenter* Screen() const override;
+    CArc* VoiceArchive() override { return &m_ArcCv; }
+    void ReturnToTitle() override;
 
     platform::CWindow* m_hWnd = nullptr;
     platform::CKeyManager* m_pKeyManager = nullptr;
@@ -124,7 +150,7 @@ public:
     CBuffer m_ModeBuffer;
 
 private:
-    ModeCentral Central();
+    ModeContext ModeContextFor();
     void GreyBackToTitle(bool grey);
     // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
     void EndMode(IProgMode& mode);

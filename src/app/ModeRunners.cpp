@@ -15,7 +15,7 @@ namespace {
 constexpr int kCannotRun = -1;
 }  // namespace
 
-ModeCentral CIxaBase::Central() { return {g_App.Screen(), MulTable().data(), &m_bInStep}; }
+ModeContext CIxaBase::ModeContextFor() { return {g_App.Screen(), MulTable().data(), &m_bInStep}; }
 
 void CIxaBase::GreyBackToTitle(bool grey) {
     if (!m_hWnd) return;
@@ -36,7 +36,7 @@ void CIxaBase::RunBlandLogo() {
     m_bModeRunning = 1;
     GreyBackToTitle(true);
     if (!m_BlandLogo.m_bCloseRequested && g_pvsScreen) {
-        m_BlandLogo.SetCentral(Central());
+        m_BlandLogo.SetContext(ModeContextFor());
         if (m_BlandLogo.Attach(SurfaceDescOf(*g_pvsScreen), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr))
             m_BlandLogo.Exec(SurfaceDescOf(m_ModeBuffer), m_pKeyManager, m_hWnd);
     }
@@ -72,7 +72,7 @@ int CIxaBase::RunMsgMode(int kind) {
     if (!g_pvsScreen) return kCannotRun;
     m_bMsgBoxOpen = 1;
     SetMenuForMsgMode(0);
-    m_MsgMode.SetCentral(Central());
+    m_MsgMode.SetContext(ModeContextFor());
     const int result = m_MsgMode.Exec(SurfaceDescOf(*g_pvsScreen), m_hWnd, m_pKeyManager, &m_MovieMode, kind,
                                       m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndMode(m_MsgMode);
@@ -90,10 +90,9 @@ int CIxaBase::RunEndMode() { return kCannotRun; }
 int CIxaBase::RunConfigMode() { return kCannotRun; }
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
 int CIxaBase::RunMovieMode(std::string_view, int, int) { return kCannotRun; }
-int CIxaBase::QuickSave() { return m_bSaveEnabled ? kCannotRun : 0; }
-int CIxaBase::QuickLoad() { return m_bLoadEnabled ? kCannotRun : 0; }
 
 void CIxaBase::RunFloat(int action, int arg) {
+    // Quick save and quick load need no screen of their own.
     switch (action) {
         case 1: RunSaveMode(); break;
         case 2: RunLoadMode(); break;

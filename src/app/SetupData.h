@@ -6,13 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "central/Central.h"
 #include "platform/FilePath.h"
 
-// Shows an engine-level failure (Shift-JIS text). The default is a message box with the
-// caption "IXA" and the exclamation icon; the application object puts in its own form, which
-// also brings the main window to the front.
-using ShowErrorFn = std::function<void(std::string_view textSjis)>;
-void ShowEngineError(std::string_view textSjis);
+// ShowErrorFn and the default ShowEngineError come with the central object's interface.
 
 // Where the set-up data looks besides the game folder.
 struct SetupEnvironment {

@@ -4,6 +4,7 @@
 #include "app/IxaBase.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "savedata/SaveSlot.h"
 #include "story/script/StorySeams.h"
 
 namespace {
@@ -25,6 +26,7 @@ public:
         ResetDrawTarget();
     }
     void ResetDrawTarget() override { g_pCurrentVS = g_pvsScreen; }
+    void MarkSlotReset() override { g_nSlotResetWord = 1; }
     bool PumpMessage() override { return g_App.PumpMessage() != 0; }
 };
 

@@ -10,8 +10,9 @@
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveSlot.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
@@ -19,6 +20,7 @@
 #include "story/present/BacklogEntries.h"
 #include "story/present/BacklogRecord.h"
 #include "story/present/ChoiceBacklogInputSeams.h"
+#include "story/present/ChoiceBacklogState.h"
 #include "story/present/ChoiceTable.h"
 #include "story/present/Choices.h"
 #include "story/present/EffectFrameTick.h"
@@ -27,6 +29,7 @@
 #include "story/present/EffectWiring.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgInputInstall.h"
+#include "story/present/MsgState.h"
 #include "story/present/SpriteCommands.h"
 #include "story/present/Transitions.h"
 #include "story/present/MsgCommands.h"
@@ -48,6 +51,7 @@ public:
     bool SeSlot0Waiting() override { return ::SeSlot0Waiting(); }
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
+    int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of
@@ -117,7 +121,8 @@ void WireStoryScreen(CIxaBase& ixa) {
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
     g_storyHandlers.inner = &SeamStoryScreen();
-    SetAppSeams({&g_storyHandlers, &SeamModes()});
+    // The screens open through the central object's runners.
+    SetAppSeams({&g_storyHandlers, &ixa});
     WireSpritesAndEffects();
     InstallTransitions();
     ChoiceInstall();
@@ -130,13 +135,10 @@ void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
     ResetSoundOpener();
-    ResetChoices();
-    ResetBacklog();
+    ResetChoiceBacklogState();
     ResetTransitions();
     ResetSpriteCommands();
     ResetEffects();
-    MsgFreePlateImages();
     ResetMsgHooks();
-    MsgResetGlobals();
-    ResetTextState();
+    ResetMsgState();
 }

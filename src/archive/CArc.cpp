@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 
 namespace {
 
-uint32_t Le32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
+// A word of the header or the directory; 0 past its end.
+uint32_t WordAt(std::span<const unsigned char> d, size_t at) { return platform::ByteReader::U32At(d, at).value_or(0); }
 
 unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
@@ -81,8 +80,8 @@ int CArc::Open(std::string_view path, int mediaCheck) {
 
     m_position = 0;
     if (Read(m_header.data(), kHeaderSize) != static_cast<int64_t>(kHeaderSize)) return fail();
-    m_dataBase = Le32(&m_header[4]);
-    uint32_t dirSize = Le32(&m_header[8]);
+    m_dataBase = WordAt(m_header, 4);
+    uint32_t dirSize = WordAt(m_header, 8);
     uint64_t fileSize = m_file->Size();
     if (dirSize == 0 || kHeaderSize + static_cast<uint64_t>(dirSize) > fileSize) return fail();
     std::vector<unsigned char> dir(dirSize);
@@ -134,8 +133,8 @@ std::string_view CArc::EntryName(uint32_t i) const {
     return std::string_view(p, strnlen(p, kNameSize));
 }
 
-uint32_t CArc::EntryOffset(uint32_t i) const { return Le32(&m_directory[static_cast<size_t>(i) * kEntrySize + 32]); }
-uint32_t CArc::EntrySize(uint32_t i) const { return Le32(&m_directory[static_cast<size_t>(i) * kEntrySize + 36]); }
+uint32_t CArc::EntryOffset(uint32_t i) const { return WordAt(m_directory, static_cast<size_t>(i) * kEntrySize + 32); }
+uint32_t CArc::EntrySize(uint32_t i) const { return WordAt(m_directory, static_cast<size_t>(i) * kEntrySize + 36); }
 
 void CArc::BuildIndex() {
     m_index.clear();

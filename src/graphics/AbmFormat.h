@@ -76,12 +76,3 @@ std::optional<std::vector<GrpSequence>> ReadSequences(std::span<const std::byte>
 
 // Count of sequence n in a raw table (skipping n records), or nullopt when it lies past the end.
 std::optional<uint16_t> SequenceCountAt(std::span<const std::byte> table, size_t n);
-
-// Little-endian readers; the caller has checked the range.
-inline uint16_t AbmU16(std::span<const std::byte> d, size_t at) {
-    return static_cast<uint16_t>(std::to_integer<unsigned>(d[at]) | std::to_integer<unsigned>(d[at + 1]) << 8);
-}
-inline uint32_t AbmU32(std::span<const std::byte> d, size_t at) {
-    return std::to_integer<uint32_t>(d[at]) | std::to_integer<uint32_t>(d[at + 1]) << 8 |
-           std::to_integer<uint32_t>(d[at + 2]) << 16 | std::to_integer<uint32_t>(d[at + 3]) << 24;
-}

@@ -4,6 +4,10 @@
 
 #include "graphics/AbmCoding.h"
 
+#include "platform/ByteReader.h"
+
+using platform::ByteReader;
+
 namespace {
 
 constexpr size_t kBlockHeader = 17;
@@ -35,9 +39,12 @@ bool DecodeAbmParts(std::span<const std::byte> file, AbmPartImage& out) {
         const uint32_t off = table->offsets[i];
         if (off > file.size() || file.size() - off < kBlockHeader) return false;
         AbmBlock& b = img.blocks[i];
-        b.rect = {static_cast<int32_t>(AbmU32(file, off)), static_cast<int32_t>(AbmU32(file, off + 4)),
-                  static_cast<int32_t>(AbmU32(file, off + 8)), static_cast<int32_t>(AbmU32(file, off + 12))};
-        b.key = std::to_integer<uint8_t>(file[off + 16]);
+        ByteReader head{file.subspan(off, kBlockHeader)};
+        b.rect.x = head.I32();
+        b.rect.y = head.I32();
+        b.rect.w = head.I32();
+        b.rect.h = head.I32();
+        b.key = head.U8();
         if (b.rect.w <= 0 || b.rect.h <= 0 || !AbmSizeOk(b.rect.w, static_cast<uint32_t>(b.rect.h))) return false;
         const size_t pixels = static_cast<size_t>(b.rect.w) * static_cast<size_t>(b.rect.h);
         totalPixels += pixels;

@@ -17,6 +17,7 @@
 #include "graphics/MmxFlag.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ constexpr char kCaption[] = "CAntiFont\x83\x4e\x83\x89\x83\x58";
 // "メイリオ"
 constexpr char kMeiryo[] = "\x83\x81\x83\x43\x83\x8a\x83\x49";
 
-bool IsLeadOrAt(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFE) || b == '@'; }
+bool IsLeadOrAt(unsigned char b) { return platform::IsGlyphLead(b) || b == '@'; }
 
 std::string_view FaceOf(const LOGFONT& lf) {
     return std::string_view(lf.lfFaceName, strnlen(lf.lfFaceName, sizeof lf.lfFaceName));
@@ -50,7 +51,7 @@ std::string FoldFace(std::string_view face) {
     out.reserve(face.size());
     for (size_t i = 0; i < face.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(face[i]);
-        if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < face.size()) {
+        if (platform::IsCp932Lead(b) && i + 1 < face.size()) {
             out += face[i];
             out += face[++i];
         } else {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <utility>
 
+#include "platform/ByteReader.h"
+
 CBuffer::CBuffer() = default;
 
 CBuffer::~CBuffer() = default;
@@ -75,26 +77,17 @@ void CBuffer::Attach(int width, int height, int bits, void* pixels) {
     m_pPixels = static_cast<uint8_t*>(pixels);
 }
 
-namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-}  // namespace
-
 int CBuffer::AttachPackedDib(std::span<const uint8_t> dib) {
     if (dib.size() < 16) return 0;
     const uint8_t* p = dib.data();
-    const uint32_t size = ReadU32(p);
+    platform::ByteReader r{dib};
+    const uint32_t size = r.U32();
     if (size < 16 || size > dib.size()) return 0;
-    const auto width = static_cast<int32_t>(ReadU32(p + 4));
-    const auto height = static_cast<int32_t>(ReadU32(p + 8));
-    const uint16_t bits = ReadU16(p + 14);
-    const uint32_t clrUsed = size >= 36 ? ReadU32(p + 32) : 0;
+    const auto width = r.I32();
+    const auto height = r.I32();
+    r.Skip(2);  // planes
+    const uint16_t bits = r.U16();
+    const uint32_t clrUsed = size >= 36 ? *platform::ByteReader::U32At(dib, 32) : 0;
     uint64_t colours = 0;
     if (size >= 36 && clrUsed != 0)
         colours = clrUsed;

@@ -55,7 +55,7 @@ int IProgMode::WinHookProc(CWindow*, uint32_t msg, WPARAM, LPARAM) {
     switch (msg) {
         case WM_PAINT:
             PresentAll();
-            if (m_central.display) m_central.display->FillBorders();
+            if (m_context.display) m_context.display->FillBorders();
             break;
         case WM_CLOSE:
             m_nResult = -1;
@@ -78,7 +78,7 @@ int IProgMode::Run() {
 void IProgMode::Present(int x, int y, int w, int h, int srcX, int srcY) {
     if (m_nResult == -1) return;
     m_cs.Lock();
-    if (ScreenPresenter* d = m_central.display) {
+    if (ScreenPresenter* d = m_context.display) {
         if (w > 0 && h > 0) d->UpdateRect(x, y, w, h, srcX, srcY);
         d->PresentScaled();
     }
@@ -109,7 +109,7 @@ int IProgMode::MainLoop() {
             for (uint32_t key : kRoutedKeys) {
                 Point client;
                 const bool down = m_pKeyManager->IsKeyDown(key, &client) != 0;
-                m_ptMouse = m_central.display ? m_central.display->ClientToVirtual(client) : client;
+                m_ptMouse = m_context.display ? m_context.display->ClientToVirtual(client) : client;
                 if (down) {
                     routed = key;
                     break;
@@ -127,8 +127,8 @@ int IProgMode::MainLoop() {
             default: break;
         }
         // The scaled full screen shows the rectangles collected during the turn.
-        if (m_bPresentScaled == 1 && m_central.display && m_central.display->Mode() == SCREEN_FULL_SCALED)
-            m_central.display->PresentScaled();
+        if (m_bPresentScaled == 1 && m_context.display && m_context.display->Mode() == SCREEN_FULL_SCALED)
+            m_context.display->PresentScaled();
     }
     return m_nResult;
 }
@@ -140,9 +140,9 @@ void IProgMode::WaitKeyRelease(uint32_t key) {
 
 bool IProgMode::KeyDown(uint32_t key) { return m_pKeyManager && m_pKeyManager->IsKeyDown(key) != 0; }
 
-void IProgMode::SetCentral(const ModeCentral& central) {
-    m_central = central;
-    m_pAlphaTables = central.alphaTables;
+void IProgMode::SetContext(const ModeContext& context) {
+    m_context = context;
+    m_pAlphaTables = context.alphaTables;
 }
 
 bool IProgMode::Attach(const SurfaceDesc& screen, CWindow* window, CKeyManager* keys, IWinHookList* hooks) {
@@ -161,16 +161,16 @@ bool IProgMode::Detach() {
 }
 
 void IProgMode::SetCursorVirtualPos(Point p) {
-    if (m_central.display) m_central.display->SetCursorVirtualPos(p);
+    if (m_context.display) m_context.display->SetCursorVirtualPos(p);
 }
 
 void IProgMode::GlideCursorTo(Point p) {
-    if (m_central.display) m_central.display->GlideCursorTo(p);
+    if (m_context.display) m_context.display->GlideCursorTo(p);
 }
 
 bool IProgMode::EffectsOff() const { return g_bEffectsOff != 0; }
 
-IProgMode::StepPause::StepPause(IProgMode& mode) : m_flag(mode.m_central.inStep) {
+IProgMode::StepPause::StepPause(IProgMode& mode) : m_flag(mode.m_context.inStep) {
     if (!m_flag) return;
     m_saved = *m_flag;
     *m_flag = 0;

@@ -53,7 +53,7 @@ platform::Point ButtonCentre(const ButtonDef& b);
 
 // What the central object lends every mode besides the Exec arguments: the display that
 // presents the composed screen, the shared blend tables and the central object's step flag.
-struct ModeCentral {
+struct ModeContext {
     platform::ScreenPresenter* display = nullptr;
     const uint8_t* alphaTables = nullptr;  // the multiply table (256 x 256)
     int* inStep = nullptr;
@@ -98,7 +98,7 @@ public:
     void PresentAll() { Present(0, 0, 1280, 720, 0, 0); }
 
     // Runner's part: the central object's loans (before Exec).
-    void SetCentral(const ModeCentral& central);
+    void SetContext(const ModeContext& context);
     // Exec's common start: window, screen, key manager and hook list stored, the hook added.
     // False (nothing stored) when the close was requested.
     bool Attach(const SurfaceDesc& screen, platform::CWindow* window, platform::CKeyManager* keys,
@@ -139,7 +139,7 @@ protected:
         int m_saved = 0;
     };
 
-    ModeCentral m_central;
+    ModeContext m_context;
 };
 
 // The modes' font: the glyph renderer's font with the mode's own height (and weight) in

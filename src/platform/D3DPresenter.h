@@ -29,6 +29,8 @@ public:
     void Release();
 
     bool IsReady() const { return m_ready; }
+    // The renderer was reset since the last present: the next one sends the whole picture.
+    bool NeedsFullUpload() const { return m_fullUpload; }
     // The destination rectangle in client coordinates.
     Rect DestRect() const { return m_dest; }
 

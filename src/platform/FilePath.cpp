@@ -1,5 +1,6 @@
 #include "platform/FilePath.h"
 
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -10,7 +11,7 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 size_t FolderEnd(std::string_view s) {
     size_t end = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (platform::IsSjisLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
+        if (platform::IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
             ++i;
             continue;
         }
@@ -23,7 +24,7 @@ size_t FolderEnd(std::string_view s) {
 size_t LastDot(std::string_view s) {
     size_t dot = std::string_view::npos;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (platform::IsSjisLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
+        if (platform::IsCp932Lead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
             ++i;
             continue;
         }
@@ -110,7 +111,7 @@ bool IsBareFileName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (size_t i = 0; i < name.size(); ++i) {
         auto b = static_cast<unsigned char>(name[i]);
-        if (IsSjisLead(b)) {
+        if (IsCp932Lead(b)) {
             if (i + 1 >= name.size()) return false;  // a lead byte without its trail
             ++i;
             continue;

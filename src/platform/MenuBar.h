@@ -44,6 +44,7 @@ public:
     // Draws the bar into 32-bit B, G, R, A pixels of width x kMenuBarHeight at pitch bytes.
     void Render(std::span<uint8_t> pixels, int width, int pitch) const;
     // True when the look changed since the last call (the back end then redraws its strip).
+    bool Changed() const { return m_changed; }
     bool TakeChanged() {
         const bool c = m_changed;
         m_changed = false;

@@ -1,5 +1,6 @@
 #include "platform/PathSplit.h"
 
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 
 namespace platform {
@@ -10,7 +11,7 @@ std::vector<std::string> SplitEnginePath(std::string_view path, bool* absolute) 
     if (absolute) *absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
     for (size_t i = 0; i < path.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(path[i]);
-        if (IsSjisLead(c) && i + 1 < path.size()) {
+        if (IsCp932Lead(c) && i + 1 < path.size()) {
             cur += path[i];
             cur += path[i + 1];
             ++i;

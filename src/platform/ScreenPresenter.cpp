@@ -104,6 +104,9 @@ void ScreenPresenter::PresentScaled(const Rect* rect, const PixelView* pixels) {
         m_rects->TakeRects(r, dst);
     }
     r = Intersect(r, {0, 0, kVirtualW, kVirtualH});
+    // Nothing collected since the last present: the frame on the screen is still the picture
+    // (a repaint or a lost renderer asks with the whole rectangle).
+    if (r.IsEmpty() && !rect && !m_presenter->NeedsFullUpload()) return;
     m_presenter->Present(view, &r);
 }
 

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/Sjis.h"
+
 namespace platform {
 
 namespace {
@@ -30,7 +32,7 @@ std::string Convert(const char* to, const char* from, std::string_view in, size_
         }
         // EILSEQ or EINVAL: skip one unit of input and write '?'.
         size_t skip = 1;
-        if (leadWidth == 2 && IsSjisLead(static_cast<unsigned char>(*src)) && srcLeft >= 2) skip = 2;
+        if (leadWidth == 2 && IsCp932Lead(static_cast<unsigned char>(*src)) && srcLeft >= 2) skip = 2;
         src += skip;
         srcLeft -= skip;
         if (dstLeft == 0) {

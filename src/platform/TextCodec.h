@@ -9,7 +9,4 @@ namespace platform {
 std::string Cp932ToUtf8(std::string_view sjis);
 std::string Utf8ToCp932(std::string_view utf8);
 
-// True when b is a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
-constexpr bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ByteReader.h"
+
 void SaveWordWriter::PutWord(uint32_t w) {
     for (int i = 0; i < 4; ++i) m_bytes.push_back(static_cast<std::byte>((w >> (8 * i)) & 0xFF));
 }
@@ -17,10 +19,9 @@ void SaveWordWriter::PutString(std::string_view s) {
 }
 
 bool SaveWordReader::PeekWord(uint32_t* w) const {
-    if (Left() < 4) return false;
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(ByteAt(m_pos + i)) << (8 * i);
-    *w = v;
+    auto v = platform::ByteReader::U32At(m_data, m_pos);
+    if (!v) return false;
+    *w = *v;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 
 int32_t g_nScreenMode = 0;
@@ -57,7 +58,7 @@ int32_t DefaultCharVoiceVolume(int index) {
 void SetFontFace(std::string_view faceSjis) {
     size_t n = 0;
     while (n < faceSjis.size() && faceSjis[n] != '\0') {
-        size_t step = platform::IsSjisLead(static_cast<unsigned char>(faceSjis[n])) ? 2 : 1;
+        size_t step = platform::IsCp932Lead(static_cast<unsigned char>(faceSjis[n])) ? 2 : 1;
         if (n + step > faceSjis.size() || n + step > kFontFaceSize - 1) break;
         n += step;
     }

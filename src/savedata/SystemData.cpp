@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ByteReader.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
@@ -51,16 +52,9 @@ void Put32(std::vector<std::byte>& b, size_t word, int32_t v) {
     for (int i = 0; i < 4; ++i) b[word * 4 + i] = static_cast<std::byte>((u >> (8 * i)) & 0xFF);
 }
 
-int32_t Get32(std::span<const std::byte> b, size_t word) {
-    uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(b[word * 4 + i]) << (8 * i);
-    return static_cast<int32_t>(u);
-}
-
 // Reads the word into the field when the data holds it whole.
 void Take(std::span<const std::byte> data, size_t word, const Field& f) {
-    if ((word + 1) * 4 > data.size()) return;
-    *f.value = std::clamp(Get32(data, word), f.lo, f.hi);
+    if (auto u = platform::ByteReader::U32At(data, word * 4)) *f.value = std::clamp(static_cast<int32_t>(*u), f.lo, f.hi);
 }
 
 void ShowBox(const char* captionUtf8, const char* textUtf8) {

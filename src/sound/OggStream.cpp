@@ -1,5 +1,8 @@
 #include "sound/OggStream.h"
 
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
 #include <cstdio>
 
 #include "sound/SoundReport.h"
@@ -23,7 +26,7 @@ size_t OggSliceRead(void* buffer, size_t itemSize, size_t itemCount, void* slice
     return done / itemSize;
 }
 
-int OggSliceSeek(void* slice, ogg_int64_t offset, int whence) {
+int OggSliceSeek(void* slice, int64_t offset, int whence) {
     auto& r = static_cast<OggSlice*>(slice)->reader;
     int w = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? 1 : whence == SEEK_END ? 2 : -1;
     if (w < 0) return -1;
@@ -33,6 +36,12 @@ int OggSliceSeek(void* slice, ogg_int64_t offset, int whence) {
 int OggSliceClose(void*) { return 0; }
 
 long OggSliceTell(void* slice) { return static_cast<long>(static_cast<OggSlice*>(slice)->reader.Tell()); }
+
+struct COggStream::Decoder {
+    OggVorbis_File vf{};
+};
+
+COggStream::COggStream() : m_decoder(std::make_unique<Decoder>()) {}
 
 COggStream::~COggStream() {
     std::lock_guard lk(m_lock);
@@ -45,14 +54,14 @@ int COggStream::Open(ArcEntryReader reader, SoundFormat channelFormat) {
     if (!reader) return -1;
     m_slice.reader = std::move(reader);
     const ov_callbacks callbacks{OggSliceRead, OggSliceSeek, OggSliceClose, OggSliceTell};
-    if (ov_open_callbacks(&m_slice, &m_vf, nullptr, 0, callbacks) != 0) {
+    if (ov_open_callbacks(&m_slice, &m_decoder->vf, nullptr, 0, callbacks) != 0) {
         m_slice.reader = {};
         ReportSoundError(kError, "PCMデータのオープンに失敗しました。");
         return -1;
     }
     m_open = true;
-    if (ov_seekable(&m_vf) == 0) ReportSoundError(kError, "seekableではありませんでした。");
-    vorbis_info* vi = ov_info(&m_vf, -1);
+    if (ov_seekable(&m_decoder->vf) == 0) ReportSoundError(kError, "seekableではありませんでした。");
+    vorbis_info* vi = ov_info(&m_decoder->vf, -1);
     if (!vi || vi->channels < 1 || vi->rate < 1) {
         ReportSoundError(kError, "PCM情報が取得できませんでした。");
         CloseLocked();
@@ -68,14 +77,14 @@ int COggStream::Open(ArcEntryReader reader, SoundFormat channelFormat) {
 }
 
 void COggStream::CloseLocked() {
-    if (m_open) ov_clear(&m_vf);
+    if (m_open) ov_clear(&m_decoder->vf);
     m_open = false;
     m_slice.reader = {};
 }
 
 int COggStream::Close() {
     std::lock_guard lk(m_lock);
-    if (m_open && ov_clear(&m_vf) != 0) {
+    if (m_open && ov_clear(&m_decoder->vf) != 0) {
         ReportSoundError(kError, "PCMデータのクローズに失敗しました。");
         return 0;
     }
@@ -97,7 +106,7 @@ uint32_t COggStream::Decode(uint8_t* pcm, uint32_t start, uint32_t want, int64_t
     int bitstream = 0;
     if (m_src == m_dst) {
         while (total < want) {
-            long r = ov_read(&m_vf, reinterpret_cast<char*>(pcm + total), static_cast<int>(want - total), 0, 2, 1, &bitstream);
+            long r = ov_read(&m_decoder->vf, reinterpret_cast<char*>(pcm + total), static_cast<int>(want - total), 0, 2, 1, &bitstream);
             if (r <= 0) {
                 m_eof = r == 0;
                 break;
@@ -114,7 +123,7 @@ uint32_t COggStream::Decode(uint8_t* pcm, uint32_t start, uint32_t want, int64_t
         while (made < outFrames) {
             made += m_conv.Pull(out + made * m_dst.channels, outFrames - made, m_eof);
             if (made == outFrames || m_eof) break;
-            long r = ov_read(&m_vf, reinterpret_cast<char*>(m_scratch.data()),
+            long r = ov_read(&m_decoder->vf, reinterpret_cast<char*>(m_scratch.data()),
                              static_cast<int>(m_scratch.size() * 2 / (2 * srcChannels) * (2 * srcChannels)), 0, 2, 1,
                              &bitstream);
             if (r < 0) break;  // a hole or an error ends this decode early
@@ -137,7 +146,7 @@ uint32_t COggStream::Decode(uint8_t* pcm, uint32_t start, uint32_t want, int64_t
 int COggStream::Seek(int64_t frame) {
     std::lock_guard lk(m_lock);
     int64_t srcFrame = frame * m_src.rate / (m_dst.rate ? m_dst.rate : 1);
-    if (!m_open || ov_pcm_seek(&m_vf, srcFrame) != 0) {
+    if (!m_open || ov_pcm_seek(&m_decoder->vf, srcFrame) != 0) {
         ReportSoundError(kError, "oggデータのシークに失敗しました。");
         return 0;
     }
@@ -152,6 +161,6 @@ bool COggStream::AtEnd() {
     if (!m_open) return true;
     if (m_src != m_dst && m_conv.HasPending()) return false;
     if (m_eof) return true;
-    ogg_int64_t total = ov_pcm_total(&m_vf, -1);
-    return total >= 0 && ov_pcm_tell(&m_vf) >= total;
+    ogg_int64_t total = ov_pcm_total(&m_decoder->vf, -1);
+    return total >= 0 && ov_pcm_tell(&m_decoder->vf) >= total;
 }

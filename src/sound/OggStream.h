@@ -1,8 +1,7 @@
 #pragma once
-#include <vorbis/vorbisfile.h>
-
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,7 +16,7 @@ struct OggSlice {
 };
 
 size_t OggSliceRead(void* buffer, size_t itemSize, size_t itemCount, void* slice);
-int OggSliceSeek(void* slice, ogg_int64_t offset, int whence);
+int OggSliceSeek(void* slice, int64_t offset, int whence);
 int OggSliceClose(void* slice);
 long OggSliceTell(void* slice);
 
@@ -26,7 +25,7 @@ long OggSliceTell(void* slice);
 // libvorbisfile gives it. One lock serialises open, close, decode and seek.
 class COggStream {
 public:
-    COggStream() = default;
+    COggStream();
     ~COggStream();
     COggStream(const COggStream&) = delete;
     COggStream& operator=(const COggStream&) = delete;
@@ -52,7 +51,8 @@ private:
     void CloseLocked();
 
     std::mutex m_lock;
-    OggVorbis_File m_vf{};
+    struct Decoder;  // the libvorbisfile state, kept out of this header
+    std::unique_ptr<Decoder> m_decoder;
     bool m_open = false;
     bool m_eof = false;
     OggSlice m_slice;

@@ -139,17 +139,24 @@ void Cmd_cvoff() { StopVoice(); }
 void Cmd_avi() {}
 void Cmd_movie() {}
 
+std::span<const CommandBinding> SoundCommandTable() {
+    static constexpr CommandBinding kTable[] = {
+        {"cv", &Cmd_cv},
+        {"bgmon", &Cmd_bgmon},
+        {"bgmoff", &Cmd_bgmoff},
+        {"envon", &Cmd_envon},
+        {"envoff", &Cmd_envoff},
+        {"seon", &Cmd_seon},
+        {"seoff", &Cmd_seoff},
+        {"cvon", &Cmd_cvon},
+        {"cvoff", &Cmd_cvoff},
+        {"avi", &Cmd_avi},
+        {"movie", &Cmd_movie},
+    };
+    return kTable;
+}
+
 void InstallSoundCommands() {
-    SetCommandHandler(171, &Cmd_cv);
-    SetCommandHandler(176, &Cmd_bgmon);
-    SetCommandHandler(177, &Cmd_bgmoff);
-    SetCommandHandler(178, &Cmd_envon);
-    SetCommandHandler(179, &Cmd_envoff);
-    SetCommandHandler(180, &Cmd_seon);
-    SetCommandHandler(181, &Cmd_seoff);
-    SetCommandHandler(182, &Cmd_cvon);
-    SetCommandHandler(183, &Cmd_cvoff);
-    SetCommandHandler(184, &Cmd_avi);
-    SetCommandHandler(185, &Cmd_movie);
+    RegisterCommands(SoundCommandTable());
     GetMsgHooks().playVoice = [](std::string_view nameSjis) { OpenSound("cv", nameSjis, 1, 0); };
 }

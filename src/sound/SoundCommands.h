@@ -1,4 +1,5 @@
 #pragma once
+#include "story/script/CommandTable.h"
 
 // The sound and movie script commands: cv, bgmon, bgmoff, envon, envoff, seon, seoff, cvon,
 // cvoff, avi and movie. The movie and AVI players are not part of this program yet: "avi"
@@ -15,6 +16,8 @@ void Cmd_cvoff();
 void Cmd_avi();
 void Cmd_movie();
 
+// The commands of this subsystem by word.
+std::span<const CommandBinding> SoundCommandTable();
 // Registers the commands above and connects the message windows' voice cue (MsgHooks::playVoice)
 // to the opener.
 void InstallSoundCommands();

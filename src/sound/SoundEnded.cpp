@@ -10,7 +10,7 @@ void OnSoundEnded(int channel) {
     if (g_SoundManager.Channel(channel).ended == 1) {
         g_SoundManager.Stop(channel);
         if (channel == SOUND_CH_SE0 && g_nSeState == 3) {
-            EndWait();
+            EndWaitFor(PND_EFFECT);
             return;
         }
     }

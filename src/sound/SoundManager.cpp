@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 #include "savedata/Settings.h"
 #include "sound/SoundEvents.h"
@@ -40,7 +41,7 @@ std::string_view BaseName(std::string_view path) {
     size_t start = 0;
     for (size_t i = 0; i < path.size(); ++i) {
         unsigned char b = static_cast<unsigned char>(path[i]);
-        if (platform::IsSjisLead(b) && i + 1 < path.size()) {
+        if (platform::IsCp932Lead(b) && i + 1 < path.size()) {
             ++i;
             continue;
         }

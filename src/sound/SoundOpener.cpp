@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "app/AppBase.h"
-#include "app/IxaBase.h"
 #include "archive/ArcGlobals.h"
 #include "archive/CArc.h"
+#include "central/Central.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
@@ -45,7 +45,7 @@ Kind KindOf(std::string_view kind) {
 std::string_view CutName(std::string_view name, size_t max) {
     size_t n = 0;
     while (n < name.size()) {
-        size_t len = platform::IsSjisLead(static_cast<unsigned char>(name[n])) && n + 1 < name.size() ? 2 : 1;
+        size_t len = platform::IsCp932Lead(static_cast<unsigned char>(name[n])) && n + 1 < name.size() ? 2 : 1;
         if (n + len > max) break;
         n += len;
     }
@@ -66,8 +66,8 @@ bool LooseFileExists(const std::string& path) {
 
 CArc* VoiceArchive() {
     if (s_voiceArchive) return s_voiceArchive;
-    CIxaBase* ixa = Ixa();
-    return ixa ? &ixa->m_ArcCv : nullptr;
+    ICentral* central = Central();
+    return central ? central->VoiceArchive() : nullptr;
 }
 
 // The script waits for effect slot 0 when it was started in the waiting mode and really plays.
@@ -88,7 +88,7 @@ void StopSoundChannel(int channel) {
     CSoundChannel& c = g_SoundManager.Channel(channel);
     // A voice marked finished has its voice-timed sprite parts reset by the stop.
     if (channel == SOUND_CH_VOICE && !c.name.empty()) c.ended = 1;
-    if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !c.name.empty()) EndWait();
+    if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !c.name.empty()) EndWaitFor(PND_EFFECT);
     g_SoundManager.Stop(channel);
 }
 
@@ -149,8 +149,8 @@ int OpenSound(std::string_view kindWord, std::string_view givenName, int mode, i
     const size_t limit = hasExtension ? 31 : 27;
     std::string name(givenName);
     if (name.size() > limit) {
-        ShowErrorMessage(platform::Utf8ToCp932("ファイル名の指定が長すぎます\n「 ") + name +
-                         platform::Utf8ToCp932(" 」"));
+        ShowEngineError(platform::Utf8ToCp932("ファイル名の指定が長すぎます\n「 ") + name +
+                        platform::Utf8ToCp932(" 」"));
         name = std::string(CutName(name, limit));
     }
     const std::string oggName = hasExtension ? name : name + ".ogg";

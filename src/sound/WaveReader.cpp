@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ByteReader.h"
+
 namespace {
-uint32_t Le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+using platform::ByteReader;
 constexpr size_t kRawFrames = 4096;
+// The chunk size after a chunk's four-letter name.
+uint32_t ChunkSize(const uint8_t (&ck)[8]) { return *ByteReader::U32At(std::span<const uint8_t>(ck), 4); }
 }  // namespace
 
 int CWaveReader::OpenWaveFile(ArcEntryReader reader, SoundFormat channelFormat) {
@@ -51,17 +54,19 @@ int CWaveReader::ReadWaveFormat() {
     while (off + 8 <= m_riffEnd) {
         uint8_t ck[8];
         if (!ReadAt(off, ck, sizeof ck)) return kNotWave;
-        uint32_t size = Le32(ck + 4);
+        uint32_t size = ChunkSize(ck);
         if (std::memcmp(ck, "fmt ", 4) == 0) {
             uint8_t fmt[40] = {};
             if (size < 16 || !ReadAt(off + 8, fmt, std::min<uint32_t>(size, sizeof fmt))) return kNotWave;
-            uint16_t tag = Le16(fmt);
+            ByteReader r{std::span<const uint8_t>(fmt)};
+            uint16_t tag = r.U16();
+            uint16_t channels = r.U16();
+            uint32_t rate = r.U32();
+            r.Skip(4);  // bytes per second
+            uint16_t blockAlign = r.U16();
+            uint16_t bits = r.U16();
             // The extensible layout names its coding in the first word of its sub-format.
-            if (tag == 0xFFFE) tag = size >= 40 ? Le16(fmt + 24) : 0;
-            uint16_t channels = Le16(fmt + 2);
-            uint32_t rate = Le32(fmt + 4);
-            uint16_t blockAlign = Le16(fmt + 12);
-            uint16_t bits = Le16(fmt + 14);
+            if (tag == 0xFFFE) tag = size >= 40 ? *ByteReader::U16At(std::span<const uint8_t>(fmt), 24) : 0;
             if (channels == 0 || rate == 0) return kNotWave;
             if (tag != 1 || (bits != 8 && bits != 16 && bits != 24 && bits != 32) || blockAlign != channels * bits / 8)
                 return kUnsupported;
@@ -79,7 +84,7 @@ int CWaveReader::SeekWaveData() {
     while (off + 8 <= m_riffEnd) {
         uint8_t ck[8];
         if (!ReadAt(off, ck, sizeof ck)) return -1;
-        uint32_t size = Le32(ck + 4);
+        uint32_t size = ChunkSize(ck);
         if (std::memcmp(ck, "data", 4) == 0) {
             uint64_t start = off + 8;
             uint64_t have = std::min<uint64_t>(size, m_riffEnd - start);
@@ -112,13 +117,14 @@ bool CWaveReader::Refill() {
     size_t bytes = ReadRaw(m_raw.data(), m_raw.size());
     size_t frames = bytes / m_src.BlockAlign();
     size_t samples = frames * m_src.channels;
-    const uint8_t* p = m_raw.data();
+    // Wider samples keep their top sixteen bits.
+    ByteReader r{std::span<const uint8_t>(m_raw.data(), bytes)};
     for (size_t i = 0; i < samples; ++i) {
         switch (m_src.bits) {
-            case 8: m_frames[i] = static_cast<int16_t>((p[0] - 128) * 256); p += 1; break;
-            case 16: m_frames[i] = static_cast<int16_t>(Le16(p)); p += 2; break;
-            case 24: m_frames[i] = static_cast<int16_t>(Le16(p + 1)); p += 3; break;
-            default: m_frames[i] = static_cast<int16_t>(Le16(p + 2)); p += 4; break;
+            case 8: m_frames[i] = static_cast<int16_t>((r.U8() - 128) * 256); break;
+            case 16: m_frames[i] = static_cast<int16_t>(r.U16()); break;
+            case 24: r.Skip(1); m_frames[i] = static_cast<int16_t>(r.U16()); break;
+            default: r.Skip(2); m_frames[i] = static_cast<int16_t>(r.U16()); break;
         }
     }
     m_conv.Push(m_frames.data(), frames);

@@ -10,7 +10,7 @@
 #include "ImageEncode.h"
 #include "app/AppBase.h"
 #include "app/AppMain.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "app/SingleInstance.h"
 #include "platform/Input.h"
@@ -18,6 +18,7 @@
 #include "platform/Window.h"
 #include "savedata/Settings.h"
 #include "story/script/ScriptModes.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/WaitState.h"
@@ -326,13 +327,13 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
     EXPECT_EQ(fs::file_size(game / "save" / "system.dat"), 1292u);
     // The global the script set is in global.dat.
-    ResetScriptTables();
+    ResetScriptEngineState();
     LoadGlobalVars();
     const ScriptNode* answer = g_pGlobals.Find("answer");
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->m_cType, '%');
     EXPECT_EQ(answer->GetInt(), 42);
-    ResetScriptTables();
+    ResetScriptEngineState();
     EXPECT_FALSE(display.IsWindowOpen());
 }
 

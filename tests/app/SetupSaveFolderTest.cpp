@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "support/ServicesScope.h"
 

@@ -26,7 +26,9 @@
 #include "story/present/MsgCommands.h"
 #include "sound/WaveReader.h"
 #include "story/script/ScriptLoader.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 namespace fs = std::filesystem;
@@ -56,7 +58,6 @@ protected:
             ASSERT_TRUE(fs::exists(p)) << p << " is missing: the build assembles the demo game there";
             env.files.AddFile(name, ReadNative(p));
         }
-        ResetArcGlobals();
         ASSERT_EQ(grp.Open("GRP.AOS"), 1);
         ASSERT_EQ(scr.Open("SCR.AOS"), 1);
         ASSERT_EQ(bgm.Open("BGM.AOS"), 1);
@@ -66,10 +67,6 @@ protected:
         g_pArcBgm = &bgm;
         g_pArcSe = &se;
     }
-    void TearDown() override {
-        ResetArcGlobals();
-        ResetScriptTables();
-    }
 
     std::vector<std::string> BoxTexts() const {
         std::vector<std::string> out;
@@ -78,6 +75,7 @@ protected:
     }
 
     ServicesScope env;
+    testing_support::EngineStateScope engine;
     CArc grp, scr, bgm, se;
 };
 
@@ -108,7 +106,7 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
         {"GRP", {"ld_logo.bmp", "ld_logo2.bmp", "namewnd1.abm", "namecell1.bmp", "msgcell1.bmp", "bg_title.bmp",
                  "bg_hill.bmp", "bg_room.bmp", "bg_past.bmp", "bg_night.cmp", "ch_akari1.abm", "ch_akari2.abm",
                  "ch_saku1.abm", "ch_neko.abm", "fx_glow.abm", "fx_shade.abm", "wnd_frame.abm", "wnd_fp.abm",
-                 "wnd_pp.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
+                 "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm", "cfini_yn.abm"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
         {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
@@ -143,7 +141,7 @@ TEST_F(DemoArchives, ScriptsUnpackToShiftJisWithCrLfAndLoad) {
         EXPECT_TRUE(text.ends_with("::END\r\n"));
         EXPECT_EQ(platform::Utf8ToCp932(platform::Cp932ToUtf8(text)), text);
 
-        ResetScriptTables();
+        ResetScriptEngineState();
         LoadScript(name, "START");
         EXPECT_EQ(env.boxes.Count(), 0u) << ::testing::PrintToString(BoxTexts());
         ASSERT_NE(g_pLabels.Find("START"), nullptr);
@@ -192,7 +190,6 @@ TEST_F(DemoArchives, StoryPlaysThroughEveryBranchToTheTitle) {
 // frame, prompt icons and six system buttons, and the backlog window's size, all without a
 // message.
 TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
-    MsgResetGlobals();
     MsgCreateBacklogWindow();
     tools::ScriptRunOptions options;
     options.forwardBoxes = false;
@@ -220,11 +217,10 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
         actions.emplace_back(b->Action());
         EXPECT_EQ(b->m_BtnImage.height, 78);
     }
-    EXPECT_EQ(actions, (std::vector<std::string>{"savemenu", "loadmenu", "calllog", "startskip", "automode", "config"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config"}));
     ASSERT_NE(g_apBacklogWindow, nullptr);
     EXPECT_EQ(g_apBacklogWindow->m_nWidth, 1280);
     EXPECT_EQ(g_apBacklogWindow->m_nHeight, 720);
-    MsgResetGlobals();
 }
 
 TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
@@ -241,7 +237,8 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
         {"namecell1", 24, 304, 48, 0},   {"msgcell1", 24, 32, 32, 0},    {"wnd_fp", 32, 24, 192, 0},
         {"wnd_pp", 32, 24, 192, 0},      {"btn_save", 32, 84, 78, 0},    {"btn_load", 32, 84, 78, 0},
         {"btn_log", 32, 84, 78, 0},      {"btn_skip", 32, 84, 78, 0},    {"btn_auto", 32, 84, 78, 0},
-        {"btn_config", 32, 84, 78, 0},   {"rule01", 8, 1280, 720, kGrpKindRule},
+        {"btn_config", 32, 84, 78, 0},   {"btn_qsave", 32, 84, 78, 0},  {"btn_qload", 32, 84, 78, 0},
+        {"rule01", 8, 1280, 720, kGrpKindRule},
     };
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);

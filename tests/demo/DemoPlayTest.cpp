@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +14,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "PngIo.h"
 #include "app/AppBase.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
@@ -28,6 +30,8 @@
 #include "story/present/ChoiceTable.h"
 #include "story/present/Choices.h"
 #include "story/present/MessageWindow.h"
+#include "story/present/MsgPlate.h"
+#include "story/present/TextState.h"
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
@@ -115,12 +119,13 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x0dad208a336d44ecull},        // the title's first menu
-    {"first-page", 0xccb0709fad3d1e5full},   // the first page of the story
-    {"first-choice", 0x838cc44a51e96f51ull}, // the story's first choice, the first branch under the cursor
-    {"ending", 0xae37225ce2ce8067ull},       // the last page of the first play
-    {"title-again", 0x580ac38198e24818ull},  // the title's menu after the ending, with its added line
-    {"quit-box", 0x77d2a89aeb4d33baull},     // the yes/no box of おわる, faded in
+    {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
+    {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
+    {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
+    {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
+    {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
+    {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
+    {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
 };
 
 // The turns of one play-through and what it saw.
@@ -242,10 +247,47 @@ protected:
         };
     }
 
+    // A yes/no box, once it has faded in: the player moves onto "yes" (which lights up), looks
+    // at the picture (checkpoint, when named) and clicks.
+    void AnswerYesNoBox(const char* checkpoint, bool* answered) {
+        *answered = false;
+        auto onYes = std::make_shared<bool>(false);
+        WatchStillPictures([this, checkpoint, answered, onYes] {
+            if (*answered || !Ixa()->m_bMsgBoxOpen) return;
+            if (!*onYes) {
+                *onYes = true;
+                input.SetCursorPos(g_App.VirtualToClient({576, 410}));
+                return;
+            }
+            *answered = true;
+            ++boxAnswers;
+            if (checkpoint) CheckPicture(checkpoint, scope.display.Presented());
+            input.HoldButton(0, kHoldMs);
+        });
+    }
+
     // The presented picture at a fixed point: its hash against the stored one.
     void Check(const char* name) {
         Turns(kSettleTurns);
         CheckPicture(name, scope.display.Presented());
+    }
+    // The picture as PNG in the shots folder, written aside and renamed, so parallel runs never
+    // leave a half-written picture.
+    void WriteShot(const char* name, const std::vector<uint8_t>& picture) {
+        const char* dir = std::getenv("IXA_DEMO_SHOTS");
+        fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
+                       (std::string(name) + ".png");
+        fs::create_directories(out.parent_path());
+        tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
+        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+        fs::path part = out;
+        part += "." + std::to_string(::getpid());
+        std::string error;
+        EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
+        std::error_code ec;
+        fs::rename(part, out, ec);
+        EXPECT_FALSE(ec) << ec.message();
+        std::printf("picture %s (%s) written to %s\n", name, HashText(PictureHash(picture)).c_str(), out.c_str());
     }
     void CheckPicture(const char* name, const std::vector<uint8_t>& picture) {
         uint64_t h = PictureHash(picture);
@@ -257,24 +299,86 @@ protected:
         const char* dir = std::getenv("IXA_DEMO_SHOTS");
         const bool pinned = c->hash != 0;
         const bool mismatch = pinned && c->hash != h;
-        if (mismatch || !pinned || dir) {
-            fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
-                           (std::string(name) + ".png");
-            fs::create_directories(out.parent_path());
-            tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
-            for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-            // Written aside and renamed, so parallel runs never leave a half-written picture.
-            fs::path part = out;
-            part += "." + std::to_string(::getpid());
-            std::string error;
-            EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
-            std::error_code ec;
-            fs::rename(part, out, ec);
-            EXPECT_FALSE(ec) << ec.message();
-            std::printf("picture %s (%s) written to %s\n", name, HashText(h).c_str(), out.c_str());
-        }
+        if (mismatch || !pinned || dir) WriteShot(name, picture);
         if (!pinned) std::printf("picture %s: hash %s (NOT PINNED: recorded only)\n", name, HashText(h).c_str());
         EXPECT_FALSE(mismatch) << "picture " << name << ": hash " << HashText(h) << ", stored " << HashText(c->hash);
+    }
+
+    // A release of the left button on the current window's system button of that action.
+    void ClickWindowButton(std::string_view action) {
+        const MessageWindow* w = MsgCurrentWindow();
+        ASSERT_NE(w, nullptr);
+        const WindowButton* b = w->m_pButtons.get();
+        while (b && b->Action() != action) b = b->m_pNextButton.get();
+        ASSERT_NE(b, nullptr) << action;
+        input.SetCursorPos(g_App.VirtualToClient({w->m_nX + b->m_BtnImage.x + 10, w->m_nY + b->m_BtnImage.y + 10}));
+        Turns(4);
+        Click();
+        input.SetCursorPos(g_App.VirtualToClient({640, 300}));
+        Turns(kSettleTurns);
+    }
+    // What a page shows and holds: its text, position, the story's variables and the picture.
+    struct PageState {
+        std::string page;
+        int line = 0;
+        std::string vars;
+        uint64_t picture = 0;
+        std::vector<uint8_t> pixels;
+    };
+    PageState CurrentPage() {
+        PageState s;
+        s.page = std::string(PageText());
+        s.line = g_ScriptRoot.m_nLine;
+        for (const char* name : {"trust", "item"}) {
+            const ScriptNode* v = g_ScriptRoot.m_pVars.Find(name);
+            s.vars += v ? (v->m_cType == ST_INT ? std::to_string(v->GetInt()) : std::string(v->GetString())) : "-";
+            s.vars += ";";
+        }
+        s.pixels = scope.display.Presented();
+        // The page-prompt icon animates by the clock: its square is left out.
+        std::vector<uint8_t> still = s.pixels;
+        if (const MessageWindow* w = MsgCurrentWindow()) {
+            const int x0 = w->m_nX + w->m_FPIcon.x, y0 = w->m_nY + w->m_FPIcon.y, side = w->m_FPIcon.width;
+            for (int y = std::max(y0, 0); y < std::min(y0 + side, 720); ++y)
+                for (int x = std::max(x0, 0); x < std::min(x0 + side, 1280); ++x)
+                    std::memset(&still[(static_cast<size_t>(y) * 1280 + x) * 4], 0, 4);
+        }
+        s.picture = PictureHash(still);
+        return s;
+    }
+    // The quick save on a page by its window button, two pages on, the quick load by its button
+    // (yes to the question): the same page, variables and picture as when it was saved.
+    void QuickSaveAndLoad() {
+        ASSERT_EQ(File(), "STORY");
+        const PageState saved = CurrentPage();
+        ClickWindowButton("quicksave");
+        EXPECT_EQ(fs::file_size(game / "save" / "file101.dat") > 0, true);
+        EXPECT_EQ(fs::file_size(game / "save" / "file101c.dat"), 560u * 315u * 4u) << "the thumbnail";
+        EXPECT_EQ(CurrentPage().picture, saved.picture) << "saving changes nothing on the screen";
+        for (int i = 0; i < 2; ++i) {
+            Click();
+            ASSERT_TRUE(UntilPlayer());
+            ASSERT_NE(g_WaitState, PND_SLCT);
+            Turns(kSettleTurns);
+        }
+        ASSERT_NE(CurrentPage().page, saved.page) << "the story went on";
+        bool answered = false;
+        AnswerYesNoBox(quickLoads == 0 ? "load-box" : nullptr, &answered);
+        ClickWindowButton("quickload");
+        input.watcher = nullptr;
+        EXPECT_TRUE(answered) << "the quick load asked with the yes/no box";
+        ASSERT_TRUE(UntilPlayer());
+        Turns(kSettleTurns);
+        const PageState loaded = CurrentPage();
+        EXPECT_EQ(loaded.page, saved.page);
+        EXPECT_EQ(loaded.line, saved.line);
+        EXPECT_EQ(loaded.vars, saved.vars);
+        EXPECT_EQ(HashText(loaded.picture), HashText(saved.picture)) << "the picture of the saved page";
+        if (loaded.picture != saved.picture) {
+            WriteShot("quickload-saved", saved.pixels);
+            WriteShot("quickload-loaded", loaded.pixels);
+        }
+        ++quickLoads;
     }
 
     // From the title's menu through the story to the title's menu again.
@@ -318,6 +422,7 @@ protected:
             Turns(kSettleTurns);
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
+                if (rec.pages == 1) QuickSaveAndLoad();
                 lastPage = scope.display.Presented();
             }
             // Pages are turned by the left button and by Enter in turn.
@@ -330,6 +435,7 @@ protected:
     static constexpr int kSettleTurns = 8;
     static constexpr int kTurnLimit = 200000;
 
+    int boxAnswers = 0;
     size_t m_lastShown = 0;
     uint32_t m_shownAt = 0;
     bool m_stillSeen = false;
@@ -340,6 +446,7 @@ protected:
     testing_support::FakeFontEngine fonts;
     std::optional<platform::PosixFileSystem> files;
     int turns = 0;
+    int quickLoads = 0;
     std::map<std::string, uint64_t> seen;
     std::vector<uint8_t> lastPage;
 };
@@ -399,23 +506,13 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
 
 
     // おわる, and yes in the yes/no box once it has faded in.
-    // The player first moves onto "yes" (which lights up) and clicks once it shows.
-    bool onYes = false, answered = false;
-    WatchStillPictures([&] {
-        if (answered || !Ixa()->m_bMsgBoxOpen) return;
-        if (!onYes) {
-            onYes = true;
-            input.SetCursorPos(g_App.VirtualToClient({576, 410}));
-            return;
-        }
-        answered = true;
-        CheckPicture("quit-box", scope.display.Presented());
-        input.HoldButton(0, kHoldMs);
-    });
+    bool answered = false;
+    AnswerYesNoBox("quit-box", &answered);
     ChooseByMouse(1);
     for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
     ASSERT_TRUE(Quit()) << "the game ends after the close question";
     EXPECT_TRUE(answered) << "the close question was the yes/no box";
+    EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
     for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
@@ -424,7 +521,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
 
     auto boxes = scope.boxes.Boxes();
     for (const auto& b : boxes) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
-    EXPECT_TRUE(boxes.empty()) << "no plain message box: the question was the yes/no box";
+    EXPECT_EQ(quickLoads, 1);
+    EXPECT_TRUE(boxes.empty()) << "no plain message box: every question was the yes/no box";
     for (const auto& b : boxes) {
         EXPECT_EQ(b.caption.find("デバッグ"), std::string::npos) << b.text;
         EXPECT_EQ(b.caption.find("エラー"), std::string::npos) << b.text;

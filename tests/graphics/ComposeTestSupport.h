@@ -17,6 +17,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 #include "support/ServicesScope.h"
 
@@ -109,7 +110,6 @@ protected:
         platform::Services s = platform::GetServices();
         s.fonts = &fonts;
         platform::SetServices(s);
-        VS_ResetGlobals();
         g_pvsScreen = VS_Create();
         g_pvsPrev = VS_Create();
         g_pvsScene = VS_Create();
@@ -118,22 +118,12 @@ protected:
         VS_InitViews(g_pvsScreen, g_pvsScene);
         InitMulDivTable();
         SetProcessMmxFlag(&mmx);
-        ResetSpriteSlots();
-        ResetComposeHooks();
-        ResetSettings();
     }
-    void TearDown() override {
-        ResetComposeHooks();
-        ResetSpriteSlots();
-        ResetSettings();
-        SetProcessMmxFlag(nullptr);
-        FreeMulDivTable();
-        CAntiFont::StaticExit();
-        VS_ResetGlobals();
-    }
+    void TearDown() override { FreeMulDivTable(); }
 
     testing_support::ServicesScope services;
     testing_support::FakeFontEngine fonts;
+    testing_support::EngineStateScope engine;
     int mmx = 1;
 };
 

@@ -8,6 +8,7 @@
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 namespace {
@@ -20,20 +21,13 @@ std::vector<std::byte> B(std::string_view s) {
 
 class SaveFilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetScriptTables();
-        ResetInterpreter();
-        scope.files.AddDirectory("save");
-    }
-    void TearDown() override {
-        ResetScriptTables();
-        ResetInterpreter();
-    }
+    void SetUp() override { scope.files.AddDirectory("save"); }
     size_t FileSize(const char* path) {
         auto f = scope.files.Get(path);
         return f ? f->size() : static_cast<size_t>(-1);
     }
     testing_support::ServicesScope scope;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(SaveFilesTest, MissingGlobalFileBecomesTheEndWordAndReadsEmpty) {

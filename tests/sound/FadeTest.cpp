@@ -77,7 +77,7 @@ TEST_F(FadeTest, FadeEndingBehindTheBacklogReleasesOnlyTheFadeWait) {
         EXPECT_TRUE(Ch(SOUND_CH_BGM).name.empty());
         EXPECT_EQ(g_WaitState, c.waitAfter);
         EXPECT_EQ(g_nSavedWaitState, c.keptAfter);
-        ResetWaitState();
+        g_WaitState = g_nSavedWaitState = PND_NONE;
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(FadeTest, PlayingAgainCancelsARunningFade) {
     scope.clock.Advance(500);
     Tick();
     ASSERT_EQ(Ch(SOUND_CH_BGM).attenuation, 80);
-    ResetWaitState();
+    g_WaitState = g_nSavedWaitState = PND_NONE;
     // "bgmon" with the name of the fading music does nothing; a save being loaded starts it
     // again through the opener.
     Run("bgmon", "(\"bgm01\", 0)");

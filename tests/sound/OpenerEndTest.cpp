@@ -13,6 +13,11 @@ TEST_F(OpenerTest, PlayedOutWaitingEffectReleasesTheScript) {
         {"waiting", PND_EFFECT, PND_NONE, PND_NONE, PND_NONE},
         // The backlog stays open; the effect is no longer waited for once it closes.
         {"backlog shown", PND_BACKLOG, PND_EFFECT, PND_BACKLOG, PND_NONE},
+        // Its wait was ended by something else and the story went on: the end of the sound
+        // leaves the wait that stands now (the next page's click wait) alone.
+        {"page wait", PND_FPROMPT, PND_NONE, PND_FPROMPT, PND_NONE},
+        {"paragraph wait in the backlog", PND_BACKLOG, PND_PPROMPT, PND_BACKLOG, PND_PPROMPT},
+        {"timed wait", PND_WAIT, PND_NONE, PND_WAIT, PND_NONE},
     };
     Add("se\\chime.wav", EffectWav());
     for (const Case& c : cases) {

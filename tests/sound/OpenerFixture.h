@@ -35,23 +35,8 @@ class OpenerTest : public SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        ResetAll();
         g_ScriptRoot.m_pVars.AddString("bgm", "");
         InstallSoundCommands();
-    }
-    void TearDown() override {
-        g_SoundManager.Release();
-        ResetAll();
-        SoundTest::TearDown();
-    }
-    static void ResetAll() {
-        ResetScriptTables();
-        ResetCommandTable();
-        ResetWaitState();
-        ResetScriptModes();
-        ResetMsgHooks();
-        ResetSoundOpener();
-        ResetArcGlobals();
     }
 
     // Builds an archive file of those entries, opens it into arc.

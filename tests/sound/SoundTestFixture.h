@@ -7,6 +7,7 @@
 #include "platform/Services.h"
 #include "savedata/Settings.h"
 #include "sound/SoundManager.h"
+#include "support/EngineStateScope.h"
 #include "support/ManualAudioDevice.h"
 #include "support/ServicesScope.h"
 #include "support/SoundFixtures.h"
@@ -29,9 +30,7 @@ protected:
         platform::Services s = platform::GetServices();
         s.audio = &device;
         platform::SetServices(s);
-        ResetSoundGlobals();
         // Full level everywhere, so samples can be compared exactly.
-        ResetSettings();
         g_nBgmVolume = g_nVoiceVolume = g_nSeVolume = 0;
         g_anCharVoiceVolume.fill(0);
         events.now = [this] { return device.FramesRendered(); };
@@ -39,11 +38,7 @@ protected:
         device.Capture(true);
         ASSERT_EQ(g_SoundManager.Init(&events), 1);
     }
-    void TearDown() override {
-        g_SoundManager.Release();
-        ResetSoundGlobals();
-        ResetSettings();
-    }
+    void TearDown() override { g_SoundManager.Release(); }
     void Add(std::string_view path, std::vector<std::byte> data) { scope.files.AddFile(path, std::move(data)); }
     // Left samples of the captured output between two device frames.
     std::vector<int16_t> Left(uint64_t from, uint64_t to) const {
@@ -61,6 +56,7 @@ protected:
     testing_support::ServicesScope scope;
     testing_support::ManualAudioDevice device;
     testing_support::RecordingSoundEvents events;
+    testing_support::EngineStateScope engine;
 };
 
 }  // namespace sound_test

@@ -247,6 +247,26 @@ TEST_F(ScreenTest, ScaledPresentUploadsOnlyTheChangedRectangleClipped) {
     EXPECT_EQ(env.display.uploads.back(), small);
 }
 
+TEST_F(ScreenTest, AScaledTurnWithNothingChangedPresentsNothing) {
+    screen.SetScreenMode(SCREEN_FULL_SCALED);
+    env.display.presents.clear();
+    for (int i = 0; i < 5; ++i) screen.PresentScaled();
+    EXPECT_TRUE(env.display.presents.empty());
+    screen.UpdateRect(100, 50, 20, 10, 100, 50);
+    screen.PresentScaled();
+    screen.PresentScaled();
+    EXPECT_EQ(env.display.presents.size(), 1u);
+    // After a lost renderer the next turn shows the whole picture even with nothing collected.
+    env.display.LoseDevice();
+    screen.UpdateRect(0, 0, 16, 16, 0, 0);
+    screen.PresentScaled();
+    EXPECT_EQ(env.display.resets, 1);
+    const size_t before = env.display.presents.size();
+    screen.PresentScaled();
+    EXPECT_EQ(env.display.presents.size(), before + 1);
+    EXPECT_EQ(env.display.uploads.back(), (Rect{0, 0, 1280, 720}));
+}
+
 TEST_F(ScreenTest, ALostRendererIsResetAndTheNextPresentShowsTheWholePicture) {
     screen.SetScreenMode(SCREEN_FULL_SCALED);
     const Rect all{0, 0, 1280, 720};

@@ -94,6 +94,45 @@ TEST_F(SdlSmoke, ADirtyRedrawShowsWhatAFullRedrawShows) {
     }
 }
 
+TEST_F(SdlSmoke, APresentWithNothingNewIsLeftOut) {
+    display.SetMenuShown(true);
+    ASSERT_TRUE(display.CreatePresenter());
+    std::vector<uint8_t> px(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0x40);
+    const PixelView view{px.data(), kVirtualW * 4, kVirtualW, kVirtualH};
+    const PresentLayout whole{{0, 0, kVirtualW, kVirtualH}, false, {}};
+    const Rect part = Rect::FromXYWH(10, 20, 30, 40);
+    PresentLayout dirty = whole;
+    dirty.dirty = part;
+    display.UploadPicture(view, {0, 0, kVirtualW, kVirtualH}, {0, 0});
+    ASSERT_EQ(display.Present(whole), PresentResult::Ok);
+    const uint64_t drawn = display.PresentCount();
+
+    // The same pixels again: the frame on the screen already is the picture.
+    display.UploadPicture(view, part, {part.left, part.top});
+    EXPECT_EQ(display.Present(dirty), PresentResult::Ok);
+    EXPECT_EQ(display.PresentCount(), drawn);
+    // A repaint (no dirty part) always draws; so do a changed pixel, a hovered menu item and
+    // a moved picture.
+    EXPECT_EQ(display.Present(whole), PresentResult::Ok);
+    EXPECT_EQ(display.PresentCount(), drawn + 1);
+    px[(25 * kVirtualW + 15) * 4] = 0x41;
+    display.UploadPicture(view, part, {part.left, part.top});
+    display.Present(dirty);
+    EXPECT_EQ(display.PresentCount(), drawn + 2);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 10;
+    motion.motion.y = kMenuBarHeight / 2;
+    std::vector<Msg> msgs;
+    display.Translate(motion, msgs);
+    display.Present(dirty);
+    EXPECT_EQ(display.PresentCount(), drawn + 3);
+    PresentLayout moved = dirty;
+    moved.dest = Rect::FromXYWH(1, 0, kVirtualW, kVirtualH);
+    display.Present(moved);
+    EXPECT_EQ(display.PresentCount(), drawn + 4);
+}
+
 TEST_F(SdlSmoke, EventsBecomeWindowMessages) {
     display.SetMenuShown(true);
     std::vector<Msg> out;

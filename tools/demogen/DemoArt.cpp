@@ -419,6 +419,8 @@ int main(int argc, char** argv) {
     Write(dir, "msgcell1.bmp", Bmp24(DemoCanvas(32, 32, {12, 16, 40}, 255)));
     Write(dir, "wnd_fp.abm", Abm32(DrawPromptIcon(true)));
     Write(dir, "wnd_pp.abm", Abm32(DrawPromptIcon(false)));
+    Write(dir, "btn_qsave.abm", Abm32(DrawButton("Q.SAVE")));
+    Write(dir, "btn_qload.abm", Abm32(DrawButton("Q.LOAD")));
     Write(dir, "btn_save.abm", Abm32(DrawButton("SAVE")));
     Write(dir, "btn_load.abm", Abm32(DrawButton("LOAD")));
     Write(dir, "btn_log.abm", Abm32(DrawButton("LOG")));

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ByteReader.h"
+
 namespace {
 
 constexpr uint32_t kFirstInternal = 256;
@@ -101,10 +103,7 @@ uint32_t HuffReadByte() {
 uint32_t HuffReadTree() { return HuffReadTreeAt(0); }
 
 uint32_t HuffDeclaredLength(std::span<const std::byte> src) {
-    if (src.size() < 4) return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(src.data());
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return platform::ByteReader::U32At(src, 0).value_or(0);
 }
 
 uint32_t HuffDecode(std::span<const std::byte> src, std::span<std::byte> dst) {

@@ -1,12 +1,31 @@
 #include "platform/sdl/SdlDisplay.h"
 
+#include <SDL.h>
+
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/TextCodec.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace platform {
+
+namespace {
+
+// True when the renderer SDL picks first (or the one the environment names) draws with OpenGL.
+bool RendererWantsOpenGl() {
+    const char* wanted = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    std::string name = wanted ? wanted : "";
+    if (name.empty()) {
+        SDL_RendererInfo info;
+        if (SDL_GetNumRenderDrivers() < 1 || SDL_GetRenderDriverInfo(0, &info) != 0 || !info.name) return false;
+        name = info.name;
+    }
+    return name.rfind("opengl", 0) == 0;
+}
+
+}  // namespace
 
 SdlDisplay::~SdlDisplay() {
     CloseWindow();
@@ -25,8 +44,15 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
     m_placement = placement;
     const std::string title = Cp932ToUtf8(titleSjis);
     const int barH = ClientOriginY();
-    m_window = SDL_CreateWindow(title.c_str(), placement.client.left, placement.client.top - barH, placement.client.Width(),
-                                placement.client.Height() + barH, SDL_WINDOW_HIDDEN | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS));
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS);
+    auto create = [&](Uint32 extra) {
+        return SDL_CreateWindow(title.c_str(), placement.client.left, placement.client.top - barH, placement.client.Width(),
+                                placement.client.Height() + barH, flags | extra);
+    };
+    // A renderer on OpenGL needs an OpenGL window; made without it, SDL would destroy the window
+    // and make it again when the renderer comes. A video driver without OpenGL gets a plain one.
+    if (RendererWantsOpenGl()) m_window = create(SDL_WINDOW_OPENGL);
+    if (!m_window) m_window = create(0);
     if (!m_window) {
         std::fprintf(stderr, "ixa: SDL window: %s\n", SDL_GetError());
         return false;
@@ -125,8 +151,9 @@ bool SdlDisplay::CreateTextures() {
     m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kVirtualW, kVirtualH);
     if (!m_picture) return false;
     // The picture starts black, as a fresh window does.
-    std::vector<uint8_t> black(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0);
-    SDL_UpdateTexture(m_picture, nullptr, black.data(), kVirtualW * 4);
+    m_shown.assign(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0);
+    SDL_UpdateTexture(m_picture, nullptr, m_shown.data(), kVirtualW * 4);
+    m_changed = true;
     m_menuTexture = nullptr;  // made on first draw, at the window's width
     return true;
 }
@@ -166,9 +193,24 @@ bool SdlDisplay::ResetPresenter() {
 
 bool SdlDisplay::UploadPicture(const PixelView& src, const Rect& r, Point dst) {
     if (!m_picture || !src.IsValid() || r.IsEmpty()) return m_picture != nullptr;
-    const SDL_Rect d{dst.x, dst.y, r.Width(), r.Height()};
+    // Only the rows that differ from what the picture holds go to the renderer.
+    const size_t rowBytes = static_cast<size_t>(r.Width()) * 4;
     const uint8_t* p = src.pixels + static_cast<size_t>(r.top) * static_cast<size_t>(src.pitch) + static_cast<size_t>(r.left) * 4;
-    if (SDL_UpdateTexture(m_picture, &d, p, src.pitch) != 0) {
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < r.Height(); ++y) {
+        const uint8_t* from = p + static_cast<size_t>(y) * static_cast<size_t>(src.pitch);
+        uint8_t* to = m_shown.data() + (static_cast<size_t>(dst.y + y) * kVirtualW + static_cast<size_t>(dst.x)) * 4;
+        if (std::memcmp(from, to, rowBytes) == 0) continue;
+        std::memcpy(to, from, rowBytes);
+        if (first < 0) first = y;
+        last = y;
+    }
+    if (first < 0) return true;
+    m_changed = true;
+    const SDL_Rect d{dst.x, dst.y + first, r.Width(), last - first + 1};
+    const uint8_t* rows = m_shown.data() + (static_cast<size_t>(d.y) * kVirtualW + static_cast<size_t>(d.x)) * 4;
+    if (SDL_UpdateTexture(m_picture, &d, rows, kVirtualW * 4) != 0) {
         m_lost = true;
         return false;
     }
@@ -219,9 +261,13 @@ PresentResult SdlDisplay::Present(const PresentLayout& layout) {
     // unscaled drawing is cut this way: the software scaler restarts its filter at a cut edge,
     // which would leave seams, so a stretched picture is always drawn whole.
     const bool unscaled = dest.w == kVirtualW && dest.h == kVirtualH;
-    const bool partial = m_keepsContents && unscaled && m_drawnValid && layout.SamePlacement(m_drawn) && outW == m_drawnW &&
-                         outH == m_drawnH && originY == m_drawnOriginY && m_menuShown == m_drawnMenu &&
-                         !layout.dirty.IsEmpty() && dest.w > 0 && dest.h > 0;
+    const bool unmoved = m_drawnValid && layout.SamePlacement(m_drawn) && outW == m_drawnW && outH == m_drawnH &&
+                         originY == m_drawnOriginY && m_menuShown == m_drawnMenu;
+    // A present of a changed part whose pixels turned out the same as shown, with nothing else
+    // moved, would show the same frame again: it is left out. An empty dirty part (a repaint
+    // after an expose, a mode change) always draws.
+    if (unmoved && !m_changed && !layout.dirty.IsEmpty() && !(m_menuShown && m_menu.Changed())) return PresentResult::Ok;
+    const bool partial = m_keepsContents && unscaled && unmoved && !layout.dirty.IsEmpty() && dest.w > 0 && dest.h > 0;
     bool ok = true;
     if (partial) {
         // The window rectangle the changed part covers, a pixel wider for the filter's reach.
@@ -242,6 +288,8 @@ PresentResult SdlDisplay::Present(const PresentLayout& layout) {
         if (m_menuShown) DrawMenuBar(true);
     }
     SDL_RenderPresent(m_renderer);
+    ++m_presents;
+    m_changed = false;
     m_drawn = layout;
     m_drawnW = outW;
     m_drawnH = outH;

@@ -1,10 +1,14 @@
 #pragma once
-#include <SDL.h>
-
 #include <vector>
 
 #include "platform/Display.h"
 #include "platform/MenuBar.h"
+
+// SDL's types stay opaque here, so the users of this back end need no SDL headers.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
 
 namespace platform {
 
@@ -47,6 +51,8 @@ public:
     int ClientOriginY() const { return m_placement.captioned && m_menuShown ? kMenuBarHeight : 0; }
     // True when a window point lies on the shown menu bar.
     bool IsOnMenuBar(int windowX, int windowY) const;
+    // How many times the window was drawn and shown (the benchmarks read it).
+    uint64_t PresentCount() const { return m_presents; }
     // Turns one SDL event into window messages (public for the tests).
     void Translate(const SDL_Event& e, std::vector<Msg>& out);
 
@@ -68,6 +74,11 @@ private:
     int m_menuPressed = 0;
     std::vector<uint8_t> m_menuPixels;
     bool m_lost = false;
+    // The stored picture as last uploaded, so an upload of unchanged pixels changes nothing and
+    // a present with nothing new (and nothing else moved) is left out.
+    std::vector<uint8_t> m_shown;
+    bool m_changed = true;
+    uint64_t m_presents = 0;
     // What the window shows now, for the partial redraw of renderers that keep their contents.
     bool m_keepsContents = false;
     bool m_drawnValid = false;

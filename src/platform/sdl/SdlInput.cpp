@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlInput.h"
 
+#include <SDL.h>
+
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlKeys.h"
 

@@ -4,11 +4,7 @@
 #include <memory>
 #include <string>
 
-ScriptList g_pBacklog{ScriptIndex::None};
-int32_t g_nBacklogSerial = 0;
-int32_t g_nBacklogLines = 0;
-ScriptNode* g_pBacklogPage = nullptr;
-int32_t g_nBacklogHover = -1;
+#include "platform/Sjis.h"
 
 namespace {
 uint32_t s_epoch = 0;
@@ -54,7 +50,7 @@ bool EndsWithCode(std::string_view text, char lowerLetter) {
     for (size_t i = 0; i < text.size() && text[i] != '\0';) {
         const auto c = static_cast<unsigned char>(text[i]);
         const bool more = i + 1 < text.size() && text[i + 1] != '\0';
-        if (IsSjisLead(c) && more) {
+        if (platform::IsStoryLead(c) && more) {
             code = false;
             i += 2;
         } else if ((c == '\\' || c == '@') && more) {
@@ -89,12 +85,6 @@ void ClearBacklog() {
     g_nBacklogSerial = 0;
     g_pBacklogPage = nullptr;  // it pointed into the freed records
     ++s_epoch;
-}
-
-void ResetBacklog() {
-    ClearBacklog();
-    g_nBacklogHover = -1;
-    SetBacklogVoiceName("");
 }
 
 uint32_t BacklogEpoch() { return s_epoch; }

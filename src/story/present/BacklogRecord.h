@@ -19,15 +19,15 @@ struct BacklogRecord {
 static_assert(sizeof(BacklogRecord) == ScriptNode::kRecordWords * 4, "the record is the node's header words");
 
 // The backlog: record nodes, oldest first, named by the serial number of the entry.
-extern ScriptList g_pBacklog;
-extern int32_t g_nBacklogSerial;  // incremented for every entry
-extern int32_t g_nBacklogLines;   // lines used on the page being filled
+extern ScriptList& g_pBacklog;
+extern int32_t& g_nBacklogSerial; // incremented for every entry
+extern int32_t& g_nBacklogLines;  // lines used on the page being filled
 // The voice attached to the next entry (filled by the text measure of a \c code and by "cvon").
 inline char (&g_szVoiceForBacklog)[kBacklogVoiceSize] = g_szBacklogVoiceName;
 // The first record of the page on display (null while the backlog is closed).
-extern ScriptNode* g_pBacklogPage;
+extern ScriptNode*& g_pBacklogPage;
 // Index within the displayed page of the voiced entry lit under the cursor (-1 none).
-extern int32_t g_nBacklogHover;
+extern int32_t& g_nBacklogHover;
 
 // The header and the text of a record node.
 BacklogRecord BacklogRecordOf(const ScriptNode* node);
@@ -52,7 +52,5 @@ ScriptNode* BacklogPageStartOf(ScriptNode* end);
 // Frees every record and zeroes the line counter and the serial number ("clrbacklog", the
 // return to the title). The display state stays.
 void ClearBacklog();
-// ClearBacklog and the display state (tests and shutdown).
-void ResetBacklog();
 // Changes whenever the records are freed, so that a kept node pointer can be checked.
 uint32_t BacklogEpoch();

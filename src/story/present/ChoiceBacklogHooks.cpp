@@ -1,12 +1,12 @@
 #include "story/present/ChoiceBacklogHooks.h"
 
-#include "app/AppBase.h"
-#include "app/IxaBase.h"
+#include "central/Central.h"
 #include "platform/Msg.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Window.h"
 #include "savedata/Settings.h"
 #include "story/present/BacklogView.h"
+#include "story/present/ChoiceBacklogState.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/MsgInput.h"
 #include "story/present/MsgInputSeams.h"
@@ -17,7 +17,7 @@
 namespace {
 
 ChoiceBacklogHooks s_hooks;
-bool s_menuLocked = false;
+bool& s_menuLocked = g_ChoiceBacklogState.m_bMenuLocked;
 
 constexpr int kMenuBackToTitle = 112;
 
@@ -27,12 +27,12 @@ ChoiceBacklogHooks& GetChoiceBacklogHooks() { return s_hooks; }
 
 void ResetChoiceBacklogHooks() {
     s_hooks = ChoiceBacklogHooks{};
-    s_menuLocked = false;
 }
 
 void CbGlideCursorTo(int x, int y) {
     if (s_hooks.glideCursorTo) return s_hooks.glideCursorTo(x, y);
-    if (platform::ScreenPresenter* screen = g_App.Screen()) screen->GlideCursorTo({x, y});
+    if (ICentral* central = Central())
+        if (platform::ScreenPresenter* screen = central->Screen()) screen->GlideCursorTo({x, y});
 }
 
 void CbStopVoice() {
@@ -52,17 +52,18 @@ void CbRebuildLayers(int hide) {
 
 void CbPostWheel(uint32_t wParam) {
     if (s_hooks.postWheel) return s_hooks.postWheel(wParam);
-    if (CIxaBase* ixa = Ixa(); ixa && ixa->m_hWnd) ixa->m_hWnd->PostMessage(platform::WM_MOUSEWHEEL, wParam, 0);
+    if (ICentral* central = Central(); central && central->Window())
+        central->Window()->PostMessage(platform::WM_MOUSEWHEEL, wParam, 0);
 }
 
 void CbSetMenuLock(bool locked) {
     s_menuLocked = locked;
     if (s_hooks.setMenuLock) return s_hooks.setMenuLock(locked);
-    if (CIxaBase* ixa = Ixa()) {
-        ixa->m_bBacklogMenuLock = locked ? 1 : 0;
-        if (ixa->m_hWnd) {
-            ixa->m_hWnd->EnableMenuItem(kMenuBackToTitle, !locked);
-            ixa->m_hWnd->DrawMenuBar();
+    if (ICentral* central = Central()) {
+        central->BacklogMenuLock() = locked ? 1 : 0;
+        if (platform::CWindow* w = central->Window()) {
+            w->EnableMenuItem(kMenuBackToTitle, !locked);
+            w->DrawMenuBar();
         }
     }
 }

@@ -4,7 +4,8 @@
 
 // What the choices and the backlog need from the central object, the input layer and sound.
 // Each hook left empty has the stated default, which reaches the running program through
-// Ixa() and g_App when they exist and does nothing otherwise, so tests set only what they watch.
+// the installed central object when there is one and does nothing otherwise, so tests set only
+// what they watch.
 struct ChoiceBacklogHooks {
     // Glides the mouse cursor to a point of the picture (CAppBase::GlideCursorTo).
     std::function<void(int x, int y)> glideCursorTo;

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "platform/Sjis.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "story/present/ChoiceBacklogHooks.h"
@@ -40,7 +41,7 @@ void GrowChoice(int index, int step) {
 
 size_t CharLen(std::string_view s, size_t at) {
     const auto c = static_cast<unsigned char>(s[at]);
-    return IsSjisLead(c) && at + 1 < s.size() && s[at + 1] != '\0' ? 2 : 1;
+    return platform::IsStoryLead(c) && at + 1 < s.size() && s[at + 1] != '\0' ? 2 : 1;
 }
 
 // Reads the choices from the first "/" on; true when the selection is complete ("//", or a

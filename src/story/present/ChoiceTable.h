@@ -19,11 +19,8 @@ struct Choice {
 
 // The choice table: 15 slots, no more.
 inline constexpr int kChoiceSlots = 15;
-extern std::array<Choice, kChoiceSlots> g_aChoice;
+extern std::array<Choice, kChoiceSlots>& g_aChoice;
 // Choices of the current selection.
-extern int32_t g_nChoiceCount;
+extern int32_t& g_nChoiceCount;
 // The highlighted choice (-1 none).
-extern int32_t g_nChoiceHighlight;
-
-// Empties the table, the count and the highlight (start-up, tests, shutdown).
-void ResetChoices();
+extern int32_t& g_nChoiceHighlight;

@@ -1,33 +1,19 @@
 #include "story/present/CmdCentral.h"
 
-#include "app/AppBase.h"
-#include "app/AppSeams.h"
-#include "app/IxaBase.h"
+#include "central/AppSeams.h"
+#include "central/Central.h"
 #include "platform/Clock.h"
 #include "platform/KeyManager.h"
 #include "platform/Services.h"
 #include "story/script/ScriptTables.h"
 
-namespace {
-
-struct LocalWords {
-    int saveEnabled = 0;
-    int loadEnabled = 0;
-    int readTextColour = 1;
-    int screenPassKind = 0;
-    int breakStep = 0;
-};
-LocalWords s_local;
-
-}  // namespace
-
-int& CentralSaveEnabled() { return Ixa() ? Ixa()->m_bSaveEnabled : s_local.saveEnabled; }
-int& CentralLoadEnabled() { return Ixa() ? Ixa()->m_bLoadEnabled : s_local.loadEnabled; }
-int& CentralReadTextColour() { return Ixa() ? Ixa()->m_bReadTextColour : s_local.readTextColour; }
-int& CentralScreenPassKind() { return Ixa() ? Ixa()->m_nScreenPassKind : s_local.screenPassKind; }
-int& CentralBreakStep() { return Ixa() ? Ixa()->m_bBreakStep : s_local.breakStep; }
-
-void ResetCmdCentral() { s_local = LocalWords{}; }
+int& CentralSaveEnabled() { return RequireCentral().SaveEnabled(); }
+int& CentralLoadEnabled() { return RequireCentral().LoadEnabled(); }
+int& CentralReadTextColour() { return RequireCentral().ReadTextColour(); }
+int& CentralScreenPassKind() { return RequireCentral().ScreenPassKind(); }
+int& CentralScreenPassState() { return RequireCentral().ScreenPassState(); }
+int& CentralRightClickValue() { return RequireCentral().RightClickValue(); }
+int& CentralBreakStep() { return RequireCentral().BreakStep(); }
 
 void CentralEnableSaveLoad() {
     if (g_nTextMode != 0) return;
@@ -42,14 +28,15 @@ void CentralDisableSaveLoad() {
 }
 
 bool CentralPump() {
-    if (CIxaBase* ixa = Ixa()) return ixa->PumpMessage() != 0;
+    if (ICentral* central = Central()) return central->PumpMessage() != 0;
     platform::Clock().SleepMs(1);
     return true;
 }
 
 bool CentralCtrlHeld() {
-    CIxaBase* ixa = Ixa();
-    return ixa && ixa->m_pKeyManager && ixa->m_pKeyManager->IsKeyDown(0x80) != 0;
+    ICentral* central = Central();
+    platform::CKeyManager* keys = central ? central->KeyManager() : nullptr;
+    return keys && keys->IsKeyDown(0x80) != 0;
 }
 
 void CentralUpdateAndPresent() {
@@ -57,4 +44,6 @@ void CentralUpdateAndPresent() {
     CentralPresent();
 }
 
-void CentralPresent() { g_App.PresentScaled(); }
+void CentralPresent() {
+    if (ICentral* central = Central()) central->PresentScaled();
+}

@@ -1,15 +1,15 @@
 #pragma once
 #include <cstdint>
 
-// The central object's words and services that the sprite commands and the effect queue use.
-// While the program runs they are the central object's (Ixa()); without one (tests, tools) each
-// word lives here, so the commands work on their own. ResetCmdCentral clears the local words.
+// The central object's words and services that the sprite commands and the effect queue use,
+// reached through the installed central object (tests install a fake).
 int& CentralSaveEnabled();      // CIxaBase::m_bSaveEnabled
 int& CentralLoadEnabled();      // CIxaBase::m_bLoadEnabled
 int& CentralReadTextColour();   // CIxaBase::m_bReadTextColour
 int& CentralScreenPassKind();   // CIxaBase::m_nScreenPassKind
+int& CentralScreenPassState();  // CIxaBase::m_nScreenPassState
+int& CentralRightClickValue();  // CIxaBase::m_nRightClickValue
 int& CentralBreakStep();        // CIxaBase::m_bBreakStep
-void ResetCmdCentral();
 
 // The handlers of "saveenable" and "loadenable": saving and loading allowed again, only in text
 // mode 0. The disabling counterpart for the start of an effect.

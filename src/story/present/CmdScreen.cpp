@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeHooks.h"
@@ -130,24 +130,31 @@ void Cmd_filter() {
     if (k == 1 && g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
 }
 
+std::span<const CommandBinding> SpriteCommandTable() {
+    static constexpr CommandBinding kTable[] = {
+        {"spr", &Cmd_spr},
+        {"ch", &Cmd_ch},
+        {"bg", &Cmd_bg},
+        {"fill", &Cmd_fill},
+        {"mono", &Cmd_mono},
+        {"readal", &Cmd_readal},
+        {"chon", &Cmd_chon},
+        {"choff", &Cmd_choff},
+        {"bgon", &Cmd_bgon},
+        {"bgoff", &Cmd_bgoff},
+        {"cgon", &Cmd_cgon},
+        {"cgoff", &Cmd_bgoff},
+        {"anmnum", &Cmd_anmnum},
+        {"raster", &Cmd_raster},
+        {"bmp", &Cmd_bmp},
+        {"fall", &Cmd_fall},
+        {"filter", &Cmd_filter},
+    };
+    return kTable;
+}
+
 void RegisterSpriteCommands() {
-    SetCommandHandler(162, &Cmd_spr);
-    SetCommandHandler(163, &Cmd_ch);
-    SetCommandHandler(164, &Cmd_bg);
-    SetCommandHandler(195, &Cmd_fill);
-    SetCommandHandler(196, &Cmd_mono);
-    SetCommandHandler(209, &Cmd_readal);
-    SetCommandHandler(226, &Cmd_chon);
-    SetCommandHandler(227, &Cmd_choff);
-    SetCommandHandler(228, &Cmd_bgon);
-    SetCommandHandler(229, &Cmd_bgoff);
-    SetCommandHandler(230, &Cmd_cgon);
-    SetCommandHandler(231, &Cmd_bgoff);
-    SetCommandHandler(240, &Cmd_anmnum);
-    SetCommandHandler(250, &Cmd_raster);
-    SetCommandHandler(251, &Cmd_bmp);
-    SetCommandHandler(252, &Cmd_fall);
-    SetCommandHandler(253, &Cmd_filter);
+    RegisterCommands(SpriteCommandTable());
 
     g_GrpLoaderHooks.colorFilterMode = [] { return static_cast<int>(g_nColorFilterMode); };
     g_GrpLoaderHooks.applySpriteColorFilter = [](GrpImage& image) { ApplySpriteColorFilter(image, g_nColorFilterMode); };

@@ -1,7 +1,7 @@
 // Sprite slots, backgrounds, fill, colour filter, read-text switch and graphic output.
 #include <string>
 
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 #include "archive/ArcGlobals.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/engine/GrpImage.h"
@@ -181,5 +181,4 @@ void Cmd_bmp() {
 void ResetSpriteCommands() {
     ResetSpriteSlots();
     ResetSpriteOps();
-    ResetCmdCentral();
 }

@@ -55,7 +55,7 @@ int EndPage() {
     g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
     g_ScriptRoot.m_pTextPos = g_pMessageBuffer;
     g_bFrameDue = 0;
-    EndWait();
+    EndWaitFor(kPageWaits);
     return 0;
 }
 

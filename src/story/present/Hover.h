@@ -6,7 +6,7 @@ class CWindow;
 }
 
 // Whether the menu bar is attached to the main window (full-screen modes follow the cursor).
-extern int32_t g_bMenuShown;
+extern int32_t& g_bMenuShown;
 
 // 0 when the program's window is not the active one; otherwise the cursor in 1280x720
 // coordinates and 1. In the full-screen modes the menu bar of window (when given) shows while
@@ -20,5 +20,3 @@ void MsgOnMouseMove();
 // buttons with their captions, and presents it whole.
 void MsgRecomposeScriptButtons();
 
-// Resets the menu flag (tests, shutdown).
-void ResetHover();

@@ -1,6 +1,6 @@
 #include "story/present/Hover.h"
 
-#include "app/AppBase.h"
+#include "central/Central.h"
 #include "graphics/CUBitBlt.h"
 #include "graphics/VirtualScreen.h"
 #include "platform/Input.h"
@@ -14,10 +14,6 @@
 #include "story/present/MsgInputSeams.h"
 #include "story/present/MsgWindowDraw.h"
 #include "story/script/WaitState.h"
-
-int32_t g_bMenuShown = 0;
-
-void ResetHover() { g_bMenuShown = 0; }
 
 namespace {
 
@@ -128,12 +124,18 @@ void HoverBacklogButtons(int cx, int cy) {
     SeamStoryInput().BacklogHover();
 }
 
+// The cursor in the virtual screen; unmapped without a central object.
+platform::Point ClientToVirtual(platform::Point client) {
+    ICentral* central = Central();
+    return central ? central->ClientToVirtual(client) : client;
+}
+
 }  // namespace
 
 int PollCursorAutoHideMenu(platform::CWindow* window, int& x, int& y) {
     platform::IInput* in = platform::GetServices().input;
     if (!in || !in->HasActiveWindow()) return 0;
-    const platform::Point p = g_App.ClientToVirtual(in->GetCursorPos());
+    const platform::Point p = ClientToVirtual(in->GetCursorPos());
     x = p.x;
     y = p.y;
     FollowMenuBar(window, y);
@@ -143,7 +145,7 @@ int PollCursorAutoHideMenu(platform::CWindow* window, int& x, int& y) {
 bool MsgCursor(int& x, int& y) {
     platform::IInput* in = platform::GetServices().input;
     if (!in || !in->HasActiveWindow()) return false;
-    const platform::Point p = g_App.ClientToVirtual(in->GetCursorPos());
+    const platform::Point p = ClientToVirtual(in->GetCursorPos());
     x = p.x;
     y = p.y;
     return true;
@@ -151,7 +153,8 @@ bool MsgCursor(int& x, int& y) {
 
 void MsgOnMouseMove() {
     int cx = 0, cy = 0;
-    if (!PollCursorAutoHideMenu(g_App.Window(), cx, cy)) return;
+    ICentral* central = Central();
+    if (!PollCursorAutoHideMenu(central ? central->Window() : nullptr, cx, cy)) return;
     const MessageWindow* w = MsgCurrentWindow();
     const uint32_t s = g_WaitState;
     if ((s == PND_PPROMPT || s == PND_FPROMPT || s == PND_SLCT) && w && w->m_nState == WND_SHOWN)

@@ -50,6 +50,11 @@ struct MessageWindow : TextGrid {
     std::unique_ptr<WindowButton> m_pButtons;  // in the order of creation
 
     bool HasFrame() const { return !m_Frame.pixels.empty() && m_Frame.width > 0 && m_Frame.height > 0; }
+    MessageWindow() = default;
+    MessageWindow(const MessageWindow&) = delete;
+    MessageWindow& operator=(const MessageWindow&) = delete;
+    ~MessageWindow() { FreeButtons(); }
+
     // Appends a button at the end of the chain and returns it.
     WindowButton& AppendButton();
     void FreeButtons();
@@ -57,12 +62,12 @@ struct MessageWindow : TextGrid {
 
 // ---- The window tables (MsgGlobals.cpp).
 // The story windows of the last "wnd" creation; g_nCurrentWindow indexes them (-1 none).
-extern std::vector<std::unique_ptr<MessageWindow>> g_apMsgWindow;
-extern int32_t g_nCurrentWindow;
+extern std::vector<std::unique_ptr<MessageWindow>>& g_apMsgWindow;
+extern int32_t& g_nCurrentWindow;
 // The backlog window and its five buttons (BL_BCK, BL_FWD, BL_TOP, BL_BTM, BL_EXT).
 inline constexpr int kBacklogButtonCount = 5;
-extern std::unique_ptr<MessageWindow> g_apBacklogWindow;
-extern std::array<WindowButton, kBacklogButtonCount> g_apBacklogButton;
+extern std::unique_ptr<MessageWindow>& g_apBacklogWindow;
+extern std::array<WindowButton, kBacklogButtonCount>& g_apBacklogButton;
 
 // The window of that index, or null when there is none.
 MessageWindow* MsgWindow(int index);
@@ -74,5 +79,3 @@ void MsgCreateWindows(int count);
 // The backlog window with its defaults and empty buttons (global initialisation).
 void MsgCreateBacklogWindow();
 
-// Frees every window, the backlog window, the page buffer and the text state (tests, shutdown).
-void MsgResetGlobals();

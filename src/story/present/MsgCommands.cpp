@@ -237,11 +237,18 @@ void Cmd_clrbacklog() {
     PageClear();
 }
 
+std::span<const CommandBinding> MessageCommandTable() {
+    static constexpr CommandBinding kTable[] = {
+        {"wnd", &Cmd_wnd},
+        {"wbl", &Cmd_wbl},
+        {"cls", &Cmd_cls},
+        {"clrbacklog", &Cmd_clrbacklog},
+        {"wndon", &Cmd_wndon},
+        {"wndoff", &Cmd_wndoff},
+    };
+    return kTable;
+}
+
 void MsgRegisterCommands() {
-    SetCommandHandler(CommandNumber("wnd"), Cmd_wnd);
-    SetCommandHandler(CommandNumber("wbl"), Cmd_wbl);
-    SetCommandHandler(CommandNumber("cls"), Cmd_cls);
-    SetCommandHandler(CommandNumber("clrbacklog"), Cmd_clrbacklog);
-    SetCommandHandler(CommandNumber("wndon"), Cmd_wndon);
-    SetCommandHandler(CommandNumber("wndoff"), Cmd_wndoff);
+    RegisterCommands(MessageCommandTable());
 }

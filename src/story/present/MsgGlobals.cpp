@@ -4,11 +4,6 @@
 #include "story/present/MsgPlate.h"
 #include "story/present/TextState.h"
 
-std::vector<std::unique_ptr<MessageWindow>> g_apMsgWindow;
-int32_t g_nCurrentWindow = -1;
-std::unique_ptr<MessageWindow> g_apBacklogWindow;
-std::array<WindowButton, kBacklogButtonCount> g_apBacklogButton;
-
 std::string_view WindowButton::Action() const { return {m_szAction, strnlen(m_szAction, sizeof m_szAction)}; }
 
 WindowButton& MessageWindow::AppendButton() {
@@ -36,8 +31,6 @@ void MsgCreateWindows(int count) {
         table.push_back(std::make_unique<MessageWindow>());
         table.back()->m_nState = WND_CLOSED;
     }
-    for (auto& w : g_apMsgWindow)
-        if (w) w->FreeButtons();
     g_apMsgWindow = std::move(table);
     g_nCurrentWindow = 0;
 }
@@ -55,15 +48,4 @@ void MsgCreateBacklogWindow() {
     w->m_nLines = 20;
     g_apBacklogWindow = std::move(w);
     for (auto& b : g_apBacklogButton) b = WindowButton{};
-}
-
-void MsgResetGlobals() {
-    for (auto& w : g_apMsgWindow)
-        if (w) w->FreeButtons();
-    g_apMsgWindow.clear();
-    g_nCurrentWindow = -1;
-    g_apBacklogWindow.reset();
-    for (auto& b : g_apBacklogButton) b = WindowButton{};
-    ResetTextState();
-    MsgFreePlateImages();
 }

@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "graphics/VirtualScreen.h"
 #include "savedata/Settings.h"
 #include "story/present/MessageWindow.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "story/present/Hover.h"
 #include "story/present/MessageWindow.h"
 #include "story/present/MsgHooks.h"

@@ -2,8 +2,7 @@
 
 #include <mutex>
 
-#include "app/AppBase.h"
-#include "app/IxaBase.h"
+#include "central/Central.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/GrpImage.h"
@@ -43,22 +42,26 @@ void IStoryInputSeams::StopSeSlot0() {
 }
 
 void IStoryInputSeams::PostWheel(platform::WPARAM wheel) {
-    if (platform::CWindow* w = g_App.Window()) w->PostMessage(platform::WM_MOUSEWHEEL, wheel, 0);
+    if (ICentral* central = Central())
+        if (platform::CWindow* w = central->Window()) w->PostMessage(platform::WM_MOUSEWHEEL, wheel, 0);
 }
 
 void IStoryInputSeams::MoveCursor(int x, int y) {
-    if (platform::ScreenPresenter* screen = g_App.Screen()) screen->SetCursorVirtualXY(x, y);
+    if (ICentral* central = Central())
+        if (platform::ScreenPresenter* screen = central->Screen()) screen->SetCursorVirtualXY(x, y);
 }
 
 void IStoryInputSeams::PresentWhole() {
     // In the scaled mode the rectangle is collected and presented at once; in the other modes
     // it is copied to the window straight away.
+    ICentral* central = Central();
+    if (!central) return;
     std::lock_guard lock(VS_PresentLock());
-    g_App.UpdateRect(0, 0, 1280, 720, 0, 0);
-    g_App.PresentScaled();
+    central->UpdateRect(0, 0, 1280, 720, 0, 0);
+    central->PresentScaled();
 }
 
 bool IStoryInputSeams::LoadEnabled() {
-    CIxaBase* ixa = Ixa();
-    return ixa && ixa->m_bLoadEnabled != 0;
+    ICentral* central = Central();
+    return central && central->LoadEnabled() != 0;
 }

@@ -14,10 +14,6 @@
 #include "platform/Services.h"
 #include "story/present/MsgTexts.h"
 
-MsgStartupImage g_NameWindow;
-MsgStartupImage g_MsgCell;
-MsgStartupImage g_NameCell;
-
 namespace {
 
 void Report(const char* text) {
@@ -120,8 +116,3 @@ void MsgLoadStartupImages() {
     LoadCellImage(g_NameCell, "namecell1.bmp");
 }
 
-void MsgFreePlateImages() {
-    Free(g_NameWindow);
-    Free(g_MsgCell);
-    Free(g_NameCell);
-}

@@ -22,9 +22,9 @@ struct MsgStartupImage {
     int Height() const { return info.biHeight < 0 ? -info.biHeight : info.biHeight; }
 };
 
-extern MsgStartupImage g_NameWindow;  // "namewnd1.abm", the name plate
-extern MsgStartupImage g_MsgCell;     // "msgcell1.bmp", loaded and never drawn
-extern MsgStartupImage g_NameCell;    // "namecell1.bmp"
+extern MsgStartupImage& g_NameWindow;  // "namewnd1.abm", the name plate
+extern MsgStartupImage& g_MsgCell;     // "msgcell1.bmp", loaded and never drawn
+extern MsgStartupImage& g_NameCell;    // "namecell1.bmp"
 
 // The plate size: the name cell's when it is loaded, else the plate picture's, else 304 x 96.
 int MsgPlateWidth();
@@ -40,4 +40,3 @@ void LoadNamePlateImage();
 void LoadCellImage(MsgStartupImage& cell, std::string_view name);
 // LoadNamePlateImage and both cells.
 void MsgLoadStartupImages();
-void MsgFreePlateImages();

@@ -10,6 +10,7 @@
 #include "story/present/MsgTexts.h"
 #include "story/present/MsgWindowDraw.h"
 #include "story/script/CommandArgs.h"
+#include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
@@ -48,7 +49,7 @@ void FadeLoop(int duration, StepFn&& step) {
         lastUpdate = now;
         int64_t p = duration > 0 ? static_cast<int64_t>(platform::ElapsedMs(now, start)) * 256 / duration : 256;
         const int skip = MsgSkipState();
-        if (skip == 4 || skip == 8 || g_bEffectsOff) p = 256;
+        if (skip == SKIP_CTRL || skip == SKIP_MODE || g_bEffectsOff) p = 256;
         if ((hooks.ctrlHeld && hooks.ctrlHeld()) || p > 255) return;
         step(static_cast<int>(p));
         MsgPublishAll();

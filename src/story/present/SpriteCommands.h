@@ -1,4 +1,5 @@
 #pragma once
+#include "story/script/CommandTable.h"
 
 // The sprite, background and screen-effect commands: the sprite slots (slot 0 the background),
 // the background fill, the colour filter, the read-text switch, graphic output, the animation
@@ -20,6 +21,8 @@ void Cmd_raster();
 void Cmd_fall();
 void Cmd_filter();
 
+// The commands of this subsystem by word.
+std::span<const CommandBinding> SpriteCommandTable();
 // Installs the handlers in the command table and the loader's colour filter and BMP output.
 void RegisterSpriteCommands();
 // The sprite slots, the colour filter, the layer words and the hooks back to their start.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/ArcGlobals.h"
+#include "central/Central.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"

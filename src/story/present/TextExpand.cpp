@@ -1,6 +1,7 @@
 // Rebuilding a stored text line (a loaded save) into the message buffer.
 #include <string>
 
+#include "platform/Sjis.h"
 #include "story/present/MsgHooks.h"
 #include "story/present/TextLayout.h"
 #include "story/present/TextState.h"
@@ -45,11 +46,11 @@ size_t ExpandTextLineInto(std::string_view text, char* out, size_t cap) {
     text = text.substr(0, text.find('\0'));
     auto at = [&](size_t i) -> unsigned char { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; };
     const unsigned char first = at(0);
-    if (!(first == '\\' || first == '@' || first == '[' || IsSjisLead(first))) return w.Finish();
+    if (!(first == '\\' || first == '@' || first == '[' || platform::IsStoryLead(first))) return w.Finish();
     size_t i = 0;
     while (i < text.size()) {
         const unsigned char c = at(i);
-        if (IsSjisLead(c) && i + 1 < text.size()) {
+        if (platform::IsStoryLead(c) && i + 1 < text.size()) {
             w.Put(text.substr(i, 2));
             i += 2;
         } else if (c == '[') {

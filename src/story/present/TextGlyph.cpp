@@ -3,6 +3,7 @@
 
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
+#include "platform/Sjis.h"
 #include "savedata/Settings.h"
 #include "story/present/TextLayout.h"
 #include "story/present/TextState.h"
@@ -22,7 +23,7 @@ void TextOutMono(VirtualScreen* vs, int x, int y, std::string_view cell) {
     static platform::MonoGlyph glyph;
     int penX = x;
     for (size_t i = 0; i < cell.size();) {
-        const bool dbl = IsSjisLead(static_cast<unsigned char>(cell[i])) && i + 1 < cell.size();
+        const bool dbl = platform::IsStoryLead(static_cast<unsigned char>(cell[i])) && i + 1 < cell.size();
         const uint32_t c = dbl ? (uint32_t{static_cast<unsigned char>(cell[i])} << 8 | static_cast<unsigned char>(cell[i + 1]))
                                : static_cast<unsigned char>(cell[i]);
         i += dbl ? 2 : 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/CDrawRect.h"
+#include "platform/Sjis.h"
 #include "savedata/Settings.h"
 #include "story/present/MsgPlate.h"
 #include "story/present/MsgWindowDraw.h"
@@ -80,7 +81,7 @@ std::string_view VoiceIdAt(std::string_view rest, bool forDraw) {
     size_t n = 0;
     while (n < 16 && n < rest.size()) {
         const unsigned char c = At(rest, n);
-        if (c == 0 || IsSjisLead(c) || IsEscape(c)) break;
+        if (c == 0 || platform::IsStoryLead(c) || IsEscape(c)) break;
         if (forDraw && (c == '\r' || c == '\n' || c == '[')) break;
         ++n;
     }

@@ -126,10 +126,17 @@ void Cmd_ud() {
     EffectBegin();
 }
 
+std::span<const CommandBinding> TransitionCommandTable() {
+    static constexpr CommandBinding kTable[] = {
+        {"bout", &Cmd_bout},
+        {"bin", &Cmd_bin},
+        {"wout", &Cmd_wout},
+        {"win", &Cmd_win},
+        {"ud", &Cmd_ud},
+    };
+    return kTable;
+}
+
 void RegisterTransitionCommands() {
-    SetCommandHandler(CommandNumber("bout"), &Cmd_bout);
-    SetCommandHandler(CommandNumber("bin"), &Cmd_bin);
-    SetCommandHandler(CommandNumber("wout"), &Cmd_wout);
-    SetCommandHandler(CommandNumber("win"), &Cmd_win);
-    SetCommandHandler(CommandNumber("ud"), &Cmd_ud);
+    RegisterCommands(TransitionCommandTable());
 }

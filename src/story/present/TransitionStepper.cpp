@@ -91,7 +91,7 @@ int PageEnd(int32_t id) {
     g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
     g_ScriptRoot.m_pTextPos = g_pMessageBuffer;
     g_bFrameDue = 0;
-    EndWait();
+    EndWaitFor(kPageWaits);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "graphics/engine/GrpImage.h"
+#include "story/script/CommandTable.h"
 
 class CBuffer;
 
@@ -39,6 +40,8 @@ struct TransitionProgress {
 };
 extern TransitionProgress g_TransitionProgress;
 
+// The commands of this subsystem by word.
+std::span<const CommandBinding> TransitionCommandTable();
 // The five commands in the command table.
 void RegisterTransitionCommands();
 // The commands and the real transition stepper installed over the queue's stand-in; run after

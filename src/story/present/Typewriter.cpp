@@ -1,3 +1,4 @@
+#include "story/present/MsgState.h"
 #include "story/present/Typewriter.h"
 
 #include <cstring>
@@ -14,6 +15,7 @@
 #include "story/present/MsgWindowDraw.h"
 #include "story/present/TextLayout.h"
 #include "story/present/TextState.h"
+#include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
@@ -22,10 +24,10 @@ namespace {
 
 // The end of the message whose finish was last handled: reaching it again (the interpreter has
 // not yet moved on) must neither log the text twice nor start a second click wait.
-const char* s_pFinishedAt = nullptr;
+const char*& s_pFinishedAt = g_MsgState.m_pFinishedAt;
 
 bool IsEscape(unsigned char c) { return c == '\\' || c == '@'; }
-bool Skipping(int s) { return s == 4 || s == 8; }
+bool Skipping(int s) { return s == SKIP_CTRL || s == SKIP_MODE; }
 
 void AddWindowRect(CDrawRect& dirty, const MessageWindow& w) {
     dirty.AddRect(w.m_nX, w.m_nY, w.m_nX, w.m_nY, w.m_nWidth, w.m_nHeight);
@@ -89,12 +91,12 @@ void TextTypeStep() {
     // 2. Pacing.
     int& skip = MsgSkipState();
     const uint32_t now = platform::Clock().NowMs();
-    if (skip == 0 || skip == 1) {
+    if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) {
         static constexpr uint32_t kCellMs[3] = {90, 45, 16};
         if (g_nTextSpeed >= 0 && g_nTextSpeed <= 2) {
             if (platform::ElapsedMs(now, g_dwLastCharTime) < kCellMs[g_nTextSpeed]) return;
         } else if (g_nTextSpeed == 3) {
-            skip = 2;
+            skip = SKIP_SHOW_REST;
         }
     }
     g_dwLastCharTime = now;
@@ -142,7 +144,7 @@ void TextTypeStep() {
             } else {
                 g_dwPromptIconTime = 0;
                 g_WaitState = PND_PPROMPT;
-                skip = 1;
+                skip = SKIP_NORMAL;
                 AddWindowRect(dirty, *w);
             }
             MsgFrameDue() = 0;
@@ -169,14 +171,14 @@ void TextTypeStep() {
                     ctx.m_pTextPos = p + 2;  // the id is typed as text
                     break;
                 }
-                if (skip <= 2 && g_nTextSpeed >= 0 && g_nTextSpeed <= 3 && hooks.playVoice)
+                if (skip <= SKIP_SHOW_REST && g_nTextSpeed >= 0 && g_nTextSpeed <= 3 && hooks.playVoice)
                     hooks.playVoice(std::string(prefix) + std::string(id));
                 ctx.m_pTextPos = p + 2 + id.size();
             } else if (e == 'n' || e == 'N') {
                 ctx.m_pTextPos = p + 2;
                 GridNewLine(*w);
             } else if (e == 'p' || e == 'P') {
-                if (skip == 0 || skip == 1) {
+                if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) {
                     PlaceIcon(w->m_PPIcon, *w);
                     g_dwPromptIconTime = 0;
                     g_WaitState = PND_PPROMPT;
@@ -221,13 +223,13 @@ void TextTypeStep() {
         }
 
         // One item a step at normal speed; the rest at once while shown whole or skipping.
-        if (skip == 0 || skip == 1) break;
-        if ((skip == 4 || skip == 8) && g_bSkipReadOnly && hooks.currentLineUnread && hooks.currentLineUnread()) {
-            if (skip == 8) {
+        if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) break;
+        if ((skip == SKIP_CTRL || skip == SKIP_MODE) && g_bSkipReadOnly && hooks.currentLineUnread && hooks.currentLineUnread()) {
+            if (skip == SKIP_MODE) {
                 if (hooks.toggleSkip) hooks.toggleSkip();
-                else skip = 1;
+                else skip = SKIP_NORMAL;
             } else {
-                skip = 1;
+                skip = SKIP_NORMAL;
             }
             break;
         }

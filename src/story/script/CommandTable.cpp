@@ -1,6 +1,7 @@
 #include "story/script/CommandTable.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -41,6 +42,13 @@ constexpr NamedCommand kNamed[] = {
     {241, "btnset"},    {242, "btnreset"},  {243, "btnon"},      {244, "btnoff"},    {245, "btnenable"},
     {246, "btndisable"}, {247, "rbtn"},     {248, "ggon"},       {249, "ggoff"},     {250, "raster"},
     {251, "bmp"},       {252, "fall"},      {253, "filter"},
+};
+
+// The named commands that share the do-nothing handler, as "dummy" does.
+constexpr std::string_view kNoopWords[] = {
+    "nop",   "pick",  "insp",   "delp", "swap",  "menu",  "snap",   "set",   "layer", "msg",   "call",
+    "ret",   "save",  "load",   "anm",  "ss",    "bgm",   "env",    "se",    "print", "slct",  "ofs",
+    "scroll", "move", "udwait", "ssset", "ssreset", "sson", "ssoff", "anmon", "anmoff", "anmenable", "anmdisable",
 };
 
 constexpr std::array<const char*, kCommandCount + 1> BuildNames() {
@@ -84,13 +92,33 @@ constexpr std::array<CommandHandler, kCommandCount> AllNoop() {
 
 // Constant-initialised, so registrations made during static initialisation are kept.
 constinit std::array<CommandHandler, kCommandCount> g_apfnCommand = AllNoop();
-int32_t g_nCmdIndex = -1;
 
 void CommandNoop() {}
 
 void SetCommandHandler(int number, CommandHandler fn) {
     if (number < 0 || number >= kCommandCount) return;
     g_apfnCommand[number] = fn ? fn : &CommandNoop;
+}
+
+bool RegisterCommands(std::span<const CommandBinding> table) {
+    bool ok = true;
+    for (const CommandBinding& b : table) {
+        const int number = CommandNumber(b.word);
+        if (number < 0) {
+            std::fprintf(stderr, "ixa: no command word \"%.*s\"\n", static_cast<int>(b.word.size()), b.word.data());
+            ok = false;
+            continue;
+        }
+        SetCommandHandler(number, b.handler);
+    }
+    return ok;
+}
+
+bool IsNoopCommandWord(std::string_view word) {
+    if (word == "dummy") return true;
+    for (std::string_view w : kNoopWords)
+        if (w == word) return true;
+    return false;
 }
 
 int CommandNumber(std::string_view name) {
@@ -102,8 +130,6 @@ int CommandNumber(std::string_view name) {
 
 void ResetCommandTable() {
     for (auto& h : g_apfnCommand) h = &CommandNoop;
-    g_nCmdIndex = -1;
-    ResetCommandArgs();
     s_sceneChanged = 0;
     s_transitionPhase = 0;
     s_pSceneChanged = &s_sceneChanged;

@@ -6,10 +6,16 @@
 
 // The 255 script commands by number. Numbers 0 to 127 read the raw rest of their line,
 // 128 to 254 receive up to ten parsed arguments (g_apArgValue, g_anArgType).
-// Every entry starts with the no-op handler; the subsystems that implement commands
-// register their handlers with SetCommandHandler.
+// Every entry starts with the no-op handler; each subsystem that implements commands lists
+// them by word in one table and registers it with RegisterCommands at start-up.
 
 using CommandHandler = void (*)();
+
+// A command word and its handler, as a subsystem's table lists them.
+struct CommandBinding {
+    std::string_view word;
+    CommandHandler handler;
+};
 
 inline constexpr int kCommandCount = 255;
 inline constexpr int kFirstArgCommand = 128;  // commands from here on take parsed arguments
@@ -19,7 +25,7 @@ inline constexpr size_t kCommandWordSize = 33;  // 32 characters and the termina
 extern const std::array<const char*, kCommandCount + 1> g_apszCommandName;
 extern std::array<CommandHandler, kCommandCount> g_apfnCommand;
 // Number of the command being run, -1 when none.
-extern int32_t g_nCmdIndex;
+extern int32_t& g_nCmdIndex;
 
 // The handler shared by every command without a behaviour of its own.
 void CommandNoop();
@@ -28,8 +34,13 @@ void CommandNoop();
 void SetCommandHandler(int number, CommandHandler fn);
 // The number of a command name (the first entry of that name), or -1.
 int CommandNumber(std::string_view name);
-// Every handler back to the no-op, g_nCmdIndex -1, argument buffers and types cleared,
-// scene-flag targets back to the built-in ones (tests, shutdown).
+// Installs each handler under the number of its word. A word the command table does not list
+// is a fault of the caller's table: it is named on stderr and the result is false.
+bool RegisterCommands(std::span<const CommandBinding> table);
+// True for the words the language defines as doing nothing ("nop", "dummy", "pick" ...).
+bool IsNoopCommandWord(std::string_view word);
+// Every handler back to the no-op, scene-flag targets back to the built-in ones (tests,
+// shutdown).
 void ResetCommandTable();
 
 // The central object's scene words that the word reader writes (m_bSceneChanged,

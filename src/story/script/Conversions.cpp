@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/Sjis.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptTexts.h"
 
@@ -159,7 +160,7 @@ void ToHalfWidth(const char* src, std::span<char> dst) {
     size_t n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(src);
     while (*p && n + 1 < dst.size()) {
-        if (IsLeadByte(*p)) {
+        if (platform::IsStoryLead(*p)) {
             if (p[1] == 0) break;
             int half = HalfWidthOf(static_cast<uint16_t>(p[0] << 8 | p[1]));
             dst[n++] = static_cast<char>(half >= 0 ? half : p[1]);
@@ -176,7 +177,7 @@ void ToFullWidth(const char* src, std::span<char> dst) {
     size_t n = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(src);
     while (*p && n + 2 < dst.size()) {
-        if (IsLeadByte(*p)) {
+        if (platform::IsStoryLead(*p)) {
             if (p[1] == 0) break;
             dst[n++] = static_cast<char>(p[0]);
             dst[n++] = static_cast<char>(p[1]);

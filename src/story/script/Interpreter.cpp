@@ -3,30 +3,26 @@
 #include <cstring>
 
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "savedata/ReadMarks.h"
 #include "story/script/InterpreterInternal.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"
 #include "story/script/ScriptSjis.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
 namespace sa = script_access;
 
-char g_szLabel[kScriptNameSize] = {};
-char g_szSubPos[kScriptNameSize] = {};
 const char* const g_apszKeyword[] = {"jp",  "go",   "jsb",  "gsb", "ret",  "if",   "elif",  "else", "endi",
                                      "sw",  "case", "df",   "ends", "wh",  "cont", "brk",   "endw", "for",
                                      "endf", "do",  "untl", "macro", "endm", ""};
-int32_t g_bStepAgain = 0;
-uint32_t g_dwAutoDeadline = 0;
-int32_t g_nAutoTextChars = 0;
-int32_t g_bScriptHalted = 0;
 
 namespace {
 
-int32_t g_nLinesThisTurn = 0;
+int32_t& g_nLinesThisTurn = g_ScriptState.m_nLinesThisTurn;
 
 // Window selection: a number, an integer variable or a named constant names the window.
 void ExecWindowSelect(ScriptContext* ctx, const char* p) {
@@ -160,7 +156,7 @@ void ExecScriptLine(ScriptContext* ctx) {
 
     const char* text = node->GetString();
     unsigned char c = static_cast<unsigned char>(text[0]);
-    if (c == '\\' || c == '[' || c == '@' || interp::IsLead(c)) {
+    if (c == '\\' || c == '[' || c == '@' || platform::IsStoryLead(c)) {
         interp::ExecTextLine(ctx, text);
     } else if (c == '\0') {
         interp::ExecEmptyLine(ctx);
@@ -201,15 +197,4 @@ void StepBackAfterLoad() {
         root.m_nLine -= 1;
         root.m_pNode = root.m_pNode->m_pPrev;
     }
-}
-
-void ResetInterpreter() {
-    sa::FreeChild(&sa::Root());
-    g_szLabel[0] = '\0';
-    g_szSubPos[0] = '\0';
-    g_bStepAgain = 0;
-    g_dwAutoDeadline = 0;
-    g_nAutoTextChars = 0;
-    g_bScriptHalted = 0;
-    g_nLinesThisTurn = 0;
 }

@@ -7,23 +7,23 @@ struct ScriptNode;
 // The current section (entry label last entered) and position label; with the file name
 // they make the read-mark key and are saved with a slot.
 constexpr int kScriptNameSize = 32;
-extern char g_szLabel[kScriptNameSize];
-extern char g_szSubPos[kScriptNameSize];
+extern char (&g_szLabel)[kScriptNameSize];
+extern char (&g_szSubPos)[kScriptNameSize];
 
 // The keyword table, ended by an empty string.
 extern const char* const g_apszKeyword[];
 
 // Set by every step; cleared by a line that shows something or waits, so the frame loop
 // runs no further step in this turn (CIxaBase::m_bStepAgain).
-extern int32_t g_bStepAgain;
+extern int32_t& g_bStepAgain;
 
 // Auto mode: the character count of the last text line and the deadline of its advance.
-extern uint32_t g_dwAutoDeadline;
-extern int32_t g_nAutoTextChars;
+extern uint32_t& g_dwAutoDeadline;
+extern int32_t& g_nAutoTextChars;
 
 // Set when the script ended ("ret" without a frame, running past the last line): no line
 // runs until the script is positioned anew (start, title, loaded save).
-extern int32_t g_bScriptHalted;
+extern int32_t& g_bScriptHalted;
 
 // Lines one turn runs at most before it yields to the next frame, so a loop without a wait
 // never freezes the window.
@@ -46,7 +46,3 @@ void PositionRootAt(int32_t line);
 // After a load: the root context moves back onto the label line, so that the first line
 // executed is the one right after the label.
 void StepBackAfterLoad();
-
-// Resets the interpreter's own globals (tests and shutdown): labels, flags, counters, and
-// frees any macro call contexts.
-void ResetInterpreter();

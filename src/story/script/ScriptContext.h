@@ -19,8 +19,6 @@ struct ScriptContext {
     ScriptNode* m_pReadMark = nullptr;        // cached read-mark node of the current key
     std::unique_ptr<ScriptContext> m_pChild;  // context of a running macro call
 
-    // Frees the lists and the child contexts and clears every field.
-    void Reset();
     // The innermost context (this one when no macro call runs).
     ScriptContext& Innermost();
 };

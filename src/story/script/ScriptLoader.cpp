@@ -10,6 +10,7 @@
 #include "graphics/engine/HuffDecode.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptReader.h"
 #include "story/script/ScriptSjis.h"
@@ -24,7 +25,7 @@ bool IsBareName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (size_t i = 0; i < name.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(name[i]);
-        if (IsLeadByte(c) && i + 1 < name.size()) {
+        if (platform::IsStoryLead(c) && i + 1 < name.size()) {
             ++i;
             continue;
         }
@@ -187,4 +188,38 @@ int LoadScript(const char* file, const char* label) {
     }
     EnterLabel(node->GetInt());
     return 1;
+}
+
+bool FindScriptLine(const char* file, const char* label, int32_t lineNumber, std::string* lineText) {
+    std::string name = file ? file : "";
+    std::vector<char> text;
+    if (!IsBareName(name) || !ReadScriptSource(name, text)) return false;
+    text.push_back('\0');
+    auto line = std::make_unique<char[]>(kLineBufferSize);
+    std::span<char> buf(line.get(), kLineBufferSize);
+    const std::string entry = label ? label : "START";
+    // The same walk as the line tables: macro bodies take no line numbers.
+    const char* cursor = text.data();
+    int32_t n = 1;
+    bool labelFound = false, lineFound = false;
+    while (*cursor != '\0') {
+        ReadScriptLine(buf, &cursor);
+        if (StartsWith(line.get(), "^macro")) {
+            while (*cursor != '\0') {
+                ReadScriptLine(buf, &cursor);
+                if (StartsWith(line.get(), "^endm")) break;
+            }
+            continue;
+        }
+        if (n == lineNumber) {
+            lineFound = true;
+            if (lineText) *lineText = line.get();
+        }
+        if (StartsWith(line.get(), "::")) {
+            if (entry == line.get() + 2) labelFound = true;
+            if (std::strcmp(line.get(), "::END") == 0) break;
+        }
+        ++n;
+    }
+    return labelFound && lineFound;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 // The most a script text may hold, plain or unpacked; larger files are read up to it.
@@ -14,6 +16,10 @@ inline constexpr size_t kScriptMaxBytes = 235931648;
 // back one line. A missing label shows a message and enters the built-in text at "START".
 // m_szFile is the caller's to set. Returns 1.
 int LoadScript(const char* file, const char* label);
+
+// Reads the script as LoadScript would without touching any table: true when it is found, holds
+// the label and a logical line of that number, whose stored text goes to lineText.
+bool FindScriptLine(const char* file, const char* label, int32_t lineNumber, std::string* lineText);
 
 // Defines one macro from the logical lines after the cursor, up to and including the first
 // line that begins with "^endm". A name that is a command or is taken is refused with a

@@ -13,5 +13,3 @@ std::string FormatSjis(std::string_view utf8Template, ...);
 void ShowScriptBox(std::string_view captionUtf8, std::string_view textSjis);
 // The caption "デバッグ" of script errors found while running.
 void ShowDebugBox(std::string_view textSjis);
-// The engine-level error box (caption "IXA", exclamation icon).
-void ShowEngineError(std::string_view textSjis);

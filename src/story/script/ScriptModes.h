@@ -12,8 +12,6 @@ enum SkipState : int32_t {
     SKIP_CTRL = 4,
     SKIP_MODE = 8,
 };
-extern int32_t g_nSkipState;
+extern int32_t& g_nSkipState;
 
 inline bool IsSkipping() { return g_nSkipState == SKIP_CTRL || g_nSkipState == SKIP_MODE; }
-
-void ResetScriptModes();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "story/script/ScriptSjis.h"
 
@@ -188,6 +189,31 @@ ScriptNode* ScriptList::UnwindTo(std::string_view name) {
         Remove(m_pTail);
     }
     return nullptr;
+}
+
+ScriptList::ScriptList(ScriptList&& other) noexcept
+    : m_index(other.m_index),
+      m_pHead(std::exchange(other.m_pHead, nullptr)),
+      m_pTail(std::exchange(other.m_pTail, nullptr)),
+      m_nCount(std::exchange(other.m_nCount, 0)),
+      m_byName(std::move(other.m_byName)),
+      m_byLine(std::move(other.m_byLine)) {
+    other.m_byName.clear();
+    other.m_byLine.clear();
+}
+
+ScriptList& ScriptList::operator=(ScriptList&& other) noexcept {
+    if (this == &other) return *this;
+    FreeAll();
+    m_index = other.m_index;
+    m_pHead = std::exchange(other.m_pHead, nullptr);
+    m_pTail = std::exchange(other.m_pTail, nullptr);
+    m_nCount = std::exchange(other.m_nCount, 0);
+    m_byName = std::move(other.m_byName);
+    m_byLine = std::move(other.m_byLine);
+    other.m_byName.clear();
+    other.m_byLine.clear();
+    return *this;
 }
 
 void ScriptList::FreeAll() {

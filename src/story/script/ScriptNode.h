@@ -69,6 +69,9 @@ public:
     ~ScriptList() { FreeAll(); }
     ScriptList(const ScriptList&) = delete;
     ScriptList& operator=(const ScriptList&) = delete;
+    // A moved list keeps its nodes (pointers into it stay valid); the source is left empty.
+    ScriptList(ScriptList&& other) noexcept;
+    ScriptList& operator=(ScriptList&& other) noexcept;
 
     // Appends a node. value points to an int32_t ('%'), a float ('!'), a NUL-terminated
     // string ('$', '@') or nothing; header points to the thirteen words of an '@' record.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Sjis.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTexts.h"
@@ -12,7 +13,7 @@ namespace {
 bool IsLineEnd(const char* p) { return p[0] == '\r' && p[1] == '\n'; }
 bool IsEnd(const char* p) { return *p == '\0' || IsLineEnd(p); }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsPair(const char* p) { return IsLeadByte(p[0]) && p[1] != '\0'; }
+bool IsPair(const char* p) { return platform::IsStoryLead(p[0]) && p[1] != '\0'; }
 
 bool IsCommandStart(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '^' ||
@@ -87,7 +88,7 @@ void ReadCommandLine(LineWriter& w, const char** cursor) {
 // '[' or the line end. Blanks are dropped as everywhere in text lines.
 void CopyEscapeRun(LineWriter& w, const char** cursor) {
     const char* p = *cursor;
-    while (!IsEnd(p) && !IsLeadByte(*p) && *p != '\\' && *p != '@' && *p != '[') {
+    while (!IsEnd(p) && !platform::IsStoryLead(*p) && *p != '\\' && *p != '@' && *p != '[') {
         if (!IsBlank(*p)) w.Put(*p);
         ++p;
     }
@@ -102,7 +103,7 @@ void ReadTextLine(LineWriter& w, const char** cursor) {
         if (c == '\0') break;
         if (IsLineEnd(p)) {
             p += 2;
-            if (continuation == 1 && (IsLeadByte(*p) || *p == '@')) {
+            if (continuation == 1 && (platform::IsStoryLead(*p) || *p == '@')) {
                 w.Put('\\', 'n');
                 continue;
             }
@@ -228,7 +229,7 @@ char* ReadScriptLine(std::span<char> buffer, const char** cursor) {
             SkipLine(cursor);
             continue;
         }
-        if (IsLeadByte(c) || c == '[' || c == '\\' || c == '@')
+        if (platform::IsStoryLead(c) || c == '[' || c == '\\' || c == '@')
             ReadTextLine(w, cursor);
         else if (IsCommandStart(c))
             ReadCommandLine(w, cursor);

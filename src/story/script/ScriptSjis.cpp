@@ -6,12 +6,13 @@
 
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "story/script/ScriptTexts.h"
 
 size_t CharBoundaryLength(std::string_view s, size_t max) {
     size_t i = 0;
     while (i < s.size()) {
-        size_t step = (IsLeadByte(s[i]) && i + 1 < s.size()) ? 2 : 1;
+        size_t step = (platform::IsStoryLead(s[i]) && i + 1 < s.size()) ? 2 : 1;
         if (i + step > max) break;
         i += step;
     }

@@ -4,10 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Shift-JIS helpers of the script engine. The script language takes 0x81-0x9F and
-// 0xE0-0xEF as lead bytes; the byte after a lead byte belongs to it.
-inline bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
-inline bool IsLeadByte(char c) { return IsLeadByte(static_cast<unsigned char>(c)); }
+// Shift-JIS helpers of the script engine (lead bytes: platform::IsStoryLead).
 
 // The longest prefix of s, at most max bytes, that does not split a double-byte character.
 size_t CharBoundaryLength(std::string_view s, size_t max);

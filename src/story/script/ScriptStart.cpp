@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptModes.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/SystemCommands.h"
@@ -15,12 +17,12 @@
 #include "story/script/WaitState.h"
 
 void InitScriptGlobals() {
-    ResetScriptTables();
+    // The interpreter starts afresh; the global variables and read marks loaded before stay.
+    g_ScriptState = ScriptState{};
+    g_pConsts.FreeAll();
+    ResetCommandArgs();
     ResetCommandTable();
-    ResetInterpreter();
-    ResetWaitState();
-    ResetScriptModes();
-    ResetScriptTick();
+    ResetSystemCommands();
     RegisterVariableCommands();
     RegisterSystemCommands();
     ScriptList& vars = g_ScriptRoot.m_pVars;

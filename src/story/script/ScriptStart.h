@@ -1,7 +1,8 @@
 #pragma once
 #include <string_view>
 
-// The script side of global initialisation: tables and command table emptied, the variable
+// The script side of global initialisation: interpreter state, constants and command table
+// emptied (the global variables and read marks loaded before are kept), the variable
 // and system commands registered, the built-in variables "reg", "dbg" and "bgm", the named
 // constants and the call-stack base "top".
 void InitScriptGlobals();

@@ -10,11 +10,6 @@
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
-FrameTickFn g_pfnFrameTick = nullptr;
-int32_t g_bFrameDue = 0;
-uint32_t g_dwWaitDuration = 0;
-uint32_t g_dwWaitStart = 0;
-
 namespace {
 
 constexpr int kTypewriterEffect = 75;
@@ -52,7 +47,7 @@ void ScriptFrameTick() {
         g_ScriptRoot.m_pTextPos = g_pMessageBuffer;
         g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
         g_bFrameDue = 0;
-        EndWait();
+        EndWaitFor(kPageWaits);
         g_bStepAgain = 0;
         return;
     }
@@ -112,11 +107,4 @@ void BeginTimedWait(int32_t ms) {
     g_dwWaitDuration = ms < 0 ? 0u : static_cast<uint32_t>(ms);
     g_dwWaitStart = platform::Clock().NowMs();
     g_WaitState = PND_WAIT;
-}
-
-void ResetScriptTick() {
-    g_pfnFrameTick = nullptr;
-    g_bFrameDue = 0;
-    g_dwWaitDuration = 0;
-    g_dwWaitStart = 0;
 }

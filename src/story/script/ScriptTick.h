@@ -4,14 +4,14 @@
 // The frame handler the frame loop runs: ResetScriptState for one frame after start-up and
 // after a return to the title, ScriptFrameTick otherwise.
 using FrameTickFn = void (*)();
-extern FrameTickFn g_pfnFrameTick;
+extern FrameTickFn& g_pfnFrameTick;
 
 // Set by the tick when it runs script lines, cleared while a timed wait goes on.
-extern int32_t g_bFrameDue;
+extern int32_t& g_bFrameDue;
 
 // The timed wait of "wait": duration and start, in clock milliseconds.
-extern uint32_t g_dwWaitDuration;
-extern uint32_t g_dwWaitStart;
+extern uint32_t& g_dwWaitDuration;
+extern uint32_t& g_dwWaitStart;
 
 // The per-frame script tick: ends a timed wait, drives auto mode, finishes a page end while
 // skipping and runs one interpreter step while nothing is pending.
@@ -27,6 +27,3 @@ void WaitFrames(int n);
 void StepTypewriterIfActive();
 // Starts a timed wait of ms milliseconds (a negative time waits 0 ms).
 void BeginTimedWait(int32_t ms);
-
-// Resets the tick's globals (tests and shutdown).
-void ResetScriptTick();

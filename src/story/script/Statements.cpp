@@ -1,6 +1,7 @@
 // Integer and string statements, and the variable lookups shared by the line kinds.
 #include <string>
 
+#include "central/Central.h"
 #include "story/script/InterpreterInternal.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"

@@ -3,12 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/AppBase.h"
-#include "app/AppSeams.h"
-#include "app/GameInit.h"
-#include "app/IxaBase.h"
+#include "central/AppSeams.h"
+#include "central/Central.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
+#include "platform/Sjis.h"
 #include "savedata/Settings.h"
 #include "story/present/TextState.h"
 #include "platform/Clock.h"
@@ -22,11 +21,10 @@
 #include "story/script/ScriptMessage.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptSjis.h"
+#include "story/script/ScriptState.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
-char g_szTitle[kTitleSize];
-char g_szMemo[kMemoSize];
 
 namespace {
 
@@ -34,7 +32,7 @@ namespace {
 void CopyField(char* dst, size_t size, std::string_view text) {
     size_t n = 0;
     while (n < text.size() && text[n] != '\0') {
-        size_t step = platform::IsSjisLead(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
+        size_t step = platform::IsCp932Lead(static_cast<unsigned char>(text[n])) && n + 1 < text.size() ? 2 : 1;
         if (n + step > size - 1) break;
         n += step;
     }
@@ -61,9 +59,8 @@ std::string CurrentCaption() {
     return caption;
 }
 
-std::string g_lastCaption;
-
-ScriptRandom g_random;
+std::string& g_lastCaption = g_ScriptState.m_lastCaption;
+ScriptRandom& g_random = g_ScriptState.m_random;
 
 // The index of the first largest (or smallest) argument.
 int32_t Extreme(bool largest) {
@@ -112,9 +109,7 @@ void Cmd_pause() {
 void Cmd_backtitle() {
     g_nSkipState = SKIP_NORMAL;
     SeamStoryScreen().ResetForTitle();
-    if (CIxaBase* ixa = Ixa()) {
-        ReturnToTitleScript(*ixa);
-    }
+    if (ICentral* central = Central()) central->ReturnToTitle();
     g_lastCaption = g_szTitle;
 }
 
@@ -140,9 +135,7 @@ void Cmd_float() {
         case 12:
             // Opening a file named by the script would hand outside input to the desktop's
             // opener; only http and https addresses are opened, as for the menu's web site.
-            if (CIxaBase* ixa = Ixa(); ixa && IsOpenableWebAddress(StringArg(1))) {
-                ixa->OpenAddress(StringArg(1));
-            }
+            if (ICentral* central = Central()) central->OpenAddress(StringArg(1));
             break;
         default:
             break;
@@ -166,22 +159,22 @@ void Cmd_fnt() {
 
 void Cmd_saveenable() {
     if (g_nTextMode == 0)
-        if (CIxaBase* ixa = Ixa()) ixa->m_bSaveEnabled = 1;
+        if (ICentral* central = Central()) central->SaveEnabled() = 1;
 }
 
 void Cmd_loadenable() {
     if (g_nTextMode == 0)
-        if (CIxaBase* ixa = Ixa()) ixa->m_bLoadEnabled = 1;
+        if (ICentral* central = Central()) central->LoadEnabled() = 1;
 }
 
 void Cmd_savedisable() {
     if (g_nTextMode == 0)
-        if (CIxaBase* ixa = Ixa()) ixa->m_bSaveEnabled = 0;
+        if (ICentral* central = Central()) central->SaveEnabled() = 0;
 }
 
 void Cmd_loaddisable() {
     if (g_nTextMode == 0)
-        if (CIxaBase* ixa = Ixa()) ixa->m_bLoadEnabled = 0;
+        if (ICentral* central = Central()) central->LoadEnabled() = 0;
 }
 
 void Cmd_skipenable() { g_nSkipState = SKIP_NORMAL; }
@@ -192,7 +185,7 @@ void Cmd_min() { SetRegInt(Extreme(false)); }
 
 void Cmd_num() {
     std::string text = g_anArgType[0] == '$' ? std::string(ArgString(0)) : platform::Utf8ToCp932("０");
-    if (!text.empty() && platform::IsSjisLead(static_cast<unsigned char>(text[0]))) {
+    if (!text.empty() && platform::IsCp932Lead(static_cast<unsigned char>(text[0]))) {
         char half[kArgSize];
         ToHalfWidth(text.c_str(), half);
         text = half;
@@ -234,24 +227,31 @@ void ResetSystemCommands() {
     g_random = {};
 }
 
+std::span<const CommandBinding> SystemCommandTable() {
+    static constexpr CommandBinding kTable[] = {
+        {"title", &Cmd_title},
+        {"memo", &Cmd_memo},
+        {"mode", &Cmd_mode},
+        {"exit", &Cmd_exit},
+        {"pause", &Cmd_pause},
+        {"backtitle", &Cmd_backtitle},
+        {"float", &Cmd_float},
+        {"fnt", &Cmd_fnt},
+        {"saveenable", &Cmd_saveenable},
+        {"savedisable", &Cmd_savedisable},
+        {"loadenable", &Cmd_loadenable},
+        {"loaddisable", &Cmd_loaddisable},
+        {"skipenable", &Cmd_skipenable},
+        {"skipdisable", &Cmd_skipdisable},
+        {"max", &Cmd_max},
+        {"min", &Cmd_min},
+        {"num", &Cmd_num},
+        {"str", &Cmd_str},
+        {"rand", &Cmd_rand},
+    };
+    return kTable;
+}
+
 void RegisterSystemCommands() {
-    SetCommandHandler(128, &Cmd_title);
-    SetCommandHandler(129, &Cmd_memo);
-    SetCommandHandler(132, &Cmd_mode);
-    SetCommandHandler(136, &Cmd_exit);
-    SetCommandHandler(137, &Cmd_pause);
-    SetCommandHandler(141, &Cmd_backtitle);
-    SetCommandHandler(142, &Cmd_float);
-    SetCommandHandler(143, &Cmd_fnt);
-    SetCommandHandler(146, &Cmd_saveenable);
-    SetCommandHandler(147, &Cmd_savedisable);
-    SetCommandHandler(148, &Cmd_loadenable);
-    SetCommandHandler(149, &Cmd_loaddisable);
-    SetCommandHandler(150, &Cmd_skipenable);
-    SetCommandHandler(151, &Cmd_skipdisable);
-    SetCommandHandler(152, &Cmd_max);
-    SetCommandHandler(153, &Cmd_min);
-    SetCommandHandler(154, &Cmd_num);
-    SetCommandHandler(155, &Cmd_str);
-    SetCommandHandler(156, &Cmd_rand);
+    RegisterCommands(SystemCommandTable());
 }

@@ -1,12 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "story/script/CommandTable.h"
 
 // The caption base (the game's title, or what "title" set) and the scene memo.
 inline constexpr size_t kTitleSize = 73;
 inline constexpr size_t kMemoSize = 64;
-extern char g_szTitle[kTitleSize];
-extern char g_szMemo[kMemoSize];
+extern char (&g_szTitle)[kTitleSize];
+extern char (&g_szMemo)[kMemoSize];
 
 // The system and utility commands: title, memo, mode, exit, pause, backtitle, float, fnt, the save,
 // load and skip permissions, max, min, num, str and rand.
@@ -40,6 +41,8 @@ struct ScriptRandom {
     }
 };
 
+// The commands of this subsystem by word.
+std::span<const CommandBinding> SystemCommandTable();
 void RegisterSystemCommands();
 // Caption and memo back to the game's title (start-up, tests).
 void ResetSystemCommands();

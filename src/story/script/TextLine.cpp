@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "platform/Sjis.h"
 #include "savedata/ReadMarks.h"
 #include "story/script/Interpreter.h"
 #include "story/script/InterpreterInternal.h"
@@ -71,7 +72,7 @@ void ExecTextLine(ScriptContext* ctx, const char* text) {
     bool done = false;
     while (!done && *p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (IsLead(c) && p[1]) {
+        if (platform::IsStoryLead(c) && p[1]) {
             out.Put(p[0]);
             out.Put(p[1]);
             p += 2;
@@ -82,7 +83,7 @@ void ExecTextLine(ScriptContext* ctx, const char* text) {
             std::string speaker;
             while (*p && *p != ']') {
                 unsigned char t = static_cast<unsigned char>(*p);
-                if (IsLead(t) && p[1]) {
+                if (platform::IsStoryLead(t) && p[1]) {
                     out.Put(p[0]);
                     out.Put(p[1]);
                     speaker.append(p, 2);
@@ -103,7 +104,7 @@ void ExecTextLine(ScriptContext* ctx, const char* text) {
                 out.Put(p[0]);
                 out.Put(p[1]);
                 p += 2;
-                while (*p && !IsLead(static_cast<unsigned char>(*p)) && *p != '[' && *p != '\\' && *p != '@') out.Put(*p++);
+                while (*p && !platform::IsStoryLead(static_cast<unsigned char>(*p)) && *p != '[' && *p != '\\' && *p != '@') out.Put(*p++);
             } else if (IsLetter(e, 'f') || IsLetter(e, 'i')) {
                 out.Put(p[0]);
                 out.Put(p[1]);

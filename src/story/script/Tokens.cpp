@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/Sjis.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptTexts.h"
 
@@ -17,7 +18,7 @@ bool IsIdentChar(char c) {
 }
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsPair(const char* p) { return IsLeadByte(p[0]) && p[1] != '\0'; }
+bool IsPair(const char* p) { return platform::IsStoryLead(p[0]) && p[1] != '\0'; }
 
 }  // namespace
 

@@ -299,18 +299,25 @@ void Cmd_wait() {
     BeginTimedWait(ms);
 }
 
+std::span<const CommandBinding> VariableCommandTable() {
+    static constexpr CommandBinding kTable[] = {
+        {"debug", &Cmd_debug},
+        {"def", &Cmd_def},
+        {"var", &Cmd_var},
+        {"array", &Cmd_array},
+        {"que", &Cmd_que},
+        {"stack", &Cmd_stack},
+        {"pool", &Cmd_pool},
+        {"enque", &Cmd_enque},
+        {"deque", &Cmd_deque},
+        {"push", &Cmd_push},
+        {"pop", &Cmd_pop},
+        {"global", &Cmd_global},
+        {"wait", &Cmd_wait},
+    };
+    return kTable;
+}
+
 void RegisterVariableCommands() {
-    SetCommandHandler(1, &Cmd_debug);
-    SetCommandHandler(2, &Cmd_def);
-    SetCommandHandler(3, &Cmd_var);
-    SetCommandHandler(4, &Cmd_array);
-    SetCommandHandler(5, &Cmd_que);
-    SetCommandHandler(6, &Cmd_stack);
-    SetCommandHandler(7, &Cmd_pool);
-    SetCommandHandler(8, &Cmd_enque);
-    SetCommandHandler(9, &Cmd_deque);
-    SetCommandHandler(10, &Cmd_push);
-    SetCommandHandler(11, &Cmd_pop);
-    SetCommandHandler(16, &Cmd_global);
-    SetCommandHandler(138, &Cmd_wait);
+    RegisterCommands(VariableCommandTable());
 }

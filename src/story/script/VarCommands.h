@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include "story/script/CommandTable.h"
 
 struct ScriptNode;
 
@@ -23,6 +24,8 @@ void DeclareGlobal(const char* text);
 // "wait": a timed wait of the first argument's milliseconds.
 void Cmd_wait();
 
+// The commands of this subsystem by word.
+std::span<const CommandBinding> VariableCommandTable();
 // Installs the handlers of this file in the command table.
 void RegisterVariableCommands();
 

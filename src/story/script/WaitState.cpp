@@ -1,8 +1,5 @@
 #include "story/script/WaitState.h"
 
-uint32_t g_WaitState = PND_NONE;
-uint32_t g_nSavedWaitState = PND_NONE;
-
 void EndWait() {
     if (g_WaitState == PND_BACKLOG) {
         g_nSavedWaitState = PND_NONE;
@@ -11,7 +8,10 @@ void EndWait() {
     g_WaitState = PND_NONE;
 }
 
-void ResetWaitState() {
-    g_WaitState = PND_NONE;
-    g_nSavedWaitState = PND_NONE;
+void EndWaitFor(uint32_t states) {
+    if (g_WaitState == PND_BACKLOG) {
+        if (g_nSavedWaitState & states) g_nSavedWaitState = PND_NONE;
+        return;
+    }
+    if (g_WaitState & states) g_WaitState = PND_NONE;
 }

@@ -18,14 +18,20 @@ enum WaitState : uint32_t {
 };
 
 // Script lines run only while this is PND_NONE.
-extern uint32_t g_WaitState;
+extern uint32_t& g_WaitState;
 // The wait state kept aside while the backlog is shown (g_WaitState is PND_BACKLOG then).
-extern uint32_t g_nSavedWaitState;
+extern uint32_t& g_nSavedWaitState;
 
 // Every ender of a wait calls this: the state becomes PND_NONE, but an open backlog stays
 // open. What ended is then also no longer waited for once the backlog closes, so the kept
 // state is cleared as well.
 void EndWait();
 
-// Resets both words (tests and shutdown).
-void ResetWaitState();
+// Ends the wait only when it is one of `states` (a mask of WaitState bits; the kept state
+// while the backlog is open). An ender that finishes one kind of wait leaves alone a wait
+// that something else began in the meantime: a page end leaves the wait for a sound effect
+// started by the line after a choice, a sound's end leaves the next page's click wait.
+void EndWaitFor(uint32_t states);
+
+// The waits a page end finishes: the typing and the click waits of the page.
+inline constexpr uint32_t kPageWaits = PND_TEXT | PND_PPROMPT | PND_FPROMPT;

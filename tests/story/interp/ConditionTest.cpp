@@ -5,12 +5,13 @@
 #include "story/script/Expression.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 
 namespace {
 
 TEST(ConditionTest, DirectComparisonsAgreeWithTheEvaluator) {
-    interp_test::ResetScriptWorld();
     testing_support::ServicesScope scope;
+    testing_support::EngineStateScope engine;
     g_ScriptRoot.m_pVars.AddInt("i", 7);
     g_ScriptRoot.m_pVars.AddInt("j", -3);
     g_ScriptRoot.m_pVars.AddFloat("f", 7.5f);
@@ -25,7 +26,6 @@ TEST(ConditionTest, DirectComparisonsAgreeWithTheEvaluator) {
         const char* p2 = c;
         EXPECT_EQ(script_access::EvalCondition(p1), EvalCondition(&p2) != 0) << c;
     }
-    interp_test::ResetScriptWorld();
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptModes.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
+#include "support/EngineStateScope.h"
 
 namespace {
 
@@ -69,7 +71,6 @@ AutoModeSettings AutoSettings() { return g_auto; }
 class FrameTickTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        interp_test::ResetScriptWorld();
         g_auto = {};
         StorySeams s;
         s.windows = &windows;
@@ -81,7 +82,6 @@ protected:
         s.autoSettings = &AutoSettings;
         SetStorySeams(s);
     }
-    void TearDown() override { interp_test::ResetScriptWorld(); }
 
     // Loads START with the body after "::START" and positions it as start-up does.
     void Load(std::string_view body) {
@@ -111,6 +111,7 @@ protected:
     int32_t Int(const char* name) { return g_ScriptRoot.m_pVars.Find(name)->GetInt(); }
 
     testing_support::ServicesScope scope;
+    testing_support::EngineStateScope engine;
     RecordingWindows windows;
     RecordingEffects effects;
     RecordingBacklog backlog;
@@ -122,8 +123,9 @@ protected:
 TEST(WaitStateTest, EndingAWaitKeepsTheBacklog) {
     const uint32_t states[] = {PND_NONE, PND_EFFECT, PND_WAIT,   PND_PAUSE, PND_PPROMPT, PND_FPROMPT,
                                PND_SLCT, PND_BUTTON, PND_TEXT, PND_AVI,   PND_FADE};
+    testing_support::EngineStateScope engine;
     for (uint32_t s : states) {
-        ResetWaitState();
+        g_ScriptState = ScriptState{};
         g_WaitState = s;
         EndWait();
         EXPECT_EQ(g_WaitState, PND_NONE) << s;
@@ -135,7 +137,6 @@ TEST(WaitStateTest, EndingAWaitKeepsTheBacklog) {
         EXPECT_EQ(g_WaitState, PND_BACKLOG) << s;
         EXPECT_EQ(g_nSavedWaitState, PND_NONE) << s;
     }
-    ResetWaitState();
 }
 
 TEST_F(FrameTickTest, SilentLinesRunInOneTurnUpToTheFirstText) {
@@ -223,7 +224,8 @@ TEST_F(FrameTickTest, PageEndWhileSkippingEmptiesThePageThenRunsLines) {
     Turn();
     g_nSkipState = SKIP_MODE;
     effects.running = 2;
-    g_WaitState = PND_EFFECT;
+    // The typewriter met the page end while skipping: the page was still being typed.
+    g_WaitState = PND_TEXT;
     Turn();
     EXPECT_EQ(windows.pageEnds, 1);
     EXPECT_EQ(effects.pops, 1);

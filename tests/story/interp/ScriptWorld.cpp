@@ -11,16 +11,6 @@
 
 namespace interp_test {
 
-void ResetScriptWorld() {
-    ResetInterpreter();
-    ResetScriptTables();
-    ResetCommandTable();
-    ResetWaitState();
-    ResetScriptModes();
-    ResetScriptTick();
-    ResetStorySeams();
-}
-
 void ScriptWorld::Script(std::string_view name, std::string_view utf8) {
     std::string text;
     for (char c : utf8) {

@@ -5,17 +5,13 @@
 #include <vector>
 
 #include "ScriptRunner.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 namespace interp_test {
 
-// Every interpreter, script-table and seam global back to its start state.
-void ResetScriptWorld();
-
 class ScriptWorld {
 public:
-    ScriptWorld() { ResetScriptWorld(); }
-    ~ScriptWorld() { ResetScriptWorld(); }
 
     // Adds txt\NAME.TXT from UTF-8 lines ('\n' becomes CR LF).
     void Script(std::string_view name, std::string_view utf8);
@@ -30,6 +26,7 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
 
     testing_support::ServicesScope scope;
+    testing_support::EngineStateScope engine;
 
 private:
     std::string Find(std::string_view prefix) const;

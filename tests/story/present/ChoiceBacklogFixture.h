@@ -24,10 +24,6 @@ class ChoiceBacklogFixture : public MsgFixture {
 protected:
     void SetUp() override {
         MsgFixture::SetUp();
-        ResetChoices();
-        ResetBacklog();
-        ResetChoiceBacklogHooks();
-        ResetScriptModes();
         MsgCreateBacklogWindow();
         StorySeams seams = GetStorySeams();
         seams.input = &input;
@@ -54,13 +50,6 @@ protected:
             std::memcpy(g_pvsScreen->pixels, g_pvsScene->pixels, 1280u * 720u * 4);
         };
         g_ScriptRoot.m_pVars.AddString("reg", "text");
-    }
-    void TearDown() override {
-        ResetChoices();
-        ResetBacklog();
-        ResetChoiceBacklogHooks();
-        ResetScriptModes();
-        MsgFixture::TearDown();
     }
 
     void MoveTo(int x, int y) {

@@ -1,4 +1,5 @@
 #include "ChoiceBacklogFixture.h"
+#include "story/present/MsgState.h"
 #include "story/present/MsgWindowDraw.h"
 
 namespace msg_test {
@@ -109,7 +110,7 @@ TEST_F(ChoiceTest, WithoutTheClosingPairOrAWindowNoSelectionBegins) {
     BeginChoiceLine("/a/b");
     EXPECT_EQ(g_nChoiceCount, 2);
     EXPECT_EQ(g_WaitState, PND_NONE);
-    MsgResetGlobals();
+    ResetMsgState();
     BeginChoiceLine("/a/b//");
     EXPECT_EQ(g_WaitState, PND_NONE);
     ASSERT_EQ(services.boxes.Count(), 1u);

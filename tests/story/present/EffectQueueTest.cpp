@@ -10,6 +10,7 @@
 #include "story/present/EffectWiring.h"
 #include "story/present/MsgHooks.h"
 #include "story/script/MessageBuffer.h"
+#include "support/EngineStateScope.h"
 
 using namespace sprite_test;
 
@@ -26,8 +27,7 @@ bool Same(const EffectSlot& a, const EffectSlot& b) {
 
 class EffectQueueOps : public ::testing::Test {
 protected:
-    void SetUp() override { EffectQueueClear(); }
-    void TearDown() override { EffectQueueClear(); }
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(EffectQueueOps, SetFreesTheQueuedSlotsButKeepsTheirFields) {
@@ -86,7 +86,6 @@ TEST_F(EffectQueueOps, ResetAndClearEmptyEverySlot) {
 }
 
 TEST_F(EffectQueueOps, TheInterpreterSeamDrivesTheQueue) {
-    ResetStorySeams();
     EffectInstallStorySeam();
     g_aEffectSlot[1] = Filled(68, 5);
     SeamEffects().StartTypewriter(2);
@@ -98,40 +97,21 @@ TEST_F(EffectQueueOps, TheInterpreterSeamDrivesTheQueue) {
     g_aEffectSlot[3] = Filled(69, 1);
     SeamEffects().ResetQueue();
     EXPECT_EQ(g_aEffectSlot[3].id, 0);
-    ResetStorySeams();
 }
 
 TEST_F(EffectQueueOps, WiringConnectsTheCommandsTheInterpreterAndTheMessageLayer) {
-    ResetCommandTable();
-    ResetStorySeams();
-    ResetMsgHooks();
     WireSpritesAndEffects();
     EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("chon"))], &Cmd_chon);
     EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("cgoff"))], &Cmd_bgoff);
     ASSERT_TRUE(GetMsgHooks().effectSet);
     GetMsgHooks().effectSet(EFF_PAGE_END, 0);
     EXPECT_EQ(SeamEffects().RunningEffect(), EFF_PAGE_END);
-    ResetMsgHooks();
-    ResetStorySeams();
-    ResetCommandTable();
-    ResetEffects();
-    ResetSpriteCommands();
-    ResetGrpLoaderHooks();
-    ResetComposeHooks();
 }
 
 // ---- Starting, stepping and ending effects on the four screens.
 
 class EffectTickTest : public SpriteWorld {
 protected:
-    void SetUp() override {
-        SpriteWorld::SetUp();
-        ResetSettings();
-    }
-    void TearDown() override {
-        ResetSettings();
-        SpriteWorld::TearDown();
-    }
     uint32_t Now() { return services.clock.NowMs(); }
     // A transition as the transition commands start it.
     void StartCrossFade(int32_t durationMs) {
@@ -257,6 +237,12 @@ TEST_F(EffectTickTest, APageEndEmptiesThePageAndRewindsTheText) {
         EXPECT_EQ(g_aEffectSlot[0].id, 68) << "popped: the queued move moves up";
     }
     EXPECT_EQ(windows.ends, 2);
+    // A wait that is not the page's (a waited sound effect begun after a choice) stays.
+    EffectSet(EFF_PAGE_END_REDRAW, 0, 0, 0, 0, 0, 0, 0, 0);
+    g_WaitState = PND_EFFECT;
+    EffectFrameTick();
+    EXPECT_EQ(g_aEffectSlot[0].id, 0);
+    EXPECT_EQ(g_WaitState, PND_EFFECT);
 }
 
 TEST_F(EffectTickTest, SpriteEffectsAndGroupMovesEndWithoutTheirStepper) {

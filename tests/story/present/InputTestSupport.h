@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GrpImage.h"
@@ -26,6 +26,7 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeInput.h"
 #include "support/ServicesScope.h"
 
@@ -148,7 +149,6 @@ inline constexpr int kWinX = 100, kWinY = 500;
 class StoryInputFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetAll();
         platform::Services s = platform::GetServices();
         s.input = &input;
         platform::SetServices(s);
@@ -179,25 +179,7 @@ protected:
         w.m_nState = WND_SHOWN;
         input.cursor = {5, 5};
     }
-    void TearDown() override {
-        UninstallStoryScreenHandlers();
-        ResetAll();
-        SetUpdateRectHandler(nullptr);
-    }
-    void ResetAll() {
-        SetStoryInputSeams(nullptr);
-        ResetAppSeams();
-        ResetStorySeams();
-        ResetMsgHooks();
-        MsgResetGlobals();
-        ResetWaitState();
-        ResetScriptModes();
-        ResetTypewriter();
-        ResetSettings();
-        ResetHover();
-        VS_ResetGlobals();
-        g_nSkipState = SKIP_NORMAL;
-    }
+    void TearDown() override { UninstallStoryScreenHandlers(); }
     MessageWindow& Window() { return *g_apMsgWindow[0]; }
     // A system button with that action at (bx, by) of the window, 40 x 20 a cell.
     WindowButton& AddSystemButton(const char* action, int bx = 700, int by = 10) {
@@ -217,6 +199,7 @@ protected:
     };
     testing_support::ServicesScope services;
     testing_support::FakeInput input;
+    testing_support::EngineStateScope engine;
     RecordingSeams seams;
     RecordingModes modes{seams.log};
     std::vector<Published> published;

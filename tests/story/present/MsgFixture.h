@@ -24,6 +24,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 #include "support/ServicesScope.h"
 
@@ -59,20 +60,11 @@ struct Published {
 class MsgFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        VS_ResetGlobals();
         CAntiFont::StaticInit();
         platform::Services s = platform::GetServices();
         s.fonts = &fonts;
         platform::SetServices(s);
         SetProcessMmxFlag(&mmx);
-        ResetSettings();
-        ResetScriptTables();
-        ResetCommandTable();
-        ResetWaitState();
-        ResetStorySeams();
-        MsgResetGlobals();
-        ResetMsgHooks();
-        ResetTypewriter();
         g_pvsScreen = VS_Create();
         g_pvsPrev = VS_Create();
         g_pvsScene = VS_Create();
@@ -91,19 +83,6 @@ protected:
         SetStorySeams(seams);
         GetMsgHooks().messageBuffer = [this] { return message.data(); };
         SetUpdateRectHandler([this](int x, int y, int w, int h, int, int) { published.push_back({x, y, w, h}); });
-    }
-    void TearDown() override {
-        SetUpdateRectHandler(nullptr);
-        MsgResetGlobals();
-        ResetMsgHooks();
-        ResetStorySeams();
-        ResetScriptTables();
-        ResetCommandTable();
-        ResetWaitState();
-        ResetSettings();
-        VS_ResetGlobals();
-        CAntiFont::StaticExit();
-        SetProcessMmxFlag(nullptr);
     }
 
     // One window of cols x lines cells at (100, 500), text origin (20, 10), shown.
@@ -204,6 +183,7 @@ protected:
 
     testing_support::ServicesScope services;
     testing_support::FakeFontEngine fonts;
+    testing_support::EngineStateScope engine;
     FakeEffects effects;
     FakeScreen screen;
     int mmx = 0;

@@ -1,6 +1,7 @@
 #pragma once
-// The world of the sprite-command and effect tests: the four screens, fake services, the
-// commands registered and every engine global they touch reset around each test.
+// The world of the sprite-command and effect tests: the four screens, fake services, a fake
+// central object, the commands registered and every engine global they touch reset around
+// each test.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "ImageEncode.h"
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 #include "graphics/ComposeTestSupport.h"
 #include "graphics/engine/GrpLoaderHooks.h"
 #include "story/present/CmdCentral.h"
@@ -22,6 +23,7 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
+#include "support/FakeCentral.h"
 
 namespace sprite_test {
 
@@ -39,26 +41,7 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         mmx = 0;
-        ResetAll();
         RegisterSpriteCommands();
-    }
-    void TearDown() override {
-        ResetAll();
-        SceneFixture::TearDown();
-    }
-    static void ResetAll() {
-        ResetCommandTable();
-        ResetSpriteCommands();
-        ResetEffects();
-        ResetGrpLoaderHooks();
-        ResetWaitState();
-        ResetScriptModes();
-        ResetScriptTick();
-        ResetScriptTables();
-        ResetStorySeams();
-        ResetAppSeams();
-        VS_SetScreenPassState(nullptr);
-        VS_ScreenPassState() = 0;
     }
 
     // Runs a command by its word with an argument list such as "(1, \"bg\", 0)".
@@ -81,6 +64,8 @@ protected:
             if (b.caption == caption) texts.push_back(b.text);
         return texts;
     }
+
+    testing_support::CentralScope central;
 };
 
 }  // namespace sprite_test

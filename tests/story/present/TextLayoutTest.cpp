@@ -3,6 +3,7 @@
 
 #include "MsgFixture.h"
 #include "story/present/TextLayout.h"
+#include "support/EngineStateScope.h"
 
 namespace msg_test {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(MsgFixture, ExpansionRebuildsStoredLines) {
 }
 
 TEST(TextState, BoundedCopiesCutOnCharacterBoundaries) {
-    ResetTextState();
+    testing_support::EngineStateScope engine;
     std::string longName;
     for (int i = 0; i < 40; ++i) longName += Sj("漢");
     SetSpeaker(longName);
@@ -127,7 +128,6 @@ TEST(TextState, BoundedCopiesCutOnCharacterBoundaries) {
     EXPECT_EQ(PageAppend("b"), 1u);
     EXPECT_EQ(PageAppend("c"), 0u);
     EXPECT_EQ(PageText().size(), kPageBufferSize - 1);
-    ResetTextState();
 }
 
 }  // namespace

@@ -25,20 +25,7 @@ class TransitionWorld : public sprite_test::SpriteWorld {
 protected:
     void SetUp() override {
         SpriteWorld::SetUp();
-        ResetOwn();
         InstallTransitions();
-    }
-    void TearDown() override {
-        ResetOwn();
-        SpriteWorld::TearDown();
-    }
-    static void ResetOwn() {
-        ResetTransitions();
-        MsgResetGlobals();
-        ResetMsgHooks();
-        ResetChoices();
-        ResetTextState();
-        ResetSettings();
     }
 
     uint32_t Now() { return services.clock.NowMs(); }

@@ -292,6 +292,16 @@ TEST_F(TransitionStepperTest, CutShowsTheSceneAndPageEndsEmptyThePage) {
         EXPECT_EQ(g_bFrameDue, 0);
         EXPECT_EQ(g_WaitState, PND_NONE);
     }
+    // The page end of a taken choice runs after the next lines: a wait one of them began
+    // (a sound effect played while the script waits, a fade, a timed wait) stays.
+    for (uint32_t wait : {PND_EFFECT, PND_FADE, PND_WAIT}) {
+        SCOPED_TRACE(wait);
+        g_WaitState = wait;
+        EffectSet(EFF_PAGE_END_REDRAW, 0, 0, 0, 0, 0, 0, 0, 0);
+        EXPECT_EQ(Tick(), 0);
+        EXPECT_EQ(RunningId(), 0);
+        EXPECT_EQ(g_WaitState, wait);
+    }
 }
 
 TEST_F(TransitionStepperTest, AnOpenBacklogStaysWhenATransitionEnds) {

@@ -1,5 +1,6 @@
 #include "MsgFixture.h"
 #include "story/present/MsgInput.h"
+#include "story/present/MsgState.h"
 #include "story/present/MsgStorySeam.h"
 #include "story/present/TextLayout.h"
 
@@ -80,7 +81,7 @@ TEST_F(TypewriterTest, NothingHappensWithoutTheTypewriterEffectOrAWindow) {
     TextTypeStep();
     EXPECT_EQ(Typed(), 0u);
     g_nCurrentWindow = 0;
-    MsgResetGlobals();  // a text line before any "wnd"
+    ResetMsgState();  // a text line before any "wnd"
     TextTypeStep();
     EXPECT_EQ(Typed(), 0u);
 }

@@ -8,6 +8,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -17,17 +18,12 @@ namespace {
 class ArgListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetCommandTable();
         DeclareNamedConstants();
         g_ScriptRoot.m_pVars.AddInt("x", 42);
         g_ScriptRoot.m_pVars.AddFloat("f", 0.25f);
         g_ScriptRoot.m_pVars.AddString("s", "hello");
         g_ScriptRoot.m_pVars.AddList("q");
         g_ScriptRoot.m_pVars.AddString("long", std::string(300, 'L'));
-    }
-    void TearDown() override {
-        ResetCommandTable();
-        ResetScriptTables();
     }
     // Parses and describes each argument as "type:value" joined by spaces; rest is what the
     // cursor is left on.
@@ -53,6 +49,7 @@ protected:
         return s;
     }
     ServicesScope services;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(ArgListTest, Items) {

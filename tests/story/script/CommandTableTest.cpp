@@ -8,6 +8,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -16,12 +17,8 @@ namespace {
 
 class CommandTableTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetCommandTable(); }
-    void TearDown() override {
-        ResetCommandTable();
-        ResetScriptTables();
-    }
     ServicesScope services;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(CommandTableTest, NamesByNumber) {
@@ -60,7 +57,7 @@ TEST_F(CommandTableTest, HandlersStartAsNoopAndCanBeRegistered) {
     EXPECT_EQ(g_apfnCommand[138], &CommandNoop);
     SetCommandHandler(1, &CountCall);
     g_nCmdIndex = 5;
-    ResetCommandTable();
+    testing_support::ResetEngine();
     EXPECT_EQ(g_apfnCommand[1], &CommandNoop);
     EXPECT_EQ(g_nCmdIndex, -1);
 }

@@ -10,6 +10,7 @@
 #include "story/script/Expression.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/Tokens.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -27,13 +28,13 @@ protected:
         vars.AddString("s", "abc");
         vars.AddList("q");
     }
-    void TearDown() override { ResetScriptTables(); }
     std::string Captions() {
         std::string s;
         for (const auto& b : services.boxes.Boxes()) s += b.caption + ";";
         return s;
     }
     ServicesScope services;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(ExpressionTest, IntegerExpressions) {

@@ -11,6 +11,7 @@
 #include "platform/TextCodec.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -25,10 +26,6 @@ std::vector<std::byte> Bytes(std::string_view s) {
 
 class LoaderTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        ResetScriptTables();
-        ResetArcGlobals();
-    }
     std::string Lines() {
         std::string s;
         for (ScriptNode* p = g_pLines.Head(); p; p = p->m_pNext)
@@ -54,6 +51,7 @@ protected:
         g_pArcScr = &m_arc;
     }
     ServicesScope services;
+    testing_support::EngineStateScope engine;
     CArc m_arc;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "story/script/ScriptReader.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -25,8 +26,8 @@ struct Case {
 
 class ReaderTest : public ::testing::TestWithParam<Case> {
 protected:
-    void TearDown() override { ResetScriptTables(); }
     ServicesScope services;
+    testing_support::EngineStateScope engine;
 };
 
 std::string ReadAll(const std::string& sjis) {
@@ -101,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest, ::testing::ValuesIn(kCases));
 
 TEST(ReaderLimitsTest, OverLongLineIsCutAtACharacterBoundary) {
     ServicesScope services;
+    testing_support::EngineStateScope engine;
     g_nTextMode = 0;
     std::string text;
     for (size_t i = 0; i < 40000; ++i) text += "\x82\xA0";  // 80,000 bytes of text
@@ -119,7 +121,6 @@ TEST(ReaderLimitsTest, OverLongLineIsCutAtACharacterBoundary) {
     ReadScriptLine(small, &p);
     EXPECT_STREQ(small, "abc");
     EXPECT_STREQ(p, "");
-    ResetScriptTables();
 }
 
 TEST(ReaderLimitsTest, SkipToLineEndStopsAtCrLfOrNul) {

@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "story/EngineState.h"
 #include "story/script/ScriptNode.h"
+#include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -133,13 +136,35 @@ TEST(ScriptTablesTest, ResetEmptiesEveryTable) {
     g_pMacros.AddList("m")->Children()->AddString("1", "^endm");
     g_pLines.AddString("1", "x");
     g_nTextMode = 2;
-    ResetScriptTables();
+    ResetEngineState();
     EXPECT_TRUE(g_ScriptRoot.m_pVars.Empty());
     EXPECT_TRUE(g_ScriptRoot.m_pStack.Empty());
     EXPECT_EQ(g_ScriptRoot.m_pChild, nullptr);
     EXPECT_TRUE(g_pMacros.Empty());
     EXPECT_EQ(g_pLines.FindLine(1), nullptr);
     EXPECT_EQ(g_nTextMode, 0);
+}
+
+// A state staged on the side and moved in keeps its nodes, so the position that points into
+// its lines stays valid; the state it replaces is freed and the staging record left empty.
+TEST(ScriptTablesTest, AStagedStateMovesInWhole) {
+    ServicesScope services;
+    testing_support::EngineStateScope engine;
+    g_pLines.AddString("1", "old");
+    g_ScriptRoot.m_pVars.AddInt("a", 1);
+    ScriptState staged;
+    ScriptNode* line = staged.m_pLines.AddString("1", "new");
+    staged.m_ScriptRoot.m_pNode = line;
+    staged.m_ScriptRoot.m_pVars.AddInt("a", 3);
+    staged.m_WaitState = PND_PPROMPT;
+    g_ScriptState = std::move(staged);
+    EXPECT_EQ(g_pLines.FindLine(1), line);
+    EXPECT_EQ(g_ScriptRoot.m_pNode, line);
+    EXPECT_STREQ(line->GetString(), "new");
+    EXPECT_EQ(g_ScriptRoot.m_pVars.Find("a")->GetInt(), 3);
+    EXPECT_EQ(g_WaitState, PND_PPROMPT);
+    EXPECT_TRUE(staged.m_pLines.Empty());
+    EXPECT_EQ(staged.m_pLines.FindLine(1), nullptr);
 }
 
 }  // namespace

@@ -59,6 +59,5 @@ void SetAppSeams(const AppSeams& seams);
 void ResetAppSeams();
 IStoryScreenHandlers& SeamStoryScreen();
 IModeRunners& SeamModes();
-// The central object puts its runners in (and takes them out with null; only its own).
-void InstallModeRunners(IModeRunners* runners);
+// Takes the central object's runners out (only its own), as it goes.
 void RemoveModeRunners(IModeRunners* runners);

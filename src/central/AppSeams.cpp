@@ -1,4 +1,4 @@
-#include "app/AppSeams.h"
+#include "central/AppSeams.h"
 
 namespace {
 IStoryScreenHandlers g_defaultStory;
@@ -10,7 +10,6 @@ void SetAppSeams(const AppSeams& seams) { g_seams = seams; }
 void ResetAppSeams() { g_seams = {}; }
 IStoryScreenHandlers& SeamStoryScreen() { return g_seams.story ? *g_seams.story : g_defaultStory; }
 IModeRunners& SeamModes() { return g_seams.modes ? *g_seams.modes : g_defaultModes; }
-void InstallModeRunners(IModeRunners* runners) { g_seams.modes = runners; }
 void RemoveModeRunners(IModeRunners* runners) {
     if (g_seams.modes == runners) g_seams.modes = nullptr;
 }

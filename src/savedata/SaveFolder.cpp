@@ -1,7 +1,8 @@
-#include "app/SaveFolder.h"
+#include "savedata/SaveFolder.h"
 
 #include <string>
 
+#include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"

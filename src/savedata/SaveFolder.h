@@ -3,7 +3,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/SetupData.h"
+#include "central/Central.h"
 
 // Makes sure the "save" folder of the game folder exists, or with a subfolder "save\<sub>"
 // (a bare name). Returns 1 when the folder exists or was made; otherwise shows

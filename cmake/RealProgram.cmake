@@ -1,0 +1,20 @@
+# The real program under a real X server: a small library that drives it (Xvfb, XTest, XGetImage,
+# the window tree), reused by the whole-program benchmark, and the test that plays the demo game
+# with it. The test is one ctest with the label "realprogram"; it starts its own Xvfb.
+find_package(X11 REQUIRED)
+if(NOT X11_XTest_FOUND)
+  message(FATAL_ERROR "the XTest library (libxtst-dev) is needed for the real-program test")
+endif()
+add_library(ixa_xdrive STATIC ${CMAKE_SOURCE_DIR}/tests/xdrive/XDrive.cpp)
+target_include_directories(ixa_xdrive PUBLIC ${CMAKE_SOURCE_DIR}/tests/xdrive)
+target_link_libraries(ixa_xdrive PUBLIC ixa_tools X11::X11 X11::Xtst)
+
+file(GLOB IXA_REALPROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/realprogram/*.cpp)
+add_executable(test_realprogram ${IXA_REALPROGRAM_SOURCES})
+target_link_libraries(test_realprogram PRIVATE ixa_xdrive GTest::gtest_main)
+add_dependencies(test_realprogram ixa ixa-demo)
+add_test(NAME RealProgram COMMAND test_realprogram)
+set_tests_properties(RealProgram PROPERTIES
+  LABELS realprogram
+  TIMEOUT 120
+  ENVIRONMENT "IXA_PROGRAM=$<TARGET_FILE:ixa>;IXA_GAME_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")
