@@ -16,7 +16,7 @@
 #include "graphics/MmxFlag.h"
 #include "graphics/PixelRows.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/SpriteSlots.h"
 
@@ -77,7 +77,7 @@ void SetUpEngine() {
     g_pvsNext = VS_Create();
     SetProcessMmxFlag(&kMmx);
     InitMulDivTable();
-    ResetComposeHooks();
+    ResetGraphicsSeams();
     const Scene& layers = Layers();
     CreateSpriteSlots(6);
     auto fill = [](GrpImage& g, const std::vector<uint8_t>& px, int w, int h, int format, int x, int y, int layer) {

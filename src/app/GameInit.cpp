@@ -29,6 +29,7 @@
 #include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
+#include "story/EngineState.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
 #include "story/script/NamedConstants.h"
@@ -179,21 +180,14 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    ResetScriptEngineState();
-    ResetCommandTable();
     RemoveStoryScreenSeam();
     UnwireStoryScreen();
-    SetUpdateRectHandler(nullptr);
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});
         screen->SetRectCollector(nullptr);
     }
-    VS_ResetGlobals();
-    CAntiFont::StaticExit();
-    SetGlyphCellWidthQuery(nullptr);
-    SetProcessMmxFlag(nullptr);
-    SetBitmapResourceLookup(nullptr);
-    ResetArcGlobals();
+    ResetEngineWiring();
+    ResetEngineState();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
 }
 

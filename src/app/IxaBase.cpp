@@ -9,7 +9,7 @@
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/window/MsgPlate.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"

@@ -5,6 +5,8 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/GraphicsSeams.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/ScreenPresenter.h"
@@ -17,26 +19,27 @@
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
-#include "story/present/BacklogEntries.h"
-#include "story/present/BacklogRecord.h"
-#include "story/present/ChoiceBacklogInputSeams.h"
-#include "story/present/ChoiceBacklogState.h"
-#include "story/present/ChoiceTable.h"
-#include "story/present/Choices.h"
-#include "story/present/EffectFrameTick.h"
-#include "story/present/EffectQueue.h"
-#include "story/present/MsgInputSeams.h"
-#include "story/present/EffectWiring.h"
-#include "story/present/MessageWindow.h"
-#include "story/present/MsgInputInstall.h"
-#include "story/present/MsgState.h"
-#include "story/present/SpriteCommands.h"
-#include "story/present/Transitions.h"
-#include "story/present/MsgCommands.h"
-#include "story/present/MsgHooks.h"
-#include "story/present/MsgPlate.h"
-#include "story/present/MsgStorySeam.h"
-#include "story/present/TextState.h"
+#include "story/present/backlog/BacklogEntries.h"
+#include "story/present/backlog/BacklogRecord.h"
+#include "story/present/choice/ChoiceBacklogInputSeams.h"
+#include "story/present/choice/ChoiceBacklogState.h"
+#include "story/present/choice/ChoiceTable.h"
+#include "story/present/choice/Choices.h"
+#include "story/present/sprite/EffectFrameTick.h"
+#include "story/present/sprite/EffectQueue.h"
+#include "story/present/sprite/EffectState.h"
+#include "story/present/input/MsgInputSeams.h"
+#include "story/present/sprite/EffectWiring.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/input/MsgInputInstall.h"
+#include "story/present/window/MsgState.h"
+#include "story/present/sprite/SpriteCommands.h"
+#include "story/present/transition/Transitions.h"
+#include "story/present/window/MsgCommands.h"
+#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgPlate.h"
+#include "story/present/window/MsgStorySeam.h"
+#include "story/present/text/TextState.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTick.h"
 
@@ -92,15 +95,6 @@ void WireStoryScreen(CIxaBase& ixa) {
 
     MsgHooks& hooks = GetMsgHooks();
     hooks.markRead = [] { MarkRead(); };
-    hooks.mousePos = [](int& x, int& y) {
-        platform::IInput* in = platform::GetServices().input;
-        platform::ScreenPresenter* screen = g_App.Screen();
-        if (!in || !screen || !in->HasActiveWindow()) return false;
-        platform::Point p = screen->GetCursorVirtualPos();
-        x = p.x;
-        y = p.y;
-        return true;
-    };
     hooks.pumpMessage = [] { return g_App.PumpMessage() != 0; };
     hooks.ctrlHeld = [] {
         platform::CKeyManager* keys = g_App.KeyManager();
@@ -112,9 +106,6 @@ void WireStoryScreen(CIxaBase& ixa) {
         return c && c->m_bBreakStep != 0;
     };
     hooks.presentScaled = [] { g_App.PresentScaled(); };
-    hooks.openBacklog = [] {
-        if (platform::g_hWnd) platform::g_hWnd->PostMessage(platform::WM_MOUSEWHEEL, 0x10000, 0);
-    };
     hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
 
     // The story-screen input first, then sprites and effects, choices and the backlog, which
@@ -124,6 +115,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The screens open through the central object's runners.
     SetAppSeams({&g_storyHandlers, &ixa});
     WireSpritesAndEffects();
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
@@ -134,11 +126,4 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
-    ResetSoundOpener();
-    ResetChoiceBacklogState();
-    ResetTransitions();
-    ResetSpriteCommands();
-    ResetEffects();
-    ResetMsgHooks();
-    ResetMsgState();
 }

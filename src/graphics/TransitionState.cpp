@@ -3,11 +3,12 @@
 #include "graphics/TransitionStateData.h"
 #include "graphics/WavePasses.h"
 
-ScreenWaveState g_ScreenWave;
+TransitionKernelState g_TransitionKernelState;
+ScreenWaveState& g_ScreenWave = g_TransitionKernelState.m_ScreenWave;
 
 namespace transition {
-float g_fSinePhase = 0.0f;
-uint32_t g_nRandomState = 0;
+float& g_fSinePhase = g_TransitionKernelState.m_fSinePhase;
+uint32_t& g_nRandomState = g_TransitionKernelState.m_nRandomState;
 }  // namespace transition
 
 void TransitionRandomSeed(uint32_t seed) { transition::g_nRandomState = seed; }
@@ -19,8 +20,4 @@ int32_t TransitionRandom() {
 
 float SineWavePhase() { return transition::g_fSinePhase; }
 
-void ResetTransitionKernels() {
-    transition::g_fSinePhase = 0.0f;
-    transition::g_nRandomState = 0;
-    g_ScreenWave = ScreenWaveState{};
-}
+void ResetTransitionKernels() { g_TransitionKernelState = TransitionKernelState{}; }

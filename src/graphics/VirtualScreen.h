@@ -34,22 +34,46 @@ struct VirtualScreen {
     int Stride() const { return kWidth * header.biBitCount / 8; }
 };
 
-// ---- Globals of this layer (reset by VS_ResetGlobals).
-extern IVsPresentTarget* g_pVsDC;  // the library's target: the main window's picture
-extern int g_nVsBitDepth;          // bit depth of new screens (32)
-extern VirtualScreen* g_pCurrentVS;  // what VS_Present shows
-extern VirtualScreen* g_pvsScreen;   // the presented screen: scene, windows and text
-extern VirtualScreen* g_pvsPrev;     // the previous picture during a transition
-extern VirtualScreen* g_pvsScene;    // the scene layer without windows
-extern VirtualScreen* g_pvsNext;     // the next scene, target of transitions
-extern uint8_t* g_pScreenPixels;     // the four screens' pixels, for code on raw 1280x720 pixels
-extern uint8_t* g_pPrevPixels;
-extern uint8_t* g_pScenePixels;
-extern uint8_t* g_pNextPixels;
-extern CBuffer g_cbScreenView;  // view over screen A of VS_InitViews
-extern CBuffer g_cbBackView;    // view over screen B: the target of the screen-wave passes
+// ---- The state of this layer, in one record; the globals of these names are references into
+// g_VsState. The record moves but does not copy: the screen pointers point at the screens it
+// owns, which stay where they are on the heap when it moves.
+struct VsState {
+    std::vector<std::unique_ptr<VirtualScreen>> m_apOwnedScreens;  // every screen of VS_Create
+    IVsPresentTarget* m_pVsDC = nullptr;  // the library's target: the main window's picture
+    int m_nVsBitDepth = 32;               // bit depth of new screens (32)
+    VirtualScreen* m_pCurrentVS = nullptr;  // what VS_Present shows
+    VirtualScreen* m_pvsScreen = nullptr;   // the presented screen: scene, windows and text
+    VirtualScreen* m_pvsPrev = nullptr;     // the previous picture during a transition
+    VirtualScreen* m_pvsScene = nullptr;    // the scene layer without windows
+    VirtualScreen* m_pvsNext = nullptr;     // the next scene, target of transitions
+    uint8_t* m_pScreenPixels = nullptr;     // the four screens' pixels, for raw 1280x720 code
+    uint8_t* m_pPrevPixels = nullptr;
+    uint8_t* m_pScenePixels = nullptr;
+    uint8_t* m_pNextPixels = nullptr;
+    CBuffer m_cbScreenView;  // view over screen A of VS_InitViews
+    CBuffer m_cbBackView;    // view over screen B: the target of the screen-wave passes
+    // The wave state word (0 idle, 1 start requested, 2 running, 3 stop requested); the central
+    // object's m_nScreenPassState.
+    int m_nScreenPassState = 0;
+};
+extern VsState g_VsState;
 
-// Frees every screen made by VS_Create and clears the globals (tests, shutdown).
+extern IVsPresentTarget*& g_pVsDC;
+extern int& g_nVsBitDepth;
+extern VirtualScreen*& g_pCurrentVS;
+extern VirtualScreen*& g_pvsScreen;
+extern VirtualScreen*& g_pvsPrev;
+extern VirtualScreen*& g_pvsScene;
+extern VirtualScreen*& g_pvsNext;
+extern uint8_t*& g_pScreenPixels;
+extern uint8_t*& g_pPrevPixels;
+extern uint8_t*& g_pScenePixels;
+extern uint8_t*& g_pNextPixels;
+extern CBuffer& g_cbScreenView;
+extern CBuffer& g_cbBackView;
+
+// A fresh record: every screen made by VS_Create freed, the globals cleared, the wave passes
+// back to none (tests, shutdown).
 void VS_ResetGlobals();
 // Held by VS_Present around its copy and by the message screen's own present.
 std::recursive_mutex& VS_PresentLock();
@@ -92,9 +116,7 @@ struct VsWavePasses {
     VsWavePass shakeScreen = nullptr;
 };
 void VS_SetWavePasses(const VsWavePasses& passes);
-// The wave state word (0 idle, 1 start requested, 2 running, 3 stop requested): the central
-// object's, once it points this layer at it; until then one of this layer.
-void VS_SetScreenPassState(int* state);
+// The wave state word of g_VsState.
 int& VS_ScreenPassState();
 int VS_WaveEffect0(VirtualScreen* screen, int step);
 int VS_WaveEffect1(VirtualScreen* screen, int step);

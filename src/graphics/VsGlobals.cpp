@@ -6,30 +6,26 @@
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 
-IVsPresentTarget* g_pVsDC = nullptr;
-int g_nVsBitDepth = 32;
-VirtualScreen* g_pCurrentVS = nullptr;
-VirtualScreen* g_pvsScreen = nullptr;
-VirtualScreen* g_pvsPrev = nullptr;
-VirtualScreen* g_pvsScene = nullptr;
-VirtualScreen* g_pvsNext = nullptr;
-uint8_t* g_pScreenPixels = nullptr;
-uint8_t* g_pPrevPixels = nullptr;
-uint8_t* g_pScenePixels = nullptr;
-uint8_t* g_pNextPixels = nullptr;
-CBuffer g_cbScreenView;
-CBuffer g_cbBackView;
+VsState g_VsState;
+IVsPresentTarget*& g_pVsDC = g_VsState.m_pVsDC;
+int& g_nVsBitDepth = g_VsState.m_nVsBitDepth;
+VirtualScreen*& g_pCurrentVS = g_VsState.m_pCurrentVS;
+VirtualScreen*& g_pvsScreen = g_VsState.m_pvsScreen;
+VirtualScreen*& g_pvsPrev = g_VsState.m_pvsPrev;
+VirtualScreen*& g_pvsScene = g_VsState.m_pvsScene;
+VirtualScreen*& g_pvsNext = g_VsState.m_pvsNext;
+uint8_t*& g_pScreenPixels = g_VsState.m_pScreenPixels;
+uint8_t*& g_pPrevPixels = g_VsState.m_pPrevPixels;
+uint8_t*& g_pScenePixels = g_VsState.m_pScenePixels;
+uint8_t*& g_pNextPixels = g_VsState.m_pNextPixels;
+CBuffer& g_cbScreenView = g_VsState.m_cbScreenView;
+CBuffer& g_cbBackView = g_VsState.m_cbBackView;
 
 namespace {
 
 // "VirtualScreen生成エラー", "vsライブラリエラー"
 constexpr char kCreateError[] = "VirtualScreen\x90\xb6\x90\xac\x83\x47\x83\x89\x81\x5b";
 constexpr char kLibraryCaption[] = "vs\x83\x89\x83\x43\x83\x75\x83\x89\x83\x8a\x83\x47\x83\x89\x81\x5b";
-
-std::vector<std::unique_ptr<VirtualScreen>>& OwnedScreens() {
-    static std::vector<std::unique_ptr<VirtualScreen>> screens;
-    return screens;
-}
 
 void AimView(CBuffer& view, VirtualScreen* screen) {
     view.Release();
@@ -41,16 +37,8 @@ void AimView(CBuffer& view, VirtualScreen* screen) {
 }  // namespace
 
 void VS_ResetGlobals() {
-    g_cbScreenView.Release();
-    g_cbBackView.Release();
-    g_pVsDC = nullptr;
-    g_nVsBitDepth = 32;
-    g_pCurrentVS = g_pvsScreen = g_pvsPrev = g_pvsScene = g_pvsNext = nullptr;
-    g_pScreenPixels = g_pPrevPixels = g_pScenePixels = g_pNextPixels = nullptr;
-    OwnedScreens().clear();
+    g_VsState = VsState{};
     VS_SetWavePasses({});
-    VS_SetScreenPassState(nullptr);
-    VS_ScreenPassState() = 0;
 }
 
 std::recursive_mutex& VS_PresentLock() {
@@ -87,6 +75,6 @@ VirtualScreen* VS_Create() {
         if (auto* box = platform::GetServices().messageBox) box->Show(kLibraryCaption, kCreateError, platform::MB_OK);
         return nullptr;
     }
-    OwnedScreens().push_back(std::move(vs));
-    return OwnedScreens().back().get();
+    g_VsState.m_apOwnedScreens.push_back(std::move(vs));
+    return g_VsState.m_apOwnedScreens.back().get();
 }

@@ -3,8 +3,6 @@
 namespace {
 
 VsWavePasses g_passes;
-int g_nOwnPassState = 0;
-int* g_pnPassState = &g_nOwnPassState;
 
 // Phases of the passes: 0 start, 1 run, 2 stop.
 int RunPass(VsWavePass pass, VirtualScreen* screen, int step) {
@@ -32,8 +30,7 @@ int RunPass(VsWavePass pass, VirtualScreen* screen, int step) {
 }  // namespace
 
 void VS_SetWavePasses(const VsWavePasses& passes) { g_passes = passes; }
-void VS_SetScreenPassState(int* state) { g_pnPassState = state ? state : &g_nOwnPassState; }
-int& VS_ScreenPassState() { return *g_pnPassState; }
+int& VS_ScreenPassState() { return g_VsState.m_nScreenPassState; }
 
 int VS_WaveEffect0(VirtualScreen* screen, int step) { return RunPass(g_passes.waveRows, screen, step); }
 int VS_WaveEffect1(VirtualScreen* screen, int step) { return RunPass(g_passes.waveBands, screen, step); }

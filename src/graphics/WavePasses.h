@@ -18,7 +18,7 @@ struct ScreenWaveState {
     int32_t bandCounter = 0;   // 0..32
     int32_t shakeCounter = 0;  // 0..32
 };
-extern ScreenWaveState g_ScreenWave;
+extern ScreenWaveState& g_ScreenWave;
 
 // Rows shifted sideways along the sine table; the amplitude grows by 2 a step up to 64 and,
 // once stopped, shrinks by 4 a frame (and grows by 2 a step) until it reaches 0.

@@ -22,7 +22,7 @@ namespace {
 
 enum class Kind { Bgm, Env, Voice, Se, Unknown };
 
-CArc* s_voiceArchive = nullptr;
+CArc*& s_voiceArchive = g_SoundState.m_pVoiceArchive;
 
 char Fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -79,7 +79,6 @@ void WaitForSlot0(int channel) {
 }  // namespace
 
 void SetVoiceArchive(CArc* archive) { s_voiceArchive = archive; }
-void ResetSoundOpener() { s_voiceArchive = nullptr; }
 
 void SetSe0Volume() { g_nSe0Volume = g_nSeVolume; }
 

@@ -41,6 +41,3 @@ void OnSoundEnded(int channel);
 // The sound part of a return to the title: music stopped unless held, environment sound and
 // voice stopped, effect slot 0's state cleared (and its wait released), slot 0 stopped.
 void SoundResetForTitle();
-
-// Back to the start (tests and shutdown): the voice archive default.
-void ResetSoundOpener();

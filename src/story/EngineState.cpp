@@ -1,28 +1,25 @@
-#include "graphics/CAntiFont.h"
-#include "graphics/MmxFlag.h"
-#include "graphics/UpdateRectHook.h"
 #include "story/EngineState.h"
 
 #include "archive/ArcGlobals.h"
+#include "graphics/BitmapResource.h"
+#include "graphics/CAntiFont.h"
+#include "graphics/MmxFlag.h"
 #include "graphics/TransitionKernels.h"
+#include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
-#include "graphics/engine/GrpLoaderHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
-#include "sound/SoundOpener.h"
-#include "story/present/BacklogRecord.h"
-#include "story/present/ChoiceBacklogHooks.h"
-#include "story/present/ChoiceBacklogState.h"
-#include "story/present/ChoiceTable.h"
-#include "story/present/CmdCentral.h"
-#include "story/present/EffectFrameTick.h"
-#include "story/present/MsgHooks.h"
-#include "story/present/MsgInputSeams.h"
-#include "story/present/MsgState.h"
-#include "story/present/SpriteOps.h"
-#include "story/present/Transitions.h"
+#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/choice/ChoiceBacklogState.h"
+#include "story/present/input/MsgInputSeams.h"
+#include "story/present/sprite/EffectFrameTick.h"
+#include "story/present/sprite/EffectState.h"
+#include "story/present/sprite/SpriteOps.h"
+#include "story/present/transition/Transitions.h"
+#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgState.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptState.h"
 #include "story/script/StorySeams.h"
@@ -32,12 +29,9 @@ void ResetEngineState() {
     ResetMsgState();
     ResetChoiceBacklogState();
     ResetSpriteSlots();
-    ResetSpriteOps();
-    ResetTransitions();
-    ResetEffects();
+    ResetEffectState();
     ResetTransitionKernels();
     ResetSoundGlobals();
-    ResetSoundOpener();
     ResetSettings();
     CAntiFont::StaticExit();
     VS_ResetGlobals();
@@ -50,8 +44,12 @@ void ResetEngineWiring() {
     SetStoryInputSeams(nullptr);
     ResetMsgHooks();
     ResetChoiceBacklogHooks();
-    ResetGrpLoaderHooks();
-    ResetComposeHooks();
+    ResetGraphicsSeams();
+    ResetSpriteHooks();
+    ResetTransitions();
+    ResetEffects();
     SetUpdateRectHandler(nullptr);
     SetProcessMmxFlag(nullptr);
+    SetBitmapResourceLookup(nullptr);
+    SetGlyphCellWidthQuery(nullptr);
 }

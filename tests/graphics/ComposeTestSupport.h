@@ -13,7 +13,7 @@
 #include "graphics/CAntiFont.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"

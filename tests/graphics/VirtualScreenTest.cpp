@@ -7,6 +7,7 @@
 #include "graphics/CAntiFont.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/VirtualScreen.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 #include "support/ServicesScope.h"
 
@@ -53,7 +54,6 @@ public:
 class VirtualScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        VS_ResetGlobals();
         CAntiFont::StaticInit();
         platform::Services s = platform::GetServices();
         s.fonts = &engine;
@@ -64,13 +64,9 @@ protected:
         ASSERT_NE(a, nullptr);
         ASSERT_NE(b, nullptr);
     }
-    void TearDown() override {
-        VS_ResetGlobals();
-        CAntiFont::StaticExit();
-        SetProcessMmxFlag(nullptr);
-    }
     testing_support::ServicesScope scope;
     testing_support::FakeFontEngine engine;
+    testing_support::EngineStateScope engineState;
     int mmx = 0;
     VirtualScreen* a = nullptr;
     VirtualScreen* b = nullptr;
@@ -232,8 +228,8 @@ int RecordingPass(CBuffer& source, int phase, int) {
 }
 
 TEST_F(VirtualScreenTest, WaveEntryPointsDriveThePassState) {
-    int state = 1;
-    VS_SetScreenPassState(&state);
+    int& state = VS_ScreenPassState();
+    state = 1;
     VS_SetWavePasses({RecordingPass, RecordingPass, RecordingPass});
     struct Step {
         int stateBefore, restAtStop, phase, result, stateAfter;

@@ -5,6 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/WavePasses.h"
 #include "TransitionTestSupport.h"
+#include "support/EngineStateScope.h"
 
 namespace {
 
@@ -20,15 +21,9 @@ protected:
     CBuffer source = RandomSurface(kW, kH, rng);
     CBuffer back = Filled(kW, kH, kMarker);
 
-    void SetUp() override {
-        ResetTransitionKernels();
-        g_cbBackView.Attach(kW, kH, 32, back.Pixels());
-    }
-    void TearDown() override {
-        g_cbBackView.Release();
-        ResetTransitionKernels();
-        VS_SetWavePasses({});
-    }
+    testing_support::EngineStateScope engine;
+
+    void SetUp() override { g_cbBackView.Attach(kW, kH, 32, back.Pixels()); }
 };
 
 TEST_F(WavePassesTest, TableIsOnePeriodOfTheSineWithTheClosingValueRepeated) {
@@ -158,8 +153,8 @@ TEST_F(WavePassesTest, ShakeScreenMovesThePictureToOneSideAndTheOther) {
 
 TEST_F(WavePassesTest, InstalledPassesRunThroughTheVirtualScreensUntilRest) {
     InstallScreenWavePasses();
-    int state = 1;  // start requested
-    VS_SetScreenPassState(&state);
+    int& state = VS_ScreenPassState();
+    state = 1;  // start requested
     VirtualScreen screen;
     screen.header.biBitCount = 32;
     screen.bits.assign(static_cast<size_t>(kW) * kH * 4, 0);
@@ -174,7 +169,6 @@ TEST_F(WavePassesTest, InstalledPassesRunThroughTheVirtualScreensUntilRest) {
     while (VS_WaveEffect0(&screen, 1) == 0) ASSERT_LT(++frames, 100);
     EXPECT_EQ(state, 0);
     EXPECT_TRUE(SameSurface(back, source));
-    VS_SetScreenPassState(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "OpenerFixture.h"
 #include "savedata/ReadMarks.h"
-#include "story/present/TextState.h"
+#include "story/present/text/TextState.h"
 
 using namespace sound_test;
 

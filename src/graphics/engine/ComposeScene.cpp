@@ -7,7 +7,7 @@
 
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/EngineBlitViews.h"
@@ -52,8 +52,8 @@ void WarnAboutOrder() {
 // The caption: eight times in the outline colour around the point, W pixels off, then once in
 // the fill colour on it.
 void DrawCaption(int bx, int by, std::string_view text) {
-    const COLORREF fill = g_ComposeHooks.textFill ? g_ComposeHooks.textFill() : 0xFFFFFF;
-    const COLORREF outline = g_ComposeHooks.textOutline ? g_ComposeHooks.textOutline() : 0;
+    const COLORREF fill = SeamButtons().TextFill();
+    const COLORREF outline = SeamButtons().TextOutline();
     const int w = static_cast<int>(outline >> 24);
     const COLORREF outlineColour = outline & 0xFFFFFF;
     const std::span<uint8_t> pixels(g_pvsScene->pixels, engineblit::kScreenPixelBytes);
@@ -64,12 +64,11 @@ void DrawCaption(int bx, int by, std::string_view text) {
 
 // Returns true when at least one button was drawn.
 bool DrawButtons() {
-    const ComposeHooks& h = g_ComposeHooks;
-    if (!h.buttonCount || !h.buttonAt) return false;
+    IButtonSeams& buttons = SeamButtons();
     bool drawn = false;
-    const size_t count = h.buttonCount();
+    const size_t count = buttons.ButtonCount();
     for (size_t i = 0; i < count; ++i) {
-        const SceneButton b = h.buttonAt(i);
+        const SceneButton b = buttons.ButtonAt(i);
         if (!Shown(b.image) || b.image->currentCell == 3) continue;
         GrpImage& image = *b.image;
         image.currentCell = 0;
@@ -109,7 +108,7 @@ void ComposeScene() {
         DrawSlot(*s);
     }
 
-    if (DrawButtons() && g_ComposeHooks.switchOverlayOff) g_ComposeHooks.switchOverlayOff();
+    if (DrawButtons()) SeamSpriteLayers().SwitchOverlayOff();
 
     if (!backgroundDrawn && !spriteDrawn) DrawParticlesAndOverlay(g_pvsScene, 1);
 }

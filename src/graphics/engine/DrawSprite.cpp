@@ -7,7 +7,7 @@
 
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/ComposeHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/EngineBlitViews.h"
 #include "graphics/engine/GrpImage.h"
@@ -55,7 +55,7 @@ void DrawFirstFrame(GrpImage& image, int x, int y, VirtualScreen* target, int al
 }  // namespace
 
 void ApplyScreenWave(int advance) {
-    const int kind = g_ComposeHooks.screenPassKind ? g_ComposeHooks.screenPassKind() : 0;
+    const int kind = SeamSpriteLayers().ScreenPassKind();
     switch (kind) {
         case 0: VS_WaveEffect0(g_pvsNext, advance); break;
         case 1: VS_WaveEffect1(g_pvsNext, advance); break;
@@ -65,16 +65,15 @@ void ApplyScreenWave(int advance) {
 }
 
 void DrawParticlesAndOverlay(VirtualScreen* screen, int advance) {
-    const ComposeHooks& h = g_ComposeHooks;
-    const int particle = h.particleState ? h.particleState() : 0;
-    const int overlay = h.overlayState ? h.overlayState() : 0;
+    const int particle = SeamSpriteLayers().ParticleState();
+    const int overlay = SeamSpriteLayers().OverlayState();
     if (particle == 0 && overlay == 0) return;
     std::span<uint8_t> pixels = PixelsOf(screen);
     if (pixels.empty()) return;
     CBuffer view;
     engineblit::AimScreenView(view, pixels.data());
-    if (h.particleFrame) h.particleFrame(view, advance);
-    if (h.overlayDraw) h.overlayDraw(view, advance);
+    SeamWeather().ParticleFrame(view, advance);
+    SeamWeather().OverlayDraw(view, advance);
 }
 
 void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, int cellRowsMinus1, int alpha,
@@ -126,21 +125,14 @@ void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, 
         case ABM_STRIP1:
             if (IsBackground(image) && (!CoversScreen(image, x, y, image.height) || image.blendMode == BLEND_ADD))
                 VS_Clear(effective, 0);
-            if (g_ComposeHooks.drawStripFrame1)
-                g_ComposeHooks.drawStripFrame1(image, x, y, effective);
-            else
-                DrawFirstFrame(image, x, y, effective, 255);
+            if (!SeamAnimations().DrawStripFrame1(image, x, y, effective)) DrawFirstFrame(image, x, y, effective, 255);
             break;
         case ABM_PARTS:
-            if (g_ComposeHooks.drawPartAnimation)
-                g_ComposeHooks.drawPartAnimation(effective, image, x, y, alpha);
-            else
+            if (!SeamAnimations().DrawPartAnimation(effective, image, x, y, alpha))
                 DrawFirstFrame(image, x, y, effective, alpha);
             break;
         case ABM_STRIP3:
-            if (g_ComposeHooks.drawStripFrame3)
-                g_ComposeHooks.drawStripFrame3(image, x, y, effective, alpha);
-            else
+            if (!SeamAnimations().DrawStripFrame3(image, x, y, effective, alpha))
                 DrawFirstFrame(image, x, y, effective, alpha);
             break;
         default: break;  // a format without a routine draws nothing

@@ -15,7 +15,7 @@
 #include "graphics/RuleImage.h"
 #include "graphics/engine/GrpFileRead.h"
 #include "graphics/engine/GrpImage.h"
-#include "graphics/engine/GrpLoaderHooks.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/FileSystem.h"
@@ -273,9 +273,7 @@ int LoadGraphic(GrpImage& image, std::string_view name, int kind, CArc* archive,
     }
     Commit(image, file.bytes, kind, d);
     CopyName(image, name);
-    if (applyFilter == 1 && g_GrpLoaderHooks.colorFilterMode && g_GrpLoaderHooks.colorFilterMode() != 0 &&
-        g_GrpLoaderHooks.applySpriteColorFilter)
-        g_GrpLoaderHooks.applySpriteColorFilter(image);
+    if (applyFilter == 1 && SeamSpriteLayers().ColorFilterMode() != 0) SeamSpriteLayers().ApplySpriteColorFilter(image);
     return 1;
 }
 
@@ -312,6 +310,6 @@ std::optional<std::vector<std::byte>> LoadGrpFile(std::string_view name) {
 int ReadGraphicRaw(std::string_view name, CArc* archive) {
     GrpFileData file;
     if (!FetchGraphic(name, archive, false, &file)) return 0;
-    if (g_GrpLoaderHooks.writeBmpFile) g_GrpLoaderHooks.writeBmpFile(file.fileName, file.bytes);
+    SeamSpriteLayers().WriteBmpFile(file.fileName, file.bytes);
     return 1;
 }

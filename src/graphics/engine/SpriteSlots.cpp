@@ -2,8 +2,9 @@
 
 #include "graphics/AbmFormat.h"
 
-std::vector<std::unique_ptr<GrpImage>> g_apSprite;
-COLORREF g_crBackFill = 0;
+SpriteSlotState g_SpriteSlotState;
+std::vector<std::unique_ptr<GrpImage>>& g_apSprite = g_SpriteSlotState.m_apSprite;
+COLORREF& g_crBackFill = g_SpriteSlotState.m_crBackFill;
 
 void CreateSpriteSlots(int n) {
     if (n < 1) return;
@@ -19,7 +20,4 @@ void CreateSpriteSlots(int n) {
     g_apSprite = std::move(slots);
 }
 
-void ResetSpriteSlots() {
-    std::vector<std::unique_ptr<GrpImage>>().swap(g_apSprite);
-    g_crBackFill = 0;
-}
+void ResetSpriteSlots() { g_SpriteSlotState = SpriteSlotState{}; }

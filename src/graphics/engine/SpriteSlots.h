@@ -9,12 +9,20 @@
 // The sprite slots of the story screen: slot 0 the background, slots 1.. the sprites. A slot is
 // shown while its image name is not empty. The table exists from the command that creates it;
 // an empty table composes as a scene without sprites.
-extern std::vector<std::unique_ptr<GrpImage>> g_apSprite;
+extern std::vector<std::unique_ptr<GrpImage>>& g_apSprite;
 // The colour the composition fills the scene with when the background slot is not shown.
-extern COLORREF g_crBackFill;
+extern COLORREF& g_crBackFill;
+
+// The record behind both: it moves (each slot stays where it is on the heap) but does not copy;
+// a staging record is filled on its own and moved in whole.
+struct SpriteSlotState {
+    std::vector<std::unique_ptr<GrpImage>> m_apSprite;
+    COLORREF m_crBackFill = 0;
+};
+extern SpriteSlotState g_SpriteSlotState;
 
 // A new table of n empty slots (n below 1: the table is left as it is). Each record starts
 // with a 1-byte pixel block, a 1 KB palette and a 1-byte alpha block.
 void CreateSpriteSlots(int n);
-// Frees the table and clears the fill colour (tests, shutdown).
+// A fresh record: the table freed and the fill colour cleared (tests, shutdown).
 void ResetSpriteSlots();

@@ -9,7 +9,7 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
 #include "savedata/Settings.h"
-#include "story/present/TextState.h"
+#include "story/present/text/TextState.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"

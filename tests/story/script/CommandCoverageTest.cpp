@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "sound/SoundCommands.h"
-#include "story/present/MsgCommands.h"
-#include "story/present/SpriteCommands.h"
-#include "story/present/Transitions.h"
+#include "story/present/window/MsgCommands.h"
+#include "story/present/sprite/SpriteCommands.h"
+#include "story/present/transition/Transitions.h"
 #include "story/script/CommandTable.h"
 #include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"

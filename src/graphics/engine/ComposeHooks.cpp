@@ -1,5 +1,0 @@
-#include "graphics/engine/ComposeHooks.h"
-
-ComposeHooks g_ComposeHooks;
-
-void ResetComposeHooks() { g_ComposeHooks = ComposeHooks{}; }

@@ -1,0 +1,86 @@
+#pragma once
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "graphics/BitmapInfoHeader.h"
+
+class CBuffer;
+struct GrpImage;
+struct VirtualScreen;
+
+// One script button as the composition sees it: its picture (three cells stacked: normal,
+// hover, pressed; current cell 3 hides it), the caption's offset from its corner and the
+// caption (Shift-JIS, empty for none).
+struct SceneButton {
+    GrpImage* image = nullptr;
+    int captionX = 0;
+    int captionY = 0;
+    std::string_view caption;
+};
+
+// What sprite drawing, the scene composition and the graphic loader reach in the subsystems
+// that own the work, one interface per provider. The defaults stand for an idle subsystem: no
+// wave kind but 0, particles and overlay off, animated images at their first frame, no buttons,
+// white text without outline, no colour filter, no BMP output. The app installs the providers
+// once with SetGraphicsSeams.
+
+// The sprite commands: the layer words, the sprite colour filter and the BMP output of "bmp".
+class ISpriteLayerSeams {
+public:
+    virtual ~ISpriteLayerSeams() = default;
+    virtual int ScreenPassKind() { return 0; }  // 0, 1 or 2
+    virtual int ParticleState() { return 0; }   // state words, 0 = off
+    virtual int OverlayState() { return 0; }
+    virtual void SwitchOverlayOff() {}  // the overlay's state word := 0
+    virtual int ColorFilterMode() { return 0; }  // the sprite colour-filter mode, 0 for none
+    virtual void ApplySpriteColorFilter(GrpImage& /*image*/) {}  // recolours a freshly loaded picture
+    // Stores a raw graphic file under the save folder.
+    virtual void WriteBmpFile(std::string_view /*fileName*/, std::span<const std::byte> /*bytes*/) {}
+};
+
+// The weather particles and the filter overlay.
+class IWeatherSeams {
+public:
+    virtual ~IWeatherSeams() = default;
+    virtual void ParticleFrame(CBuffer& /*screenView*/, int /*advance*/) {}
+    virtual void OverlayDraw(CBuffer& /*screenView*/, int /*advance*/) {}
+};
+
+// The animated images: each returns false when it did not draw, and the image then shows its
+// first frame.
+class IAnimationSeams {
+public:
+    virtual ~IAnimationSeams() = default;
+    virtual bool DrawStripFrame1(GrpImage& /*image*/, int /*x*/, int /*y*/, VirtualScreen* /*target*/) { return false; }
+    virtual bool DrawStripFrame3(GrpImage& /*image*/, int /*x*/, int /*y*/, VirtualScreen* /*target*/, int /*alpha*/) {
+        return false;
+    }
+    virtual bool DrawPartAnimation(VirtualScreen* /*target*/, GrpImage& /*image*/, int /*x*/, int /*y*/, int /*alpha*/) {
+        return false;
+    }
+};
+
+// The script buttons and the text colours of their captions.
+class IButtonSeams {
+public:
+    virtual ~IButtonSeams() = default;
+    virtual size_t ButtonCount() { return 0; }
+    virtual SceneButton ButtonAt(size_t /*index*/) { return {}; }
+    virtual COLORREF TextFill() { return 0xFFFFFF; }  // 0x00BBGGRR
+    virtual COLORREF TextOutline() { return 0; }      // top byte the outline width in pixels
+};
+
+struct GraphicsSeams {
+    ISpriteLayerSeams* spriteLayers = nullptr;
+    IWeatherSeams* weather = nullptr;
+    IAnimationSeams* animations = nullptr;
+    IButtonSeams* buttons = nullptr;
+};
+
+void SetGraphicsSeams(const GraphicsSeams& seams);
+void ResetGraphicsSeams();
+ISpriteLayerSeams& SeamSpriteLayers();
+IWeatherSeams& SeamWeather();
+IAnimationSeams& SeamAnimations();
+IButtonSeams& SeamButtons();

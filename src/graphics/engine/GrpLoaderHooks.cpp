@@ -1,5 +1,0 @@
-#include "graphics/engine/GrpLoaderHooks.h"
-
-GrpLoaderHooks g_GrpLoaderHooks;
-
-void ResetGrpLoaderHooks() { g_GrpLoaderHooks = GrpLoaderHooks{}; }

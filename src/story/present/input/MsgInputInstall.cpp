@@ -1,0 +1,96 @@
+#include "story/present/input/MsgInputInstall.h"
+
+#include <cstring>
+
+#include "central/AppSeams.h"
+#include "story/present/input/Hover.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/present/window/MsgHooks.h"
+#include "story/present/input/MsgInput.h"
+#include "story/present/input/MsgInputSeams.h"
+#include "story/present/text/TextState.h"
+#include "story/present/input/UpdateDisplay.h"
+#include "story/script/ScriptModes.h"
+#include "story/script/ScriptTables.h"
+#include "story/script/ScriptTick.h"
+#include "story/script/StorySeams.h"
+#include "story/script/WaitState.h"
+
+namespace {
+
+class StoryScreenHandlers final : public IStoryScreenHandlers {
+public:
+    void OnLButtonDown() override { MsgOnLButtonDown(); }
+    void OnLButtonClick(int fromInput) override { MsgOnLButtonClick(fromInput); }
+    void OnRButtonClick() override { MsgOnRButtonClick(); }
+    void OnNavigate(uint32_t keyBit) override { MsgOnNavigate(keyBit); }
+    void OnWheel(platform::WPARAM wheel) override { SeamStoryInput().OnWheel(wheel); }
+    void OnMouseMove() override { MsgOnMouseMove(); }
+    void UpdateDisplay() override { ::UpdateDisplay(); }
+    int SkipState() override { return g_nSkipState; }
+    void SetSkipState(int state) override { g_nSkipState = state; }
+    void ToggleSkip() override { ::ToggleSkip(); }
+    bool AnyWindowShown() override {
+        for (auto& w : g_apMsgWindow)
+            if (w && w->m_nState == WND_SHOWN) return true;
+        return false;
+    }
+    void PlaceCursorOnFirstChoice() override { SeamStoryInput().PlaceCursorOnFirstChoice(); }
+    void ResetForTitle() override {
+        IStoryInputSeams& seams = SeamStoryInput();
+        seams.StopVoice();
+        if (seams.SeSlot0Waiting()) EndWait();
+        seams.StopSeSlot0();
+        if (g_WaitState == PND_AVI) {
+            seams.StopAvi();
+            EndWait();
+        }
+        if (auto& clear = GetMsgHooks().clearBacklog) clear();
+        if (MessageWindow* w = MsgCurrentWindow()) {
+            w->m_nCursorX = w->m_nOriginX;
+            w->m_nCursorY = w->m_nOriginY;
+            w->m_nCurColumn = 0;
+            w->m_nCurLine = 0;
+        }
+        PageClear();
+    }
+};
+
+class AutoAdvanceInput final : public IStoryInput {
+public:
+    void AutoAdvance() override { MsgOnLButtonClick(0); }
+};
+
+StoryScreenHandlers s_handlers;
+AutoAdvanceInput s_autoInput;
+
+}  // namespace
+
+void InstallStoryScreenHandlers() {
+    AppSeams app;
+    app.story = &s_handlers;
+    app.modes = &SeamModes();
+    SetAppSeams(app);
+
+    StorySeams story = GetStorySeams();
+    story.input = &s_autoInput;
+    SetStorySeams(story);
+
+    MsgHooks& hooks = GetMsgHooks();
+    hooks.toggleSkip = [] { ToggleSkip(); };
+    hooks.rebuildLayers = [] { MsgRebuildLayers(0); };
+    hooks.mousePos = [](int& x, int& y) { return MsgCursor(x, y); };
+    if (!hooks.effectSet) hooks.effectSet = [](int id, int target) { SeamStoryInput().EffectSet(id, target); };
+}
+
+void UninstallStoryScreenHandlers() {
+    AppSeams app;
+    app.modes = &SeamModes();
+    SetAppSeams(app);
+    StorySeams story = GetStorySeams();
+    if (story.input == &s_autoInput) story.input = nullptr;
+    SetStorySeams(story);
+    MsgHooks& hooks = GetMsgHooks();
+    hooks.toggleSkip = nullptr;
+    hooks.rebuildLayers = nullptr;
+}

@@ -1,0 +1,127 @@
+#include "story/present/sprite/SpriteOps.h"
+
+#include <algorithm>
+
+#include "archive/ArcGlobals.h"
+#include "central/Central.h"
+#include "graphics/AbmFormat.h"
+#include "graphics/CBuffer.h"
+#include "graphics/VirtualScreen.h"
+#include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/FilterColours.h"
+#include "graphics/engine/GrpImage.h"
+#include "graphics/engine/LoadGraphic.h"
+#include "graphics/engine/SpriteSlots.h"
+#include "story/script/ScriptMessage.h"
+
+SpriteHooks g_SpriteHooks;
+
+namespace {
+
+bool Shown(const GrpImage& g) { return g.name[0] != '\0'; }
+
+bool AnimatedFormat(int format) { return format == ABM_STRIP1 || format == ABM_PARTS || format == ABM_STRIP3; }
+
+GrpImage* Slot(int n) {
+    if (n < 0 || static_cast<size_t>(n) >= g_apSprite.size()) return nullptr;
+    return g_apSprite[static_cast<size_t>(n)].get();
+}
+
+// The scene layer is kept as the previous picture while an animated sprite changes, so that
+// the picture the player saw stays the one a transition starts from.
+void KeepSceneAsPrevious() {
+    if (g_pvsScene && g_pvsPrev)
+        VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsPrev);
+}
+
+// Filters the top-left width x rows of a block of 32-bit pixels, held to the block's size.
+void FilterBlock(std::vector<uint8_t>& pixels, int width, int rows, int filter) {
+    if (width <= 0 || rows <= 0) return;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    rows = static_cast<int>(std::min<size_t>(static_cast<size_t>(rows), pixels.size() / rowBytes));
+    if (rows <= 0) return;
+    CBuffer view;
+    engineblit::AimView(view, width, rows, pixels.data());
+    FilterByNumber(filter, view, width, rows);
+}
+
+}  // namespace
+
+void ShowSprite(int n, std::string_view image, int32_t x, int32_t y, int32_t cell, int32_t rows) {
+    GrpImage* slot = Slot(n);
+    if (!slot) return;
+    if (slot->layer == 3) {
+        HideSprites(n);
+        return;
+    }
+    if (x == kSpriteKeepX && !Shown(*slot))
+        ShowEngineError(SjisText("表示されていないスプライトに【NON】コマンドを指定しています。"));
+    if (IsSpriteAnimated(n)) KeepSceneAsPrevious();
+    LoadGraphic(*slot, image, 1, g_pArcGrp, 1, 1);
+    if (x != kSpriteKeepX) {
+        if (x == kSpriteLeft) x = 320;
+        else if (x == kSpriteCenter) x = 640;
+        else if (x == kSpriteRight) x = 959;
+        if (slot->anchor == 1) x -= slot->width / 2;
+        else if (slot->anchor == 2) x -= slot->width;
+        slot->x = static_cast<int16_t>(x);
+    }
+    slot->y = static_cast<int16_t>(y);
+    slot->currentCell = static_cast<int8_t>(cell);
+    slot->cellRowsMinus1 = static_cast<int8_t>(rows);
+}
+
+void HideSprites(int n) {
+    if (IsSpriteAnimated(n)) KeepSceneAsPrevious();
+    if (n == -1) {
+        for (size_t i = 1; i < g_apSprite.size(); ++i)
+            if (g_apSprite[i]->layer == 0) g_apSprite[i]->name[0] = '\0';
+        return;
+    }
+    if (GrpImage* slot = Slot(n)) slot->name[0] = '\0';
+}
+
+void ApplySpriteColorFilter(GrpImage& sprite, int filter) {
+    if (!Shown(sprite) || sprite.layer != 0) return;
+    switch (sprite.format) {
+        case ABM_STRIP1:
+        case ABM_STRIP3:
+            FilterBlock(sprite.pixels, sprite.width, sprite.height * std::max<int>(sprite.frameCount, 1), filter);
+            break;
+        case ABM_PARTS:
+            if (g_SpriteHooks.filterPartImage) g_SpriteHooks.filterPartImage(sprite, filter);
+            break;
+        case ABM_RGB24:
+        case ABM_RGBA32:
+            FilterBlock(sprite.pixels, sprite.width, sprite.height, filter);
+            break;
+        default:
+            break;  // 8-bit pictures keep their palette
+    }
+}
+
+void ApplyColorFilterToAllSprites(int filter) {
+    for (auto& slot : g_apSprite) ApplySpriteColorFilter(*slot, filter);
+}
+
+int IsOverlayLayerActive() {
+    return g_SpriteLayers.particleState != 0 ? g_SpriteLayers.particleState : g_SpriteLayers.overlayState;
+}
+
+int IsSpriteAnimated(int n) {
+    if (g_apSprite.empty()) return 0;
+    if (n >= 0) {
+        const GrpImage* slot = Slot(n);
+        return slot && Shown(*slot) && AnimatedFormat(slot->format) ? 1 : 0;
+    }
+    for (const auto& slot : g_apSprite) {
+        if (!Shown(*slot)) continue;
+        const int f = slot->format;
+        if ((n == -1 && AnimatedFormat(f)) || (n == -2 && f == ABM_PARTS) || (n == -3 && f == ABM_STRIP1) ||
+            (n == -4 && f == ABM_STRIP3))
+            return 1;
+    }
+    return 0;
+}
+
+void ResetSpriteHooks() { g_SpriteHooks = SpriteHooks{}; }

@@ -1,0 +1,267 @@
+// Scene composition: order and routing of the layers, particles and overlay, the order warning,
+// buttons and their captions, and a golden frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/ComposeTestSupport.h"
+#include "graphics/engine/ComposeScene.h"
+#include "graphics/engine/DrawSprite.h"
+
+using namespace compose_test;
+using testing_support::Sj;
+
+namespace {
+
+// What the particle pass and the buttons see; the hooks are plain functions.
+struct World {
+    int particleState = 0;
+    int overlayState = 0;
+    std::vector<std::string> log;
+    std::vector<GrpImage*> buttons;
+    std::vector<std::string> captions;
+    COLORREF fill = 0xFFFFFF, outline = 0;
+};
+World* g_world = nullptr;
+
+constexpr uint32_t kParticle = Bgra(1, 250, 1, 0);
+
+// The layer words, weather and buttons of the world, as their subsystems would provide them.
+class WorldSeams final : public ISpriteLayerSeams, public IWeatherSeams, public IButtonSeams {
+public:
+    int ParticleState() override { return g_world->particleState; }
+    int OverlayState() override { return g_world->overlayState; }
+    void SwitchOverlayOff() override { g_world->overlayState = 0; }
+    void ParticleFrame(CBuffer& view, int advance) override {
+        g_world->log.push_back("particles " + std::to_string(advance));
+        if (g_world->particleState == 0) return;  // as the layer does while it is off
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x) std::memcpy(view.Row(y) + 4 * x, &kParticle, 4);
+    }
+    void OverlayDraw(CBuffer&, int advance) override { g_world->log.push_back("overlay " + std::to_string(advance)); }
+    size_t ButtonCount() override { return g_world->buttons.size(); }
+    SceneButton ButtonAt(size_t i) override {
+        SceneButton b;
+        b.image = g_world->buttons[i];
+        b.captionX = 4;
+        b.captionY = 2;
+        b.caption = i < g_world->captions.size() ? std::string_view(g_world->captions[i]) : std::string_view();
+        return b;
+    }
+    COLORREF TextFill() override { return g_world->fill; }
+    COLORREF TextOutline() override { return g_world->outline; }
+};
+WorldSeams g_seams;
+
+void InstallHooks(World& w) {
+    g_world = &w;
+    SetGraphicsSeams({.spriteLayers = &g_seams, .weather = &g_seams, .buttons = &g_seams});
+}
+
+class Compose : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        InstallHooks(world);
+        mmx = 0;  // exact pixel values below
+    }
+    void TearDown() override {
+        g_world = nullptr;
+        SceneFixture::TearDown();
+    }
+    GrpImage& Slot(size_t i, int w, int h, uint32_t pixel, int layer, int x = 0, int y = 0) {
+        GrpImage& s = *g_apSprite[i];
+        s = Image32(w, h, pixel);
+        s.layer = static_cast<int8_t>(layer);
+        s.x = static_cast<int16_t>(x);
+        s.y = static_cast<int16_t>(y);
+        return s;
+    }
+    World world;
+};
+
+TEST_F(Compose, LayersLandInOrderWithParticlesBetween) {
+    CreateSpriteSlots(4);
+    GrpImage& bg = *g_apSprite[0];
+    bg = Image24(kW, kH, Bgra(10, 10, 10, 255));
+    Slot(1, 20, 20, Bgra(0, 0, 200, 255), 0);      // normal, under the particles
+    Slot(2, 5, 5, Bgra(200, 0, 0, 255), 1);        // system, over them
+    Slot(3, 3, 3, Bgra(0, 200, 0, 255), 0x80 - 256);  // hidden system layer: not drawn
+    g_apSprite[3]->x = 50;
+    world.particleState = 1;
+    ComposeScene();
+    EXPECT_EQ(Px(g_pvsScene, 2, 2), Bgra(200, 0, 0, 255));  // system sprite over particles
+    EXPECT_EQ(Px(g_pvsScene, 7, 7), kParticle);             // particles over the normal sprite
+    EXPECT_EQ(Px(g_pvsScene, 15, 15), Bgra(0, 0, 200, 255));
+    EXPECT_EQ(Px(g_pvsScene, 51, 1), Bgra(10, 10, 10, 255));
+    // The next scene holds the normal sprites alone.
+    EXPECT_EQ(Px(g_pvsNext, 2, 2), Bgra(0, 0, 200, 255));
+    EXPECT_EQ(world.log, (std::vector<std::string>{"particles 1", "overlay 1"}));
+}
+
+TEST_F(Compose, WithoutBackgroundOrSpritesTheFillColourAndParticlesLast) {
+    CreateSpriteSlots(3);
+    g_crBackFill = 0x00332211;  // COLORREF: red 0x11
+    Slot(2, 5, 5, Bgra(200, 0, 0, 255), 1);
+    GrpImage button = Image32(30, 30, Bgra(0, 90, 0, 255));  // three cells of 10 rows
+    button.currentCell = 1;
+    button.x = 3;
+    world.buttons = {&button};
+    world.overlayState = 2;
+    world.particleState = 1;
+    ComposeScene();
+    EXPECT_EQ(Px(g_pvsScene, 2, 2), kParticle);                    // over the system sprite
+    EXPECT_EQ(Px(g_pvsScene, 9, 9), kParticle);                    // over the button
+    EXPECT_EQ(Px(g_pvsScene, 20, 5), Bgra(0, 90, 0, 255));         // the button, cell 0
+    EXPECT_EQ(Px(g_pvsScene, 20, 10), Bgra(0x33, 0x22, 0x11, 0));  // the fill colour below it
+    EXPECT_EQ(Px(g_pvsNext, 500, 500), Bgra(0x33, 0x22, 0x11, 0));
+    EXPECT_EQ(button.currentCell, 0);                               // hover becomes normal
+    EXPECT_EQ(world.overlayState, 0);                               // a button switches the overlay off
+    // The overlay was already off when particles ran: they still ran, the overlay hook too.
+    EXPECT_EQ(world.log, (std::vector<std::string>{"particles 1", "overlay 1"}));
+}
+
+TEST_F(Compose, EmptyTableAndHiddenButtons) {
+    g_crBackFill = 0x000000FF;
+    GrpImage hidden = Image32(30, 30, Bgra(0, 90, 0, 255));
+    hidden.currentCell = 3;
+    GrpImage unnamed = Image32(30, 30, Bgra(0, 90, 0, 255));
+    unnamed.name[0] = 0;
+    world.buttons = {&hidden, &unnamed};
+    world.overlayState = 1;
+    ComposeScene();
+    EXPECT_EQ(Px(g_pvsScene, 5, 5), Bgra(0, 0, 255, 0));
+    EXPECT_EQ(hidden.currentCell, 3);
+    EXPECT_EQ(world.overlayState, 1);  // no button drawn, the overlay stays
+}
+
+TEST_F(Compose, NormalSpriteAfterSystemSpriteWarnsEachTime) {
+    CreateSpriteSlots(6);
+    Slot(3, 4, 4, Bgra(1, 1, 1, 255), 1);
+    Slot(4, 4, 4, Bgra(0, 0, 77, 255), 0, 100, 100);
+    // Slot 5 is unnamed and of layer 0: it is warned about as well.
+    ComposeScene();
+    ComposeScene();
+    const auto boxes = services.boxes.Boxes();
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_EQ(boxes[0].caption, "IXA");
+    EXPECT_EQ(boxes[0].text,
+              "スプライトナンバー 4 より後のスプライトで通常スプライトを使用しています。\n"
+              "システムスプライトを指定してください。");
+    EXPECT_NE(boxes[1].text.find(" 5 "), std::string::npos);
+    EXPECT_EQ(boxes[0].flags, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    EXPECT_EQ(Px(g_pvsScene, 101, 101), Bgra(0, 0, 77, 255));  // drawn all the same
+}
+
+TEST_F(Compose, ScreenWaveRendersTheNextSceneInstead) {
+    CreateSpriteSlots(1);
+    g_apSprite[0]->operator=(Image24(kW, kH, Bgra(10, 10, 10, 255)));
+    static int calls;
+    calls = 0;
+    VsWavePasses passes;
+    passes.waveRows = [](CBuffer&, int, int) { ++calls; return 0; };
+    VS_SetWavePasses(passes);
+    Fill(g_pvsScene, Bgra(5, 5, 5, 5));
+    VS_ScreenPassState() = 2;
+    ComposeScene();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(Px(g_pvsScene, 600, 600), Bgra(5, 5, 5, 5));  // no copy: the wave pass draws it
+}
+
+TEST_F(Compose, CaptionsAreOutlinedAndClippedAtEveryEdge) {
+    platform::LOGFONT lf;
+    lf.lfHeight = 16;
+    lf.lfCharSet = platform::SHIFTJIS_CHARSET;
+    CAntiFont::SetFont(lf);
+    world.fill = 0x0000FF;             // red
+    world.outline = 0x02000000 | 0xFF0000;  // blue, 2 pixels
+    GrpImage button = Image32(60, 90, Bgra(0, 0, 0, 0));  // transparent cells
+    button.x = 100;
+    button.y = 100;
+    GrpImage left = button, top = button, right = button, bottom = button;
+    left.x = -10;
+    top.y = -8;
+    right.x = kW - 8;
+    bottom.y = kH - 3;
+    world.buttons = {&button, &left, &top, &right, &bottom};
+    const std::string a = Sj("あ");
+    world.captions = {a, a, a, a, a};
+    ComposeScene();
+    // Ink of the fill in the middle of the glyph, outline only around it.
+    const int cx = 100 + 4 + 8, cy = 100 + 2 + 8;
+    const uint32_t mid = Px(g_pvsScene, cx, cy);
+    EXPECT_GT(mid >> 16 & 0xFF, 200u) << std::hex << mid;  // red
+    bool blueEdge = false;
+    for (int x = 100; x < 140; ++x)
+        if ((Px(g_pvsScene, x, cy) & 0xFF) > 200) blueEdge = true;
+    EXPECT_TRUE(blueEdge);
+    // The captions reaching past the edges leave the screens intact (ASan watches) and draw
+    // what lies inside: the left one shows ink at column 0.
+    bool inkAtLeft = false;
+    for (int y = 100; y < 130; ++y)
+        if ((Px(g_pvsScene, 0, y) & 0xFFFFFF) != 0) inkAtLeft = true;
+    EXPECT_TRUE(inkAtLeft);
+}
+
+TEST_F(Compose, GoldenFrame) {
+    mmx = 1;  // the production paths
+    platform::LOGFONT lf;
+    lf.lfHeight = 24;
+    lf.lfCharSet = platform::SHIFTJIS_CHARSET;
+    CAntiFont::SetFont(lf);
+    CreateSpriteSlots(4);
+    // Background: a gradient.
+    GrpImage& bg = *g_apSprite[0];
+    bg = Image24(kW, kH, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t v = Bgra(x * 255 / kW, y * 255 / kH, 128, 255);
+            std::memcpy(&bg.pixels[(static_cast<size_t>(y) * kW + x) * 4], &v, 4);
+        }
+    // A -8 palette sprite: a disc with a soft rim.
+    GrpImage& pal = *g_apSprite[1];
+    pal = Image8(200, 200, ABM_PAL8_ALPHA, 0, 0);
+    std::strcpy(pal.name, "pal");
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const int d2 = (x - 100) * (x - 100) + (y - 100) * (y - 100);
+            const size_t i = static_cast<size_t>(y) * 200 + x;
+            pal.pixels[i] = static_cast<uint8_t>((x + y) & 0xFF);
+            pal.alpha[i] = d2 < 80 * 80 ? 255 : d2 < 100 * 100 ? static_cast<uint8_t>(255 - (d2 - 6400) * 255 / 3600) : 0;
+        }
+    pal.x = 100;
+    pal.y = 200;
+    // A soft 32-bit sprite: alpha ramps across.
+    GrpImage& soft = *g_apSprite[2];
+    soft = Image32(300, 400, 0);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const uint32_t v = Bgra(40, 200, 240, x * 255 / 299);
+            std::memcpy(&soft.pixels[(static_cast<size_t>(y) * 300 + x) * 4], &v, 4);
+        }
+    soft.x = 500;
+    soft.y = 150;
+    // A system sprite at the window opacity.
+    GrpImage& sys = *g_apSprite[3];
+    sys = Image32(400, 80, Bgra(30, 30, 30, 255));
+    sys.layer = 2;
+    sys.x = 440;
+    sys.y = 600;
+    g_nWindowOpacity = 60;
+    // A button with an outlined caption.
+    GrpImage button = Image32(160, 120, Bgra(200, 120, 60, 230));
+    button.x = 1000;
+    button.y = 40;
+    world.buttons = {&button};
+    const std::string caption = Sj("はじめる");
+    world.captions = {caption};
+    world.fill = 0xFFFFFF;
+    world.outline = 0x02000000 | 0x402000;
+    ComposeScene();
+    const uint64_t hash = Hash(g_pvsScene);
+    constexpr uint64_t kGolden = 4217028017208776961ull;
+    EXPECT_EQ(hash, kGolden) << "frame written to " << DumpPng(g_pvsScene, "ixa-compose-golden");
+}
+
+}  // namespace
