@@ -6,7 +6,7 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/MenuBar.h"
 #include "platform/Window.h"
-#include "story/present/MsgPlate.h"
+#include "story/present/window/MsgPlate.h"
 
 using namespace platform;
 
