@@ -1,7 +1,6 @@
 # The real program under a real X server: a small library that drives it (Xvfb, XTest, XGetImage,
 # the window tree), reused by the whole-program benchmark, and the test that plays the demo game
 # with it. The test is one ctest with the label "realprogram"; it starts its own Xvfb.
-find_package(X11 REQUIRED)
 if(NOT X11_XTest_FOUND)
   message(FATAL_ERROR "the XTest library (libxtst-dev) is needed for the real-program test")
 endif()

@@ -8,6 +8,7 @@
 #include "app/IxaBase.h"
 #include "app/RealServices.h"
 #include "platform/Services.h"
+#include "platform/TerminationSignals.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +40,7 @@ int AppMain(int argc, char** argv) {
     }
     game = fs::canonical(game, ec);
 
+    platform::InstallTerminationSignals();
     RealServices services(game);
     platform::SetServices(services.Get());
     int rc = RunProgram();

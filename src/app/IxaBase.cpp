@@ -255,6 +255,13 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM l
             return 0;
         case WM_CLOSE:
             return ConfirmClose(window);
+        case WM_ENDSESSION:
+            // The session ends (a termination signal): no question, the game ends in order.
+            if (wParam) {
+                g_App.m_nState = APP_CLOSING;
+                window->Destroy();
+            }
+            return 0;
         case WM_ACTIVATE: {
             unsigned low = static_cast<unsigned>(wParam & 0xFFFF);
             if (low == WA_ACTIVE || low == WA_CLICKACTIVE) {

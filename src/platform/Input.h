@@ -37,9 +37,12 @@ enum Dik : uint8_t {
 // 256 bytes by key code; bit 7 set while the key is held.
 using KeyboardState = std::array<uint8_t, 256>;
 
-// Button bytes, bit 7 set while held: 0 left, 1 right, 2 middle, 3 fourth.
+// Button bytes, bit 7 set while held: 0 left, 1 right, 2 middle, 3 fourth. `presses` counts
+// the button-down events since the previous read (up to 255), so that a press and release
+// that both fall between two reads are not lost.
 struct MouseState {
     std::array<uint8_t, 4> buttons{};
+    std::array<uint8_t, 4> presses{};
 };
 
 // Polled input of the main window. Main thread only.

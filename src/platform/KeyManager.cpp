@@ -1,5 +1,6 @@
 #include "platform/KeyManager.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 
@@ -125,9 +126,31 @@ int CKeyManager::IsMouseButtonDown(int button) {
     if (button < 0 || button > 3) return 0;
     MouseState state;
     if (!Input().ReadMouse(state)) return 0;
+    for (size_t i = 0; i < m_unseenPresses.size(); ++i)
+        m_unseenPresses[i] = static_cast<uint8_t>(std::min(255, m_unseenPresses[i] + state.presses[i]));
+    const size_t b = static_cast<size_t>(button);
     // Both edges of the click area count as inside.
-    if (m_cursor.x < 0 || m_cursor.x > m_clickW || m_cursor.y < 0 || m_cursor.y > m_clickH) return 0;
-    return (state.buttons[static_cast<size_t>(button)] & 0x80) ? 1 : 0;
+    if (m_cursor.x < 0 || m_cursor.x > m_clickW || m_cursor.y < 0 || m_cursor.y > m_clickH) {
+        m_unseenPresses[b] = 0;
+        return 0;
+    }
+    if (state.buttons[b] & 0x80) {
+        // The press is seen as the held button.
+        m_unseenPresses[b] = 0;
+        m_releaseNext[b] = false;
+        return 1;
+    }
+    // A press released before this read is seen once as held, and as released the next time.
+    if (m_releaseNext[b]) {
+        m_releaseNext[b] = false;
+        return 0;
+    }
+    if (m_unseenPresses[b] > 0) {
+        --m_unseenPresses[b];
+        m_releaseNext[b] = true;
+        return 1;
+    }
+    return 0;
 }
 
 void CKeyManager::ApplyGlide() {

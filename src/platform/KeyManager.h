@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/Geometry.h"
@@ -96,6 +97,9 @@ private:
     CWindow* m_window = nullptr;
     CMouse m_mouse;
     Point m_cursor;
+    // Presses of each button that came and went between two reads and were not yet seen.
+    std::array<uint8_t, 4> m_unseenPresses{};
+    std::array<bool, 4> m_releaseNext{};
     bool m_decideHeld = false;
     bool m_cancelHeld = false;
     int m_clickW = 1280;

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Services.h"
+#include "platform/TerminationSignals.h"
 
 namespace platform {
 
@@ -87,6 +88,11 @@ void CWindow::SetScreenSize(int width, int height) {
 }
 
 bool CWindow::PeekMessage(Msg& out) {
+    // A termination signal goes before whatever waits in the queue.
+    if (m_created && TakeTerminationRequest()) {
+        out = {WM_ENDSESSION, 1, 0};
+        return true;
+    }
     if (m_queue.Empty() && m_created) {
         m_events.clear();
         Display().PollEvents(m_events);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ByteReader.h"
 #include "savedata/SaveWords.h"
 
 namespace {
@@ -87,7 +88,7 @@ private:
 
 class SlotReader {
 public:
-    explicit SlotReader(std::span<const std::byte> data) : m_r(data) {}
+    explicit SlotReader(std::span<const std::byte> data) : m_data(data), m_r(data) {}
 
     bool Fail(const char* why) {
         if (m_why.empty()) {
@@ -98,12 +99,18 @@ public:
         return false;
     }
     const std::string& Why() const { return m_why; }
-    size_t Left() const { return m_r.Left(); }
+    size_t Left() const { return m_r.Remaining(); }
+    size_t Pos() const { return m_r.Pos(); }
+    void SeekTo(size_t pos) { m_r.Seek(pos); }
     bool AtTag(uint32_t tag) const {
-        uint32_t w = 0;
-        return m_r.PeekWord(&w) && w == tag;
+        auto w = platform::ByteReader::U32At(m_data, m_r.Pos());
+        return w && *w == tag;
     }
-    bool Word(uint32_t* w) { return m_r.GetWord(w) || Fail("file ends inside a word"); }
+    bool Word(uint32_t* w) {
+        if (!m_r.Has(4)) return Fail("file ends inside a word");
+        *w = m_r.U32();
+        return true;
+    }
     bool Int(int32_t* v) {
         uint32_t w = 0;
         if (!Word(&w)) return false;
@@ -112,28 +119,40 @@ public:
     }
     bool Tag(uint32_t tag, const char* name) {
         uint32_t w = 0;
-        if (!m_r.GetWord(&w)) return Fail(name);
+        if (!m_r.Has(4)) return Fail(name);
+        w = m_r.U32();
         return w == tag || Fail(name);
     }
     // A fixed field: its text ends with a NUL inside the field (cut forces the last byte to NUL).
     bool Fixed(std::string* out, size_t size, bool cut = false) {
-        if (m_r.Left() < size) return Fail("file ends inside a name");
+        if (!m_r.Has(size)) return Fail("file ends inside a name");
         const size_t at = m_r.Pos();
+        auto field = m_r.Bytes(size);
         size_t n = 0;
-        while (n < size && m_r.ByteAt(at + n) != 0) ++n;
+        while (n < size && field[n] != std::byte{0}) ++n;
         if (n == size) {
-            if (!cut) return Fail("name without its terminator");
+            if (!cut) {
+                m_r.Seek(at);
+                return Fail("name without its terminator");
+            }
             n = size - 1;
         }
-        out->assign(n, '\0');
-        for (size_t i = 0; i < n; ++i) (*out)[i] = static_cast<char>(m_r.ByteAt(at + i));
-        m_r.SeekTo(at + size);
+        out->assign(reinterpret_cast<const char*>(field.data()), n);
         return true;
     }
     bool Name(std::string* out) { return Fixed(out, kSlotNameSize); }
+    // A NUL-terminated string in floor((length + 4) / 4) words, no longer than max.
     bool String(std::string* out, size_t max = kSlotMaxString) {
-        if (!m_r.GetString(out)) return Fail("string without its terminator");
-        return out->size() <= max || Fail("string longer than its field");
+        const size_t at = m_r.Pos();
+        size_t end = at;
+        while (end < m_data.size() && m_data[end] != std::byte{0}) ++end;
+        if (end >= m_data.size()) return Fail("string without its terminator");
+        const size_t length = end - at;
+        if (length > max) return Fail("string longer than its field");
+        if (!m_r.Has((length + 4) / 4 * 4)) return Fail("file ends inside a string");
+        out->assign(reinterpret_cast<const char*>(m_data.data()) + at, length);
+        m_r.Skip((length + 4) / 4 * 4);
+        return true;
     }
     bool Image(SlotImage* im) { return Name(&im->name) && Int(&im->x) && Int(&im->y); }
     bool Var(SlotVar* v) {
@@ -155,20 +174,20 @@ public:
     // The records of a variable section up to the tag that ends it.
     bool Vars(std::vector<SlotVar>* out, uint32_t end, const char* endName) {
         while (!AtTag(end)) {
-            if (m_r.Left() == 0) return Fail(endName);
+            if (Left() == 0) return Fail(endName);
             SlotVar v;
             if (!Var(&v)) return false;
             if (v.type == '*') {
                 // The children are the run of records named like the first one, each a value.
                 std::string first;
-                while (!AtTag(end) && m_r.Left() > 0) {
+                while (!AtTag(end) && Left() > 0) {
                     const size_t at = m_r.Pos();
                     SlotVar c;
                     if (!Var(&c)) return false;
                     const bool value = c.type == '%' || c.type == '!' || c.type == '$';
                     if (v.children.empty()) first = c.name;
                     if (!value || c.name != first) {
-                        m_r.SeekTo(at);
+                        SeekTo(at);
                         break;
                     }
                     v.children.push_back(std::move(c));
@@ -181,22 +200,21 @@ public:
     // A window button's fixed image name, or the start of the next window's record: a name
     // holds no control byte before its terminator and only zero bytes after it.
     bool AtButtonRecord() const {
-        if (m_r.Left() < kWindowButtonWords * 4) return false;
-        const size_t at = m_r.Pos();
+        if (!m_r.Has(kWindowButtonWords * 4)) return false;
+        const auto name = m_data.subspan(m_r.Pos(), kSlotNameSize);
         size_t n = 0;
-        while (n < kSlotNameSize && m_r.ByteAt(at + n) != 0) {
-            if (m_r.ByteAt(at + n) < 0x20) return false;
+        while (n < kSlotNameSize && name[n] != std::byte{0}) {
+            if (std::to_integer<unsigned>(name[n]) < 0x20) return false;
             ++n;
         }
         if (n == kSlotNameSize) return false;
         for (size_t i = n; i < kSlotNameSize; ++i)
-            if (m_r.ByteAt(at + i) != 0) return false;
+            if (name[i] != std::byte{0}) return false;
         return true;
     }
-    size_t Pos() const { return m_r.Pos(); }
-
 private:
-    SaveWordReader m_r;
+    std::span<const std::byte> m_data;
+    platform::ByteReader m_r;
     std::string m_why;
 };
 

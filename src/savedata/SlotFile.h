@@ -49,6 +49,8 @@ struct SlotStackRecord {
     std::string name;
     std::string file, label, subPos;  // jsb: label; gsb: all three
     int32_t line = 0;                 // jsb, gsb, wh
+
+    bool operator==(const SlotStackRecord&) const = default;
 };
 
 // One variable or constant; a list ("*") holds its children, which carry no children.
@@ -59,11 +61,15 @@ struct SlotVar {
     float floatValue = 0.0f;
     std::string text;
     std::vector<SlotVar> children;
+
+    bool operator==(const SlotVar&) const = default;
 };
 
 struct SlotChoice {
     int32_t x = 0, y = 0, width = 0, height = 0;
     std::string text;
+
+    bool operator==(const SlotChoice&) const = default;
 };
 
 // An image by name with its place: window frame, prompt icons, sprites, buttons.
@@ -71,6 +77,8 @@ struct SlotImage {
     std::string name;
     int32_t x = 0, y = 0;
     int32_t cellRowsMinus1 = 0;
+
+    bool operator==(const SlotImage&) const = default;
 };
 
 struct SlotWindowButton {
@@ -79,6 +87,8 @@ struct SlotWindowButton {
     int32_t x = 0, y = 0;
     std::string hint;  // empty: no hint
     int32_t hintX = 0, hintY = 0;
+
+    bool operator==(const SlotWindowButton&) const = default;
 };
 
 struct SlotWindow {
@@ -96,6 +106,8 @@ struct SlotWindow {
     SlotImage pp;
     bool hasButtons = false;
     std::vector<SlotWindowButton> buttons;
+
+    bool operator==(const SlotWindow&) const = default;
 };
 
 struct SlotSprite {
@@ -103,6 +115,8 @@ struct SlotSprite {
     int32_t cell = 0;
     int32_t layer = 0, blendMode = 0, anchor = 0;
     uint16_t sequence = 0;
+
+    bool operator==(const SlotSprite&) const = default;
 };
 
 // The screen passes and overlays.
@@ -114,17 +128,23 @@ struct SlotLayers {
     int32_t overlayState = 0;
     std::string overlayName;
     int32_t overlaySpeedX = 0, overlaySpeedY = 0;
+
+    bool operator==(const SlotLayers&) const = default;
 };
 
 struct SlotScriptButton {
     SlotImage image;
     std::string caption;
     int32_t captionX = 0, captionY = 0;
+
+    bool operator==(const SlotScriptButton&) const = default;
 };
 
 struct SlotGauge {
     std::array<uint8_t, 4> color{};
     int32_t x = 0, y = 0, width = 0, height = 0, level = 0, shown = 0, direction = 0, maximum = 0, value = 0;
+
+    bool operator==(const SlotGauge&) const = default;
 };
 
 struct SlotData {
@@ -155,6 +175,8 @@ struct SlotData {
     SlotLayers layers;
     std::vector<SlotScriptButton> buttons;
     std::vector<SlotGauge> gauges;
+
+    bool operator==(const SlotData&) const = default;
 };
 
 // The words of the file. Fields longer than theirs are cut (names to 31 bytes, the memo to 63).

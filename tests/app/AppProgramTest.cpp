@@ -1,6 +1,8 @@
 // The whole program on fake services: start-up order and its failures, the single-instance
 // rule, the close question, the run loop's key dispatch and frame gate.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
+#include "platform/TerminationSignals.h"
 #include "savedata/Settings.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptState.h"
@@ -146,6 +149,51 @@ TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
     ixa->PumpMessage();
     EXPECT_EQ(ixa->m_bQuit, 1);
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+}
+
+// A desktop logout, Ctrl+C or a closed terminal: the game ends in order, saving what it keeps,
+// and asks nothing.
+TEST_F(AppProgramTest, TerminationSignalsEndTheGameInOrderWithoutAQuestion) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    platform::InstallTerminationSignals();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        ASSERT_EQ(g_App.Init(), 1);
+        CIxaBase* ixa = g_App.Ixa();
+        for (int i = 0; i < 10; ++i) {
+            ixa->PumpMessage();
+            ixa->FrameTick();
+        }
+        ::raise(sig);
+        for (int i = 0; i < 10 && !ixa->m_bQuit; ++i) ixa->PumpMessage();
+        EXPECT_EQ(ixa->m_bQuit, 1);
+        EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+        ixa->Exit();
+        g_App.Term();
+        EXPECT_EQ(scope.boxes.Count(), 0u);
+        EXPECT_TRUE(scope.files.IsFile("save\\system.dat"));
+        EXPECT_TRUE(scope.files.IsFile("save\\global.dat"));
+        EXPECT_TRUE(scope.files.IsFile("save\\readal.dat"));
+        scope.files.Remove("save\\system.dat");
+    }
+}
+
+// A child the game started and left behind holds no copy of the lock.
+TEST_F(AppProgramTest, TheSingleInstanceLockIsNotInheritedByChildren) {
+    CSingleInstance first;
+    ASSERT_TRUE(first.Acquire(kSingleInstanceName));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::usleep(100000);
+    first.Release();
+    CSingleInstance next;
+    EXPECT_TRUE(next.Acquire(kSingleInstanceName)) << "the next start gets the lock while the child lives";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST_F(AppProgramTest, ASecondCopyEndsSilently) {

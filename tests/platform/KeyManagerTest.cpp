@@ -63,6 +63,38 @@ TEST_F(KeyManagerTest, MouseButtonsCountOnlyInsideTheClickAreaEdgesIncluded) {
     EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
 }
 
+// A click whose press and release both fall between two reads is seen once as held and then
+// as released; a click seen while held is not seen a second time after its release.
+TEST_F(KeyManagerTest, EveryPressIsSeenExactlyOnceAlsoWhenItCameAndWentBetweenReads) {
+    env.input.cursor = {640, 360};
+    env.input.QuickClick(0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 1);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+    // Read through another bit first: the press waits for its own button.
+    env.input.QuickClick(0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_CANCEL), 0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 1);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+    // Two quick clicks are two presses, each followed by a release.
+    env.input.QuickClick(1);
+    env.input.QuickClick(1);
+    for (int expected : {1, 0, 1, 0, 0}) EXPECT_EQ(keys.IsKeyDown(KEY_CANCEL), expected);
+    // A press seen while held counts once.
+    env.input.QuickClick(0);
+    env.input.PressButton(0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 1);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 1);
+    env.input.PressButton(0, false);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+    // Outside the click area a quick click is no click.
+    env.input.cursor = {1300, 360};
+    env.input.QuickClick(0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+    env.input.cursor = {640, 360};
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+}
+
 TEST_F(KeyManagerTest, TheCursorPointStaysPutWhileDecideIsHeld) {
     env.input.cursor = {100, 200};
     env.input.PressButton(0);

@@ -101,7 +101,7 @@ int PeakOfTail(const fs::path& file, double seconds) {
 
 
 // Where the title's choices and the text lie on the virtual screen.
-constexpr int kChoiceX = 130, kStartY = 560, kEndY = 592;
+constexpr int kChoiceX = 130, kStartY = 560, kEndY = 592, kFirstStoryChoiceY = 624;
 // The text rows of the message window (away from the page icon and the system buttons).
 constexpr int kTextX = 100, kTextY = 540, kTextW = 1020, kTextH = 132;
 
@@ -251,7 +251,10 @@ protected:
     // away from the buttons, and waits for the page that follows to be typed.
     static xdrive::Image ClickPage(milliseconds hold) {
         PointAt(640, 300);
+        const uint64_t before = TextOf(Picture());
         s->x.Click(1, hold);
+        // The next page is typed after the lines between the pages (a sound, a pause).
+        xdrive::WaitUntil(4s, [&] { return TextOf(Picture()) != before; });
         return TextSettled();
     }
 
@@ -270,9 +273,9 @@ RealProgram::Shared* RealProgram::s = nullptr;
 
 TEST_F(RealProgram, TitleShowsWithBothWindowNamesAndMusic) {
     EXPECT_EQ(s->window.netName, kTitle);
-    // The legacy name is what older tools read: UTF-8 or compound text, never mojibake.
-    EXPECT_TRUE(s->window.legacyName == kTitle || s->window.legacyType == "COMPOUND_TEXT")
-        << "WM_NAME (" << s->window.legacyType << ") holds " << s->window.legacyName;
+    // The legacy name is what older tools read: typed UTF-8, never locale bytes as STRING.
+    EXPECT_EQ(s->window.legacyType, "UTF8_STRING");
+    EXPECT_EQ(s->window.legacyName, kTitle) << "WM_NAME (" << s->window.legacyType << ")";
     xdrive::Image title = Settled(600ms, 10s);
     Shot(title, "title");
     int lit = 0;
@@ -326,7 +329,7 @@ TEST_F(RealProgram, ClickOnTheFirstChoiceStartsTheStoryAndTheFirstPageWaits) {
     s->pages.push_back(page);
 }
 
-TEST_F(RealProgram, DISABLED_EachClickTurnsExactlyOnePageFastOrSlow) {
+TEST_F(RealProgram, EachClickTurnsExactlyOnePageFastOrSlow) {
     ASSERT_EQ(s->pages.size(), 1u);
     // Three pages lead from the first page to the first choice; a click that passed two pages
     // would reach it one click early, and the last click would change nothing.
@@ -339,14 +342,18 @@ TEST_F(RealProgram, DISABLED_EachClickTurnsExactlyOnePageFastOrSlow) {
         EXPECT_NE(h, s->pages.back()) << "click " << n << " (held " << hold.count() << " ms) turned the page";
         s->pages.push_back(h);
     }
-    // The first choice: its first row highlights under the pointer, so it is a choice.
-    xdrive::Image choice = Picture();
-    PointAt(kChoiceX, 620);
+    // The third page ends on a paragraph wait before the first choice: no choice shows yet,
+    // and the next click brings it (its first row highlights under the pointer).
+    PointAt(kChoiceX, kFirstStoryChoiceY);
     std::this_thread::sleep_for(300ms);
+    EXPECT_LT(WhitePixels(Picture(), 100, kFirstStoryChoiceY - 14, 300, 28), 50) << "no choice after three clicks";
+    s->x.Click(1, 0ms);
+    EXPECT_TRUE(xdrive::WaitUntil(3s, [] { return WhitePixels(Picture(), 100, kFirstStoryChoiceY - 14, 300, 28) > 50; }))
+        << "the fourth click shows the first choice";
     Shot(Picture(), "first-choice");
 }
 
-TEST_F(RealProgram, DISABLED_CloseButtonAsksOnceAndCancelKeepsPlaying) {
+TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
     const size_t boxesBefore = s->x.TopLevelWindows().size();
     const std::string before = s->run->Output();
     ASSERT_TRUE(s->x.RequestClose(s->window.id));
@@ -358,9 +365,10 @@ TEST_F(RealProgram, DISABLED_CloseButtonAsksOnceAndCancelKeepsPlaying) {
     })) << "a question box appears; output:\n" << s->run->Output().substr(before.size());
     EXPECT_NE(s->run->Output().substr(before.size()).find("終了してもよろしいですか？"), std::string::npos);
     Shot(*s->x.CaptureRoot(), "close-question");
-    // Escape is the box's cancel key.
-    s->x.MoveTo(box->x + box->w / 2, box->y + box->h / 2);
-    s->x.TapKey("Escape");
+    // キャンセル is the right one of the box's two buttons, along its bottom.
+    s->x.MoveTo(box->x + box->w * 73 / 100, box->y + box->h * 3 / 4);
+    std::this_thread::sleep_for(100ms);
+    s->x.Click(1, 80ms);
     ASSERT_TRUE(xdrive::WaitUntil(3s, [&] { return !s->x.Describe(box->id) || !s->x.Describe(box->id)->viewable; }))
         << "the box goes";
     // No second question follows, and the game plays on.
@@ -379,7 +387,7 @@ TEST_F(RealProgram, DISABLED_CloseButtonAsksOnceAndCancelKeepsPlaying) {
     (void)boxesBefore;
 }
 
-TEST_F(RealProgram, DISABLED_SigtermEndsInOrderAndSavesTheSettings) {
+TEST_F(RealProgram, SigtermEndsInOrderAndSavesTheSettings) {
     fs::remove(s->game / "save" / "system.dat");
     s->run->proc.Signal(SIGTERM);
     auto status = s->run->proc.Wait(2s);

@@ -14,6 +14,7 @@ public:
     }
     bool ReadMouse(platform::MouseState& state) override {
         state = mouse;
+        mouse.presses.fill(0);
         return mouseReadable;
     }
     platform::Point GetCursorPos() override { return cursor; }
@@ -25,6 +26,8 @@ public:
 
     void Press(uint8_t dik, bool down = true) { keys[dik] = down ? 0x80 : 0; }
     void PressButton(int button, bool down = true) { mouse.buttons[static_cast<size_t>(button)] = down ? 0x80 : 0; }
+    // A press and its release that both come before the next read.
+    void QuickClick(int button) { ++mouse.presses[static_cast<size_t>(button)]; }
     void ReleaseAll() {
         keys.fill(0);
         mouse.buttons.fill(0);

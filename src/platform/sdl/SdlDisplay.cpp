@@ -1,6 +1,9 @@
 #include "platform/sdl/SdlDisplay.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -25,6 +28,20 @@ bool RendererWantsOpenGl() {
     return name.rfind("opengl", 0) == 0;
 }
 
+// X11's legacy window names (WM_NAME, WM_ICON_NAME) as UTF-8, typed so: SDL stores them in the
+// locale's charset, which garbles a Japanese title in the C locale.
+void StoreLegacyName(SDL_Window* window, const std::string& utf8) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* d = info.info.x11.display;
+    const Atom type = XInternAtom(d, "UTF8_STRING", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (Atom name : {XA_WM_NAME, XA_WM_ICON_NAME})
+        XChangeProperty(d, info.info.x11.window, name, type, 8, PropModeReplace, bytes, static_cast<int>(utf8.size()));
+    XFlush(d);
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
@@ -35,6 +52,10 @@ SdlDisplay::~SdlDisplay() {
 bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& placement) {
     if (m_window) return true;
     if (!m_videoInit) {
+        // Termination signals are the program's own (they end the game in order), and the
+        // close of the window is a question, never a quit by itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "ixa: SDL video: %s\n", SDL_GetError());
             return false;
@@ -57,6 +78,7 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
         std::fprintf(stderr, "ixa: SDL window: %s\n", SDL_GetError());
         return false;
     }
+    StoreLegacyName(m_window, title);
     return true;
 }
 
@@ -67,7 +89,10 @@ void SdlDisplay::CloseWindow() {
 }
 
 void SdlDisplay::SetTitle(std::string_view titleSjis) {
-    if (m_window) SDL_SetWindowTitle(m_window, Cp932ToUtf8(titleSjis).c_str());
+    if (!m_window) return;
+    const std::string title = Cp932ToUtf8(titleSjis);
+    SDL_SetWindowTitle(m_window, title.c_str());
+    StoreLegacyName(m_window, title);
 }
 
 void SdlDisplay::ApplyWindowGeometry() {
@@ -322,7 +347,8 @@ unsigned MouseKeyFlags() {
 void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
     const int originY = ClientOriginY();
     switch (e.type) {
-        case SDL_QUIT: out.push_back({WM_CLOSE, 0, 0}); break;
+        // The close of the window is its WM_CLOSE; SDL's quit event after it is no second request.
+        case SDL_QUIT: break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;

@@ -7,6 +7,31 @@
 
 namespace platform {
 
+namespace {
+// Sees every event as SDL queues it, before the window's message loop takes it: the button
+// presses are counted here, since the polled state misses a click that comes and goes
+// between two reads.
+int WatchPresses(void* self, SDL_Event* e) {
+    if (e->type == SDL_MOUSEBUTTONDOWN && e->button.which != SDL_TOUCH_MOUSEID)
+        static_cast<SdlInput*>(self)->NotePress(e->button.x, e->button.y, e->button.button);
+    return 1;
+}
+}  // namespace
+
+SdlInput::SdlInput(SdlDisplay& display) : m_display(display) { SDL_AddEventWatch(&WatchPresses, this); }
+
+SdlInput::~SdlInput() { SDL_DelEventWatch(&WatchPresses, this); }
+
+void SdlInput::NotePress(int windowX, int windowY, uint8_t sdlButton) {
+    if (m_display.IsOnMenuBar(windowX, windowY)) return;
+    const int i = sdlButton == SDL_BUTTON_LEFT     ? 0
+                  : sdlButton == SDL_BUTTON_RIGHT  ? 1
+                  : sdlButton == SDL_BUTTON_MIDDLE ? 2
+                  : sdlButton == SDL_BUTTON_X1     ? 3
+                                                   : -1;
+    if (i >= 0 && m_presses[static_cast<size_t>(i)] < 255) ++m_presses[static_cast<size_t>(i)];
+}
+
 bool SdlInput::ReadKeyboard(KeyboardState& state) {
     state.fill(0);
     if (!m_display.Window()) return false;
@@ -23,7 +48,11 @@ bool SdlInput::ReadKeyboard(KeyboardState& state) {
 
 bool SdlInput::ReadMouse(MouseState& state) {
     state.buttons.fill(0);
+    state.presses.fill(0);
     if (!m_display.Window()) return false;
+    SDL_PumpEvents();
+    state.presses = m_presses;
+    m_presses.fill(0);
     const Uint32 b = SDL_GetMouseState(nullptr, nullptr);
     const Point w = WindowCursor();
     if (m_display.IsOnMenuBar(w.x, w.y)) return true;

@@ -10,16 +10,24 @@ class SdlDisplay;
 // the buttons read as up while the cursor is there.
 class SdlInput final : public IInput {
 public:
-    explicit SdlInput(SdlDisplay& display) : m_display(display) {}
+    explicit SdlInput(SdlDisplay& display);
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
     bool ReadKeyboard(KeyboardState& state) override;
     bool ReadMouse(MouseState& state) override;
     Point GetCursorPos() override;
     void SetCursorPos(Point client) override;
     bool HasActiveWindow() override;
 
+    // Counts a button press as SDL queues it (public for the tests).
+    void NotePress(int windowX, int windowY, uint8_t sdlButton);
+
 private:
     Point WindowCursor();
     SdlDisplay& m_display;
+    // Presses seen by the event watch since the last ReadMouse.
+    std::array<uint8_t, 4> m_presses{};
 };
 
 }  // namespace platform
