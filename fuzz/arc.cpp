@@ -2,12 +2,12 @@
 // and reads every entry whole and through a positioned reader.
 #include <vector>
 
-#include "FuzzServices.h"
 #include "archive/CArc.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
-    fs.Set(data, size);
+    static testing_support::FuzzInput input;
+    input.Next(data, size);
     CArc arc;
     if (arc.Open("input.aos") != 1) return 0;
     std::vector<std::byte> buf(1 << 16);

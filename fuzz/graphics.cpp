@@ -3,7 +3,6 @@
 // frame image and DecodeAbm.
 #include <vector>
 
-#include "FuzzServices.h"
 #include "graphics/AbmDecode.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/CBuffer.h"
@@ -11,10 +10,11 @@
 #include "graphics/engine/GrpFileRead.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
-    fs.Set(data, size);
+    static testing_support::FuzzInput input;
+    input.Next(data, size);
     GrpImage img;
     LoadGraphic(img, "input", 0, nullptr, 0, 0);
     LoadGraphic(img, "input", 0, nullptr, 0, 0);

@@ -1,6 +1,5 @@
 // Loads the input as a script (reader, labels, macros), then runs every logical line through
 // the expression, condition and argument parsers and the command-word reader.
-#include "FuzzServices.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Expression.h"
@@ -8,10 +7,11 @@
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
+#include "support/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static fuzz::OneFileSystem& fs = fuzz::Install();
-    fs.Set(data, size);
+    static testing_support::FuzzInput input;
+    input.Next(data, size);
     ResetScriptEngineState();
     ResetCommandTable();
     DeclareNamedConstants();

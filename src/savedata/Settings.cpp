@@ -6,42 +6,35 @@
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 
-int32_t g_nScreenMode = 0;
-int32_t g_bBgmOn = 1;
-int32_t g_bVoiceOn = 1;
-int32_t g_bSeOn = 1;
-int32_t g_bEffectsOff = 0;
-int32_t g_nBgmVolume = 60;
-int32_t g_nVoiceVolume = 0;
-int32_t g_nSeVolume = 50;
-int32_t g_nTextSpeed = 3;
-int32_t g_bAntiAlias = 1;
-int32_t g_bSkipReadOnly = 1;
-char g_szFontFace[kFontFaceSize] = "\x82\x6C\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4E";
-int32_t g_nFontHeight = 20;
-int32_t g_nFontWidth = 20;
-int32_t g_bSoundFades = 1;
-int32_t g_bVoiceDucking = 0;
-int32_t g_bVoiceStopOnClick = 0;
-int32_t g_nVoiceGroupBits = 3;
-int32_t g_bAutoMode = 0;
-int32_t g_nAutoMsPerChar = 50;
-int32_t g_nAutoBaseSec = 1;
-int32_t g_nAutoMinSec = 0;
-int32_t g_bAutoNoWait = 0;
-int32_t g_nWindowOpacity = 70;
-int32_t g_bCursorGlide = 0;
-int32_t g_nMode01 = 1;
-std::array<int32_t, kCharVoiceCount> g_anCharVoiceVolume = [] {
-    std::array<int32_t, kCharVoiceCount> a{};
-    for (int i = 0; i < kCharVoiceCount; ++i) a[i] = DefaultCharVoiceVolume(i);
-    return a;
-}();
-std::array<int32_t, kCharVoiceCount> g_abCharVoiceOn = [] {
-    std::array<int32_t, kCharVoiceCount> a{};
-    a.fill(1);
-    return a;
-}();
+LiveSettings g_LiveSettings;
+int32_t& g_nScreenMode = g_LiveSettings.m_nScreenMode;
+int32_t& g_bBgmOn = g_LiveSettings.m_bBgmOn;
+int32_t& g_bVoiceOn = g_LiveSettings.m_bVoiceOn;
+int32_t& g_bSeOn = g_LiveSettings.m_bSeOn;
+int32_t& g_bEffectsOff = g_LiveSettings.m_bEffectsOff;
+int32_t& g_nBgmVolume = g_LiveSettings.m_nBgmVolume;
+int32_t& g_nVoiceVolume = g_LiveSettings.m_nVoiceVolume;
+int32_t& g_nSeVolume = g_LiveSettings.m_nSeVolume;
+int32_t& g_nTextSpeed = g_LiveSettings.m_nTextSpeed;
+int32_t& g_bAntiAlias = g_LiveSettings.m_bAntiAlias;
+int32_t& g_bSkipReadOnly = g_LiveSettings.m_bSkipReadOnly;
+char (&g_szFontFace)[kFontFaceSize] = g_LiveSettings.m_szFontFace;
+int32_t& g_nFontHeight = g_LiveSettings.m_nFontHeight;
+int32_t& g_nFontWidth = g_LiveSettings.m_nFontWidth;
+int32_t& g_bSoundFades = g_LiveSettings.m_bSoundFades;
+int32_t& g_bVoiceDucking = g_LiveSettings.m_bVoiceDucking;
+int32_t& g_bVoiceStopOnClick = g_LiveSettings.m_bVoiceStopOnClick;
+int32_t& g_nVoiceGroupBits = g_LiveSettings.m_nVoiceGroupBits;
+int32_t& g_bAutoMode = g_LiveSettings.m_bAutoMode;
+int32_t& g_nAutoMsPerChar = g_LiveSettings.m_nAutoMsPerChar;
+int32_t& g_nAutoBaseSec = g_LiveSettings.m_nAutoBaseSec;
+int32_t& g_nAutoMinSec = g_LiveSettings.m_nAutoMinSec;
+int32_t& g_bAutoNoWait = g_LiveSettings.m_bAutoNoWait;
+int32_t& g_nWindowOpacity = g_LiveSettings.m_nWindowOpacity;
+int32_t& g_bCursorGlide = g_LiveSettings.m_bCursorGlide;
+int32_t& g_nMode01 = g_LiveSettings.m_nMode01;
+std::array<int32_t, kCharVoiceCount>& g_anCharVoiceVolume = g_LiveSettings.m_anCharVoiceVolume;
+std::array<int32_t, kCharVoiceCount>& g_abCharVoiceOn = g_LiveSettings.m_abCharVoiceOn;
 
 namespace {
 GlyphCellWidthFn g_pfnGlyphCellWidth = nullptr;
@@ -53,6 +46,12 @@ int32_t DefaultCharVoiceVolume(int index) {
     if (index == 0 || index == 1) return 20;
     if (index == 2 || index == 3 || (index >= 5 && index <= 11)) return 23;
     return 22;
+}
+
+std::array<int32_t, kCharVoiceCount> DefaultCharVoiceVolumes() {
+    std::array<int32_t, kCharVoiceCount> a{};
+    for (int i = 0; i < kCharVoiceCount; ++i) a[i] = DefaultCharVoiceVolume(i);
+    return a;
 }
 
 void SetFontFace(std::string_view faceSjis) {
@@ -71,34 +70,8 @@ std::string_view FontFace() { return std::string_view(g_szFontFace, strnlen(g_sz
 void SetGlyphCellWidthQuery(GlyphCellWidthFn query) { g_pfnGlyphCellWidth = query; }
 
 void SetDefaultSettings() {
-    g_nScreenMode = 0;
-    g_bBgmOn = 1;
-    g_bVoiceOn = 1;
-    g_bSeOn = 1;
-    g_bEffectsOff = 0;
-    g_nBgmVolume = 60;
-    g_nVoiceVolume = 0;
-    g_nSeVolume = 50;
-    g_nTextSpeed = 3;
-    g_bAntiAlias = 1;
-    g_bSkipReadOnly = 1;
-    SetFontFace(kDefaultFontFace);
-    g_nFontHeight = 20;
+    g_LiveSettings = LiveSettings{};
     g_nFontWidth = g_pfnGlyphCellWidth ? g_pfnGlyphCellWidth() : g_nFontHeight;
-    g_bSoundFades = 1;
-    g_bVoiceDucking = 0;
-    g_bVoiceStopOnClick = 0;
-    g_nVoiceGroupBits = 3;
-    g_bAutoMode = 0;
-    g_nAutoMsPerChar = 50;
-    g_nAutoBaseSec = 1;
-    g_nAutoMinSec = 0;
-    g_bAutoNoWait = 0;
-    g_nWindowOpacity = 70;
-    g_bCursorGlide = 0;
-    g_nMode01 = 1;
-    for (int i = 0; i < kCharVoiceCount; ++i) g_anCharVoiceVolume[i] = DefaultCharVoiceVolume(i);
-    g_abCharVoiceOn.fill(1);
 }
 
 void ResetSettings() {

@@ -26,6 +26,7 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/WaitState.h"
 #include "support/DisplayScope.h"
+#include "support/EngineStateScope.h"
 
 namespace fs = std::filesystem;
 using testing_support::Sj;
@@ -94,11 +95,9 @@ protected:
         scope.display.desktop = {1920, 1080};
         scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
         for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
-        ResetSettings();
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
         fs::remove_all(runtime);
     }
     void Script(std::string_view name, std::string_view utf8) {
@@ -112,6 +111,7 @@ protected:
 
     fs::path runtime;
     testing_support::DisplayScope scope;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {

@@ -36,6 +36,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
 #include "support/DisplayScope.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
 
 namespace fs = std::filesystem;
@@ -162,12 +163,9 @@ protected:
         s.fonts = &fonts;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
-        ResetSettings();
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
-        ResetSettings();
         fs::remove_all(root);
     }
 
@@ -445,6 +443,7 @@ protected:
     PlayerInput input{scope.clock};
     testing_support::FakeFontEngine fonts;
     std::optional<platform::PosixFileSystem> files;
+    testing_support::EngineStateScope engine;
     int turns = 0;
     int quickLoads = 0;
     std::map<std::string, uint64_t> seen;

@@ -7,6 +7,7 @@
 #include "graphics/CBuffer.h"
 #include "graphics/TransitionKernels.h"
 #include "graphics/SurfaceTestSupport.h"
+#include "support/EngineStateScope.h"
 
 namespace transition_test {
 
@@ -36,8 +37,7 @@ struct Pictures {
 
 class TransitionTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetTransitionKernels(); }
-    void TearDown() override { ResetTransitionKernels(); }
+    testing_support::EngineStateScope engine;
 };
 
 }  // namespace transition_test

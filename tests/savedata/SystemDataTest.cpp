@@ -8,6 +8,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 namespace {
@@ -34,11 +35,7 @@ void PutWord(std::vector<std::byte>& b, size_t w, int32_t v) {
 
 class SystemDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ResetSettings();
-        scope.files.AddDirectory("save");
-    }
-    void TearDown() override { ResetSettings(); }
+    void SetUp() override { scope.files.AddDirectory("save"); }
     std::vector<std::byte> Stored() { return scope.files.Get("save/system.dat").value_or(std::vector<std::byte>{}); }
     // Loads a system.dat of these bytes over scrambled settings.
     void LoadFrom(std::vector<std::byte> bytes) {

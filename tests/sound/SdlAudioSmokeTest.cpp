@@ -10,6 +10,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "savedata/Settings.h"
 #include "sound/SoundManager.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 #include "support/SoundFixtures.h"
 
@@ -41,7 +42,7 @@ TEST(SdlAudioSmoke, EffectPlaysOutOnTheSdlDevice) {
     platform::Services s = platform::GetServices();
     s.audio = &device;
     platform::SetServices(s);
-    ResetSettings();
+    testing_support::EngineStateScope engine;
     EndWaiter events;
     if (g_SoundManager.Init(&events) != 1) GTEST_SKIP() << "no SDL audio driver";
     scope.files.AddFile("se\\beep.wav", testing_support::WaveFile(testing_support::Tone(22050, 2, 2205, 440, 4000)));
@@ -50,7 +51,6 @@ TEST(SdlAudioSmoke, EffectPlaysOutOnTheSdlDevice) {
     EXPECT_EQ(events.ended, 3);
     EXPECT_EQ(g_SoundManager.Stop(3), 1);
     g_SoundManager.Release();
-    ResetSettings();
 }
 
 }  // namespace

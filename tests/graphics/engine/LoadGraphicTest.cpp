@@ -11,6 +11,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/LoadGraphic.h"
+#include "support/EngineStateScope.h"
 #include "support/ServicesScope.h"
 
 using namespace image_fixtures;
@@ -33,11 +34,6 @@ Bytes Bmp8(int w, int h, std::vector<uint8_t> idx, bool topDown = false) {
 
 class LoadGraphicTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetGraphicsSeams(); }
-    void TearDown() override {
-        ResetGraphicsSeams();
-        ResetArcGlobals();
-    }
     void Loose(std::string_view name, Bytes data) { scope.files.AddFile("GRP/" + std::string(name), std::move(data)); }
     void Archive(std::vector<tools::AosEntry> entries) {
         Bytes out;
@@ -59,6 +55,7 @@ protected:
     }
 
     testing_support::ServicesScope scope;
+    testing_support::EngineStateScope engine;
     CArc arc;
     GrpImage img;
 };

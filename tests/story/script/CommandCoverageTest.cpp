@@ -14,6 +14,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
+#include "support/EngineStateScope.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ const std::set<std::string_view> kStillToCome = {
 
 class CommandCoverageTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetCommandTable(); }
-    void TearDown() override { ResetCommandTable(); }
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(CommandCoverageTest, EveryTableNamesKnownWordsOnce) {

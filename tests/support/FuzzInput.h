@@ -1,15 +1,14 @@
 #pragma once
-// Platform services for fuzz targets: one in-memory file, a clock that never sleeps, and
-// message boxes that are counted and dropped.
+// A file system in which every path names one in-memory file (a fuzz target's input), and
+// the fakes a fuzz target runs the engine on.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
-#include "platform/Clock.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBox.h"
-#include "platform/Services.h"
+#include "support/ServicesScope.h"
 
-namespace fuzz {
+namespace testing_support {
 
 class OneFile final : public platform::IFile {
 public:
@@ -56,30 +55,23 @@ private:
     size_t m_size = 0;
 };
 
-class NullClock final : public platform::IClock {
+// The services of a fuzz target: the tests' fakes, every path naming the current input. What
+// one input leaves in the fakes (boxes, sleeps) is dropped before the next.
+class FuzzInput {
 public:
-    uint32_t NowMs() override { return m_now; }
-    void SleepMs(uint32_t ms) override { m_now += ms; }
+    FuzzInput() { services.UseFileSystem(&file); }
+    FuzzInput(const FuzzInput&) = delete;
+    FuzzInput& operator=(const FuzzInput&) = delete;
 
-private:
-    uint32_t m_now = 0;
+    OneFileSystem& Next(const uint8_t* data, size_t size) {
+        file.Set(data, size);
+        services.boxes.Clear();
+        services.clock.Sleeps().clear();
+        return file;
+    }
+
+    ServicesScope services;
+    OneFileSystem file;
 };
 
-class NullBoxes final : public platform::IMessageBox {
-public:
-    int Show(std::string_view, std::string_view, unsigned) override { return platform::IDOK; }
-};
-
-inline OneFileSystem& Install() {
-    static OneFileSystem fs;
-    static NullClock clock;
-    static NullBoxes boxes;
-    platform::Services s;
-    s.clock = &clock;
-    s.messageBox = &boxes;
-    s.fileSystem = &fs;
-    platform::SetServices(s);
-    return fs;
-}
-
-}  // namespace fuzz
+}  // namespace testing_support
