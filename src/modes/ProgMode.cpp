@@ -62,6 +62,11 @@ int IProgMode::WinHookProc(CWindow*, uint32_t msg, WPARAM, LPARAM) {
             m_bRunning = 0;
             m_bCloseRequested = 1;
             break;
+        case WM_DESTROY:
+            // The window is gone (the game ends without a question): so is the screen.
+            m_nResult = -1;
+            m_bRunning = 0;
+            break;
         default:
             break;
     }

@@ -33,6 +33,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
 #include "support/DisplayScope.h"
+#include "support/TimedInput.h"
 #include "support/FakeFontEngine.h"
 
 namespace fs = std::filesystem;
@@ -222,15 +223,39 @@ TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {
 TEST_F(SaveSlotTest, TheQuestionDecides) {
     ASSERT_EQ(SaveSlot(0, nullptr, 0, 0), 1);
     g_ScriptRoot.m_pVars.AddInt("later", 1);
-    scope.boxes.QueueAnswer(platform::IDCANCEL);
+    // The question is the yes/no box, answered by a player on the clock.
+    testing_support::TimedInput player(scope.clock);
+    platform::Services s = platform::GetServices();
+    s.input = &player;
+    platform::SetServices(s);
+    int asked = 0;
+    bool open = false;
+    auto countQuestions = [&] {
+        open = false;
+        player.onLook = [&] {
+            if (g_App.Ixa()->m_bMsgBoxOpen && !open) ++asked;
+            open = g_App.Ixa()->m_bMsgBoxOpen != 0;
+        };
+    };
+    countQuestions();
+    player.Start();
+    player.HoldKeyAt(200, platform::DIK_SPACE, 40);  // no
     EXPECT_EQ(LoadSlot(0, 1), 0);
-    EXPECT_EQ(LastBox(), "確認:ロードします。よろしいですか？");
     EXPECT_NE(g_ScriptRoot.m_pVars.Find("later"), nullptr);
-    scope.boxes.QueueAnswer(platform::IDOK);
+    player.Reset();
+    countQuestions();
+    player.Start();
+    player.MoveAt(200, g_App.VirtualToClient({576, 410}));
+    player.HoldButtonAt(300, 0, 40);  // yes
     EXPECT_EQ(LoadSlot(0, 1), 1);
     EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    player.Reset();
+    countQuestions();
     EXPECT_EQ(LoadSlot(7, 1), 0) << "a slot never saved asks nothing";
-    EXPECT_EQ(scope.boxes.Boxes().size(), 2u);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(scope.boxes.Boxes().empty()) << "no plain message box: the yes/no box asked";
+    s.input = &scope.input;
+    platform::SetServices(s);
 }
 
 TEST_F(SaveSlotTest, CutAndDamagedSlotsLeaveTheStoryAsItWas) {
