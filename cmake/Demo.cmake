@@ -20,7 +20,7 @@ set(IXA_DEMO_PICTURES
   ld_logo.bmp ld_logo2.bmp bg_title.bmp bg_hill.bmp bg_room.bmp bg_past.bmp bg_night.cmp
   ch_akari1.abm ch_akari2.abm ch_saku1.abm ch_neko.abm fx_glow.abm fx_shade.abm
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
-  btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm rule01.msk
+  btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}

@@ -83,6 +83,9 @@ int CAppBase::Init() {
 }
 
 void CAppBase::Term() {
+    // A start-up that never reached the main loop (or left it another way) is released here,
+    // while the window still exists, as the loop's end would have.
+    if (m_pIxa) m_pIxa->Exit();
     // The glide thread stops before the window goes.
     if (m_pKeyManager) m_pKeyManager->Release();
     if (m_pWindow) {

@@ -7,7 +7,9 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "app/RealServices.h"
+#include "platform/MessageBox.h"
 #include "platform/Services.h"
+#include "platform/TextCodec.h"
 #include "platform/TerminationSignals.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +37,10 @@ int AppMain(int argc, char** argv) {
     fs::path game = argc == 2 ? fs::path(argv[1]) : ExecutableFolder(argv[0]);
     std::error_code ec;
     if (!fs::is_directory(game, ec)) {
-        std::fprintf(stderr, "ixa: not a game folder: %s\n", game.c_str());
+        // A player who started the program from the desktop sees no terminal: a box says it.
+        platform::SdlMessageBox box;
+        box.Show("IXA", platform::Utf8ToCp932("ゲームのフォルダが見つかりません。\n" + game.string()),
+                 platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return 2;
     }
     game = fs::canonical(game, ec);

@@ -19,11 +19,14 @@
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/WavePasses.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
+#include "story/script/ScriptLoader.h"
+#include "story/script/ScriptMessage.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/SaveSlot.h"
@@ -103,18 +106,38 @@ int InitGame(CWindow* window) {
     return 1;
 }
 
-void InitGlobals(CIxaBase& ixa) {
-    // Archives: results are not tested; a missing archive only makes its lookups fail.
-    ixa.m_ArcGrp.Open("GRP.AOS");
-    ixa.m_ArcScr.Open("SCR.AOS");
+namespace {
+
+// A missing archive only makes its lookups fail; one that is there but cannot be read is
+// reported by name. False for a damaged archive.
+bool OpenArchive(CArc& arc, const char* name) {
+    if (arc.Open(name)) return true;
+    IFileSystem* files = GetServices().fileSystem;
+    if (!files || !files->IsFile(name)) return true;
+    ShowErrorMessage(Utf8ToCp932("「 ") + name + Utf8ToCp932(" 」アーカイブファイルが壊れています。"));
+    return false;
+}
+
+}  // namespace
+
+bool InitGlobals(CIxaBase& ixa) {
+    OpenArchive(ixa.m_ArcGrp, "GRP.AOS");
+    const bool scripts = OpenArchive(ixa.m_ArcScr, "SCR.AOS");
     if (ixa.m_ArcCv.Open(ixa.m_Setup.m_szCvPath, ixa.m_Setup.m_bCvInInstallDir ? 0 : 1)) ixa.m_ArcCv.Close();
-    ixa.m_ArcBgm.Open("BGM.AOS");
-    ixa.m_ArcSe.Open("SE.AOS");
+    OpenArchive(ixa.m_ArcBgm, "BGM.AOS");
+    OpenArchive(ixa.m_ArcSe, "SE.AOS");
     g_pArcGrp = &ixa.m_ArcGrp;
     g_pArcScr = &ixa.m_ArcScr;
     g_pArcCv = nullptr;
     g_pArcBgm = &ixa.m_ArcBgm;
     g_pArcSe = &ixa.m_ArcSe;
+    // Without its START script the game cannot begin: after the message the program ends
+    // instead of leaving a window with nothing in it.
+    if (!scripts) return false;
+    if (!FindScriptLine("START", "START", 1, nullptr)) {
+        ShowErrorMessage(FormatSjis("「 %s 」スクリプトファイルは存在しません。", "START"));
+        return false;
+    }
     // Sound stays silent when the device cannot open; without an audio service at all
     // (headless tools and tests) it is not started.
     if (GetServices().audio) g_SoundManager.Init(&SoundEventsToWindow());
@@ -173,6 +196,7 @@ void InitGlobals(CIxaBase& ixa) {
     StartScriptAt("START", "START");
     MarkRead();
     g_pfnFrameTick = &ResetScriptState;
+    return true;
 }
 
 void ReleaseGlobals() {

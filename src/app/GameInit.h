@@ -10,7 +10,9 @@ class CIxaBase;
 int InitGame(platform::CWindow* window);
 // The story engine's global state: archives, sound, virtual screens, buffers, tables,
 // built-in variables and constants; loads "START" at "START" and installs the first frame.
-void InitGlobals(CIxaBase& ixa);
+// False when the game cannot begin (its script archive damaged, its START script missing),
+// after saying so.
+bool InitGlobals(CIxaBase& ixa);
 // Saves what must persist and frees the global state.
 void ReleaseGlobals();
 

@@ -81,7 +81,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     EnsureSaveFolder();
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     if (!InitGame(window)) return 0;
-    InitGlobals(*this);
+    if (!InitGlobals(*this)) return 0;
+    m_globalsMade = true;
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
     m_bMode01 = g_nMode01 == 1;
     UpdateMode01(*this);
@@ -120,7 +121,11 @@ int CIxaBase::PumpMessage() {
     return m_bQuit ? 0 : 1;
 }
 
-void CIxaBase::Exit() { ReleaseGlobals(); }
+void CIxaBase::Exit() {
+    if (!m_globalsMade) return;
+    m_globalsMade = false;
+    ReleaseGlobals();
+}
 
 int CIxaBase::IsKeyDown(uint32_t bit) {
     if (!m_pKeyManager) return 0;

@@ -7,7 +7,9 @@
 #include "app/SetupData.h"
 #include "archive/CArc.h"
 #include "central/Central.h"
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
+#include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/msgbox/MsgMode.h"
@@ -38,6 +40,7 @@ public:
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage() override;
+    // Releases what Init made (once; later calls do nothing).
     void Exit();
 
     // The story screen's key dispatch: the first held key decides.
@@ -127,24 +130,26 @@ public:
 
     CSetupData m_Setup;
 
-    int m_bModeRunning = 0;
+    // The story-screen words live in g_CentralFlags (the wave word in the virtual screens'
+    // state), so an engine reset or a loaded save slot reaches them.
+    int& m_bModeRunning = g_CentralFlags.m_bModeRunning;
     int m_bModeRunningSaved = 0;
-    int m_bBacklogMenuLock = 0;
-    int m_bWindowsHidden = 0;
-    int m_bSaveEnabled = 0;
-    int m_bLoadEnabled = 0;
+    int& m_bBacklogMenuLock = g_CentralFlags.m_bBacklogMenuLock;
+    int& m_bWindowsHidden = g_CentralFlags.m_bWindowsHidden;
+    int& m_bSaveEnabled = g_CentralFlags.m_bSaveEnabled;
+    int& m_bLoadEnabled = g_CentralFlags.m_bLoadEnabled;
     int m_bQuit = 0;
-    int m_bBreakStep = 0;
+    int& m_bBreakStep = g_CentralFlags.m_bBreakStep;
     platform::Point m_ptCursor;
-    int m_bInStep = 0;  // the interpreter's request for another step is g_bStepAgain
-    uint32_t m_dwLastRedraw = 0;
-    int m_nScreenPassState = 0;
-    int m_nScreenPassKind = 0;
-    int m_bReadTextColour = 1;
-    int m_nRightClickValue = -1;
+    int& m_bInStep = g_CentralFlags.m_bInStep;  // the interpreter's request for another step is g_bStepAgain
+    uint32_t& m_dwLastRedraw = g_CentralFlags.m_dwLastRedraw;
+    int& m_nScreenPassState = VS_ScreenPassState();
+    int& m_nScreenPassKind = g_CentralFlags.m_nScreenPassKind;
+    int& m_bReadTextColour = g_CentralFlags.m_bReadTextColour;
+    int& m_nRightClickValue = g_CentralFlags.m_nRightClickValue;
     int m_bIsNT = 1;
-    int m_bMsgBoxOpen = 0;
-    int m_bMode01 = 0;
+    int& m_bMsgBoxOpen = g_CentralFlags.m_bMsgBoxOpen;
+    int& m_bMode01 = g_CentralFlags.m_bMode01;
     uint32_t m_dwLastPump = 0;
     // The 1280x720 backup surface every mode receives.
     CBuffer m_ModeBuffer;
@@ -167,6 +172,7 @@ private:
 
     std::string m_szWebAddress;
     bool m_escGuard = false;
+    bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
     bool m_closeGuard = false;
     bool m_menuGuard = false;
 };

@@ -21,6 +21,7 @@
 #include "sound/SoundOpener.h"
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/choice/ChoiceBacklogInputSeams.h"
 #include "story/present/choice/ChoiceBacklogState.h"
 #include "story/present/choice/ChoiceTable.h"
@@ -91,7 +92,6 @@ void WireStoryScreen(CIxaBase& ixa) {
     g_nCurrentWindow = -1;
     MsgRegisterCommands();
     MsgInstallStorySeam();
-    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, &ixa.m_bWindowsHidden);
 
     MsgHooks& hooks = GetMsgHooks();
     hooks.markRead = [] { MarkRead(); };
@@ -111,11 +111,12 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The story-screen input first, then sprites and effects, choices and the backlog, which
     // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
-    g_storyHandlers.inner = &SeamStoryScreen();
+    g_storyHandlers.inner = &StoryScreenHandlers();
     // The screens open through the central object's runners.
     SetAppSeams({&g_storyHandlers, &ixa});
     WireSpritesAndEffects();
-    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams()});
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(), .buttons = &ScriptButtonCaptionSeams()});
+    RegisterButtonCommands();
     InstallTransitions();
     ChoiceInstall();
     BacklogInstall();
@@ -126,4 +127,5 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
+    SetAppSeams({nullptr, &SeamModes()});
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "central/CentralFlags.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -11,6 +12,10 @@
 namespace {
 ICentral* s_central = nullptr;
 }  // namespace
+
+CentralFlags g_CentralFlags;
+
+void ResetCentralFlags() { g_CentralFlags = CentralFlags{}; }
 
 ICentral* Central() { return s_central; }
 void SetCentral(ICentral* central) { s_central = central; }

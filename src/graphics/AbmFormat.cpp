@@ -18,6 +18,10 @@ bool AbmSizeOk(int32_t width, uint32_t rows) {
     return width > 0 && rows > 0 && static_cast<uint64_t>(width) * rows <= kAbmMaxPixels;
 }
 
+bool AbmPictureSizeOk(int32_t width, uint32_t rows) {
+    return AbmSizeOk(width, rows) && width <= INT16_MAX && rows <= static_cast<uint32_t>(INT16_MAX);
+}
+
 std::optional<AbmFrameTable> ReadAbmFrameTable(std::span<const std::byte> file) {
     if (file.size() < kAbmTableOffset) return std::nullopt;
     AbmFrameTable t;

@@ -49,6 +49,8 @@ std::optional<AbmHeader> ReadAbmHeader(std::span<const std::byte> file);
 // The size check every decoder applies: width and |height| at least 1 and the picture within
 // kAbmMaxPixels.
 bool AbmSizeOk(int32_t width, uint32_t rows);
+// AbmSizeOk within the 16-bit sides of a loaded picture: the largest picture the screens use.
+bool AbmPictureSizeOk(int32_t width, uint32_t rows);
 
 // One record of the sequence table: u8 not read, u8 mode (GrpAnimMode), u16 count, count u16.
 enum GrpAnimMode : int { ANIM_CONTINUOUS = 0, ANIM_BLINK = 1, ANIM_VOICE = 2 };

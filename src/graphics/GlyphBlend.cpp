@@ -40,12 +40,15 @@ void BlendGlyphMask(std::span<uint8_t> screen, int x, int y, const uint8_t* mask
     if (y0 >= y1 || x0 >= x1) return;
     for (int j = y0; j < y1; ++j) {
         const uint8_t* m = mask + static_cast<size_t>(j) * maskW;
-        uint8_t* row = screen.data() + static_cast<size_t>(y + j) * kScreenStride + static_cast<size_t>(x) * 4;
+        // The glyph's column i is the screen's column x + i; columns left of the screen (x < 0)
+        // are never addressed.
+        uint8_t* line = screen.data() + static_cast<size_t>(y + j) * kScreenStride;
+        auto at = [&](int i) { return line + static_cast<ptrdiff_t>(x + i) * 4; };
         if (!pairPath) {
             for (int i = x0; i < x1; ++i) {
                 const int a = m[i];
                 if (a == 0) continue;
-                uint8_t* p = row + i * 4;
+                uint8_t* p = at(i);
                 p[0] = Mix8(p[0], b, a);
                 p[1] = Mix8(p[1], g, a);
                 p[2] = Mix8(p[2], r, a);
@@ -56,14 +59,14 @@ void BlendGlyphMask(std::span<uint8_t> screen, int x, int y, const uint8_t* mask
         int i = x0 & ~1;
         if (i == x0) {
             const __m128i colour16 = _mm_setr_epi16(b, g, r, 0, b, g, r, 0);
-            for (; i + 4 <= x1; i += 4) Pairs4(row + i * 4, m + i, colour16);
+            for (; i + 4 <= x1; i += 4) Pairs4(at(i), m + i, colour16);
         }
         for (; i < x1; i += 2) {
             if (m[i] == 0 && (i + 1 >= maskW || m[i + 1] == 0)) continue;
             for (int k = i; k < i + 2 && k < x1; ++k) {
                 if (k < x0) continue;
                 const int w = m[k] >> 1;
-                uint8_t* p = row + k * 4;
+                uint8_t* p = at(k);
                 p[0] = Mix7(p[0], b, w);
                 p[1] = Mix7(p[1], g, w);
                 p[2] = Mix7(p[2], r, w);

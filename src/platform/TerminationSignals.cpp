@@ -16,7 +16,9 @@ void InstallTerminationSignals() {
     struct sigaction sa {};
     sa.sa_handler = &Note;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART;
+    // A second signal ends the program at once, should a modal loop (a message box) keep
+    // the first one from being seen.
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 

@@ -8,12 +8,15 @@
 
 #include "archive/ArcGlobals.h"
 #include "central/AppSeams.h"
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
@@ -29,6 +32,7 @@
 #include "sound/SoundOpener.h"
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/EffectQueue.h"
@@ -269,9 +273,14 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     }
 }
 
-void RestoreSprite(GrpImage& image, const SlotSprite& s) {
+// sameFilter: the colour filter the shown sprites were loaded under is the saved one.
+void RestoreSprite(GrpImage& image, const SlotSprite& s, bool sameFilter) {
     if (s.image.name.empty()) {
         image.name[0] = '\0';
+    } else if (sameFilter && image.Name() == s.image.name && image.format != ABM_PARTS) {
+        // The slot shows this picture already, filtered alike: a new load would decode the same
+        // pixels again. Only its animation starts over, as it does when loaded.
+        image.step = 0;
     } else {
         LoadGraphic(image, s.image.name, 0, g_pArcGrp, 1, 1);
     }
@@ -283,6 +292,34 @@ void RestoreSprite(GrpImage& image, const SlotSprite& s) {
     image.blendMode = static_cast<int8_t>(s.blendMode);
     image.anchor = static_cast<int8_t>(s.anchor);
     image.currentSequence = s.sequence;
+}
+
+void RestoreButton(ScriptButton& b, const SlotScriptButton& s) {
+    if (s.image.name.empty()) b.image.name[0] = '\0';
+    else LoadGraphic(b.image, s.image.name, 3, g_pArcGrp, 0, 0);
+    b.image.x = static_cast<int16_t>(s.image.x);
+    b.image.y = static_cast<int16_t>(s.image.y);
+    b.image.cellRowsMinus1 = 2;
+    b.image.currentCell = ScriptButton::kButtonNormal;
+    CopyField(b.m_szCaption, s.caption);
+    b.m_nCaptionX = static_cast<int16_t>(s.captionX);
+    b.m_nCaptionY = static_cast<int16_t>(s.captionY);
+}
+
+void RestoreGauge(Gauge& g, const SlotGauge& s) {
+    g = Gauge{};
+    g.red = s.color[0];
+    g.green = s.color[1];
+    g.blue = s.color[2];
+    g.x = static_cast<int16_t>(s.x);
+    g.y = static_cast<int16_t>(s.y);
+    g.width = static_cast<int16_t>(s.width);
+    g.height = static_cast<int16_t>(s.height);
+    g.level = static_cast<int8_t>(s.level);
+    g.shown = static_cast<uint8_t>(s.shown);
+    g.direction = static_cast<int16_t>(s.direction);
+    g.maximum = static_cast<int16_t>(s.maximum);
+    g.value = static_cast<int16_t>(s.value);
 }
 
 void RestoreLayers(const SlotLayers& l) {
@@ -298,14 +335,14 @@ void RestoreLayers(const SlotLayers& l) {
         words.particleState = 1;
         words.particleAlpha = 255;
         words.particleKind = l.particleKind < 0 ? 2 : l.particleKind > 2 ? 0 : l.particleKind;
-        if (g_SpriteHooks.particleStart) g_SpriteHooks.particleStart();
+        SeamWeather().ParticleStart();
     } else if (l.particleState == 2 && words.particleState != 0) {
         words.particleState = 2;
     }
     if (l.overlayState == 0) {
         words.overlayState = 0;
     } else if (l.overlayState == 1) {
-        if (g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
+        SeamWeather().OverlayStart();
     } else if (l.overlayState == 2 && words.overlayState != 0) {
         words.overlayState = 2;
     }
@@ -373,6 +410,7 @@ void ApplySlot(int slot, const SlotData& s) {
     CopyField(g_szSeName, s.seName);
     g_nEnvState = s.envState;
     CopyField(g_szEnvName, s.envName);
+    const bool sameFilter = g_nColorFilterMode == s.colorFilterMode;
     g_nColorFilterMode = s.colorFilterMode;
     g_nCurrentWindow = s.currentWindow;
     g_nTextMode = s.textMode;
@@ -397,13 +435,14 @@ void ApplySlot(int slot, const SlotData& s) {
     for (size_t k = 0; k < s.windows.size() && k < g_apMsgWindow.size(); ++k)
         if (g_apMsgWindow[k]) RestoreWindow(*g_apMsgWindow[k], s.windows[k]);
     for (size_t k = 0; k < s.sprites.size() && k < g_apSprite.size(); ++k)
-        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k]);
+        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k], sameFilter);
     RestoreLayers(s.layers);
+    RestoreButtonsAndGauges(s);
 
     // The script text at the saved section; a macro call that ran is left.
     g_ScriptRoot.m_pChild.reset();
     LoadScript(g_ScriptRoot.m_szFile, g_szLabel);
-    *SceneChangedTarget() = 0;
+    g_CentralFlags.m_bSceneChanged = 0;
     CopyField(g_szSubPos, s.subPos);
     ForgetCachedReadMark();
     SaveReadMarks();
@@ -423,6 +462,7 @@ void ApplySlot(int slot, const SlotData& s) {
     // The picture: the scene rebuilt; the fade runs from what was on the screen for the quick
     // load (the load screen prepares its own starting picture).
     ComposeScene();
+    DrawShownGauges();
     if (g_pvsScene && g_pvsNext)
         VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsNext);
     if (slot == kQuickSaveSlot && g_pvsScreen && g_pvsPrev)
@@ -454,6 +494,12 @@ bool WriteFile(const std::string& path, std::span<const std::byte> bytes) {
 }
 
 }  // namespace
+
+void RestoreButtonsAndGauges(const SlotData& s) {
+    for (size_t k = 0; k < s.buttons.size() && k < g_apScriptButton.size(); ++k)
+        RestoreButton(*g_apScriptButton[k], s.buttons[k]);
+    for (size_t k = 0; k < s.gauges.size() && k < g_apGauge.size(); ++k) RestoreGauge(*g_apGauge[k], s.gauges[k]);
+}
 
 SlotData CaptureSlot() {
     SlotData s;
@@ -533,6 +579,17 @@ SlotData CaptureSlot() {
     l.overlayState = g_SpriteLayers.overlayState;
     l.overlaySpeedX = g_SpriteLayers.overlaySpeedX;
     l.overlaySpeedY = g_SpriteLayers.overlaySpeedY;
+    for (const auto& b : g_apScriptButton) {
+        SlotScriptButton r;
+        if (b->Named()) r.image = {std::string(b->image.Name()), b->image.x, b->image.y, 0};
+        r.caption = std::string(b->Caption());
+        r.captionX = b->m_nCaptionX;
+        r.captionY = b->m_nCaptionY;
+        s.buttons.push_back(std::move(r));
+    }
+    for (const auto& g : g_apGauge)
+        s.gauges.push_back({{g->red, g->green, g->blue, 0}, g->x, g->y, g->width, g->height, g->level, g->shown,
+                            g->direction, g->maximum, g->value});
     return s;
 }
 

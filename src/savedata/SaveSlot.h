@@ -21,6 +21,9 @@ inline constexpr int kThumbnailHeight = 315;
 
 // The running story as a slot record. The comment is g_szSaveComment.
 SlotData CaptureSlot();
+// The slot's script buttons and gauges into the current tables (records beyond a table are
+// left out); the shown gauges are drawn by the loader once the scene is composed.
+void RestoreButtonsAndGauges(const SlotData& slot);
 // Empty when the story can be written; otherwise the message that refuses the save (a name
 // that would read as a section tag).
 std::string CheckSlotWritable(const SlotData& slot);

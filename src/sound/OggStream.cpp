@@ -55,6 +55,9 @@ int COggStream::Open(ArcEntryReader reader, SoundFormat channelFormat) {
     m_slice.reader = std::move(reader);
     const ov_callbacks callbacks{OggSliceRead, OggSliceSeek, OggSliceClose, OggSliceTell};
     if (ov_open_callbacks(&m_slice, &m_decoder->vf, nullptr, 0, callbacks) != 0) {
+        // The library clears what it made on most of its failure paths and leaves the record
+        // zeroed; clearing again frees what the others leave and is harmless after the rest.
+        ov_clear(&m_decoder->vf);
         m_slice.reader = {};
         ReportSoundError(kError, "PCMデータのオープンに失敗しました。");
         return -1;
@@ -145,8 +148,16 @@ uint32_t COggStream::Decode(uint8_t* pcm, uint32_t start, uint32_t want, int64_t
 
 int COggStream::Seek(int64_t frame) {
     std::lock_guard lk(m_lock);
-    int64_t srcFrame = frame * m_src.rate / (m_dst.rate ? m_dst.rate : 1);
-    if (!m_open || ov_pcm_seek(&m_decoder->vf, srcFrame) != 0) {
+    // The library's seek bisects over what it measured of the stream, and a damaged stream
+    // (links of no samples, lengths that do not add up) can send it astray: only a stream it
+    // could measure is sought, only within what it reported, and the start (every loop's
+    // usual target) is reached by a raw seek to the first byte, which does not bisect.
+    OggVorbis_File* vf = &m_decoder->vf;
+    const int64_t srcFrame = frame * m_src.rate / (m_dst.rate ? m_dst.rate : 1);
+    const ogg_int64_t total = m_open && ov_seekable(vf) ? ov_pcm_total(vf, -1) : -1;
+    const bool inside = total > 0 && frame >= 0 && srcFrame <= total;
+    const int r = !inside ? -1 : srcFrame == 0 ? ov_raw_seek(vf, 0) : ov_pcm_seek(vf, srcFrame);
+    if (r != 0) {
         ReportSoundError(kError, "oggデータのシークに失敗しました。");
         return 0;
     }

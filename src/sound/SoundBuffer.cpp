@@ -34,6 +34,7 @@ void CSoundBuffer::SetCurrentPosition(uint32_t offset) {
     std::lock_guard lk(m_mutex);
     uint64_t frame = std::min<uint64_t>(offset / m_format.BlockAlign(), m_frames - 1);
     m_pos = frame << 32;
+    m_upValid = false;
 }
 
 uint32_t CSoundBuffer::GetCurrentPosition() const {
@@ -47,6 +48,7 @@ void CSoundBuffer::Play() {
         std::lock_guard lk(m_mutex);
         if (m_playing) return;
         m_playing = true;
+        m_upValid = false;
         atStart = m_pos == 0;
     }
     if (atStart) m_notify->Set(CSoundNotify::kStart);
@@ -101,8 +103,52 @@ void CSoundBuffer::MixInto(int32_t* acc, uint32_t frames) {
     }
 }
 
-// Linear interpolation between neighbouring frames (none when the rates are equal, so content
-// at the device rate passes through unchanged), then the gain in Q15 with rounding.
+void CSoundBuffer::FollowCursor(uint32_t frame) {
+    constexpr uint32_t kTaps = CHalfBandUpsampler::kTaps;
+    const int channels = m_format.channels == 1 ? 1 : 2;
+    const int16_t* s = m_samples.data();
+    auto ringFrame = [&](uint64_t f) { return s + static_cast<size_t>(f % m_frames) * static_cast<size_t>(channels); };
+    const uint32_t ahead = (frame + m_frames - m_upCentre) % m_frames;
+    if (!m_upValid || ahead > 2 * kTaps) {
+        // A new start: silence before the cursor when playing from the beginning, else the
+        // ring's frames behind it (a jump, or the way out of a muted stretch).
+        m_upsampler.Reset(channels);
+        const uint64_t base = static_cast<uint64_t>(frame) + m_frames;
+        const uint32_t behind = frame == 0 ? 0 : std::min<uint32_t>(kTaps - 1, m_frames - 1);
+        for (uint32_t k = behind; k > 0; --k) m_upsampler.Push(ringFrame(base - k));
+        for (uint32_t k = 0; k <= kTaps; ++k) m_upsampler.Push(ringFrame(base + k));
+        m_upCentre = frame;
+        m_upValid = true;
+        return;
+    }
+    // Only frames ahead of the cursor are read, as the refill keeps them ready.
+    for (uint32_t k = 0; k < ahead; ++k) {
+        m_upCentre = (m_upCentre + 1) % m_frames;
+        m_upsampler.Push(ringFrame(static_cast<uint64_t>(m_upCentre) + kTaps));
+    }
+}
+
+void CSoundBuffer::MixDoubled(int32_t* acc, uint32_t n) {
+    const int32_t gain = m_gain;
+    const bool stereo = m_format.channels == 2;
+    uint64_t pos = m_pos;
+    for (uint32_t k = 0; k < n; ++k) {
+        FollowCursor(static_cast<uint32_t>(pos >> 32));
+        int32_t v[2];
+        if ((pos >> 31) & 1) m_upsampler.Odd(v);
+        else m_upsampler.Even(v);
+        const int32_t l = (v[0] * gain + 16384) >> 15;
+        const int32_t r = stereo ? (v[1] * gain + 16384) >> 15 : l;
+        acc[2 * k] += l;
+        acc[2 * k + 1] += r;
+        pos += m_step;
+    }
+    m_pos = pos;
+}
+
+// Equal rates pass through unchanged; the doubled rate goes through the half-band filter;
+// any other ratio is interpolated linearly between neighbouring frames. Then the gain in Q15
+// with rounding.
 void CSoundBuffer::MixSpan(int32_t* acc, uint32_t n) {
     const int16_t* s = m_samples.data();
     const int32_t gain = m_gain;
@@ -113,6 +159,7 @@ void CSoundBuffer::MixSpan(int32_t* acc, uint32_t n) {
         m_pos = pos + step * n;
         return;
     }
+    if (step == (uint64_t{1} << 31)) return MixDoubled(acc, n);
     if (m_format.channels == 2) {
         for (uint32_t k = 0; k < n; ++k) {
             uint32_t i = static_cast<uint32_t>(pos >> 32);

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "sound/HalfBandUpsampler.h"
 #include "sound/SoundFormat.h"
 
 class CSoundNotify;
@@ -38,6 +39,10 @@ public:
 
 private:
     void MixSpan(int32_t* acc, uint32_t n);
+    // The doubled rate (a 22,050 Hz buffer on the 44,100 Hz device): through the half-band
+    // filter, whose window follows the play cursor.
+    void MixDoubled(int32_t* acc, uint32_t n);
+    void FollowCursor(uint32_t frame);
 
     mutable std::mutex m_mutex;
     SoundFormat m_format;
@@ -50,4 +55,7 @@ private:
     bool m_playing = false;
     int m_level = 0;
     int32_t m_gain = 32768;
+    CHalfBandUpsampler m_upsampler;
+    uint32_t m_upCentre = 0;   // the ring frame at the filter window's centre
+    bool m_upValid = false;    // false after a jump of the cursor: the window is filled anew
 };

@@ -10,6 +10,9 @@ using platform::ByteReader;
 constexpr size_t kRawFrames = 4096;
 // The chunk size after a chunk's four-letter name.
 uint32_t ChunkSize(const uint8_t (&ck)[8]) { return *ByteReader::U32At(std::span<const uint8_t>(ck), 4); }
+// Channels beyond the first two are dropped on the way to the channel, so a header may ask
+// for at most what a surround layout has; more is not a sound the program can play.
+constexpr uint16_t kMaxSourceChannels = 8;
 }  // namespace
 
 int CWaveReader::OpenWaveFile(ArcEntryReader reader, SoundFormat channelFormat) {
@@ -30,6 +33,9 @@ int CWaveReader::OpenWaveFile(ArcEntryReader reader, SoundFormat channelFormat) 
 void CWaveReader::Close() {
     m_reader = {};
     m_remaining = 0;
+    // The buffers are sized by the file's format: the next file sizes its own.
+    m_raw = {};
+    m_frames = {};
 }
 
 bool CWaveReader::ReadAt(uint64_t offset, void* buf, size_t n) {
@@ -68,6 +74,7 @@ int CWaveReader::ReadWaveFormat() {
             // The extensible layout names its coding in the first word of its sub-format.
             if (tag == 0xFFFE) tag = size >= 40 ? *ByteReader::U16At(std::span<const uint8_t>(fmt), 24) : 0;
             if (channels == 0 || rate == 0) return kNotWave;
+            if (channels > kMaxSourceChannels) return kUnsupported;
             if (tag != 1 || (bits != 8 && bits != 16 && bits != 24 && bits != 32) || blockAlign != channels * bits / 8)
                 return kUnsupported;
             m_src = {rate, channels, bits};

@@ -1,6 +1,7 @@
 #include "story/EngineState.h"
 
 #include "archive/ArcGlobals.h"
+#include "central/CentralFlags.h"
 #include "graphics/BitmapResource.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/MmxFlag.h"
@@ -36,6 +37,7 @@ void ResetEngineState() {
     CAntiFont::StaticExit();
     VS_ResetGlobals();
     ResetArcGlobals();
+    ResetCentralFlags();
 }
 
 void ResetEngineWiring() {
@@ -45,7 +47,6 @@ void ResetEngineWiring() {
     ResetMsgHooks();
     ResetChoiceBacklogHooks();
     ResetGraphicsSeams();
-    ResetSpriteHooks();
     ResetTransitions();
     ResetEffects();
     SetUpdateRectHandler(nullptr);

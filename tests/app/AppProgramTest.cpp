@@ -1,6 +1,7 @@
 // The whole program on fake services: start-up order and its failures, the single-instance
 // rule, the close question, the run loop's key dispatch and frame gate.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +20,9 @@
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
 #include "platform/TerminationSignals.h"
+#include "savedata/GlobalVarFile.h"
 #include "savedata/Settings.h"
+#include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
@@ -182,9 +185,16 @@ TEST_F(AppProgramTest, TerminationSignalsEndTheGameInOrderWithoutAQuestion) {
 TEST_F(AppProgramTest, TheSingleInstanceLockIsNotInheritedByChildren) {
     CSingleInstance first;
     ASSERT_TRUE(first.Acquire(kSingleInstanceName));
+    // A forked child that goes on (as SDL's message box does) and an executed one.
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::sleep(5);
+        ::_exit(0);
+    }
+    const pid_t executed = ::fork();
+    ASSERT_GE(executed, 0);
+    if (executed == 0) {
         ::execl("/bin/sleep", "sleep", "5", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -192,8 +202,36 @@ TEST_F(AppProgramTest, TheSingleInstanceLockIsNotInheritedByChildren) {
     first.Release();
     CSingleInstance next;
     EXPECT_TRUE(next.Acquire(kSingleInstanceName)) << "the next start gets the lock while the child lives";
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    for (pid_t p : {child, executed}) {
+        ::kill(p, SIGKILL);
+        ::waitpid(p, nullptr, 0);
+    }
+}
+
+// A game folder the game cannot begin in: one message says why, and the program ends instead
+// of leaving a window with nothing in it.
+TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
+    struct Case {
+        const char* label;
+        std::string_view scriptArchive;  // empty: none
+        const char* message;
+    } cases[] = {
+        {"no scripts", {}, "「 START 」スクリプトファイルは存在しません。"},
+        {"damaged script archive", "not an archive at all, just some bytes of text here",
+         "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scope.boxes.Clear();
+        scope.files.Remove("SCR.AOS");
+        if (!c.scriptArchive.empty()) scope.files.AddFile("SCR.AOS", c.scriptArchive);
+        EXPECT_EQ(RunProgram(), 0);
+        auto boxes = scope.boxes.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes.size() ? boxes[0].text : "");
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_FALSE(scope.display.open) << "the program has ended";
+        g_App.Term();
+    }
 }
 
 TEST_F(AppProgramTest, ASecondCopyEndsSilently) {
@@ -227,6 +265,21 @@ TEST_F(AppProgramTest, AFailedCreationEndsStartUpAndShutdownStillRuns) {
     EXPECT_EQ(scope.boxes.Boxes()[0].text, "ウィンドウの作成に失敗しました。");
 }
 
+// The global variables read from global.dat at start-up are still there once the script runs:
+// the script side of the start-up empties only what belongs to the script file.
+TEST_F(AppProgramTest, StartUpKeepsTheGlobalVariablesItLoaded) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    GlobalVarRecord seen;
+    seen.name = "seen";
+    seen.intValue = 1;
+    scope.files.AddDirectory("save");
+    scope.files.AddFile("save/global.dat", EncodeGlobalVars(std::span(&seen, 1)));
+    ASSERT_EQ(g_App.Init(), 1);
+    const ScriptNode* node = g_pGlobals.Find("seen");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->GetInt(), 1);
+}
+
 TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
     Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     scope.display.desktop = {1280, 720};
@@ -234,6 +287,7 @@ TEST_F(AppProgramTest, AWindowedSettingOnA1280DesktopStartsScaled) {
     EXPECT_EQ(g_nScreenMode, 1);
     g_App.Term();
     ResetSettings();
+    scope.files.Remove("save/system.dat");  // shutdown stored the scaled mode; start windowed again
     scope.display.desktop = {1920, 1080};
     ASSERT_EQ(g_App.Init(), 1);
     EXPECT_EQ(g_nScreenMode, 0);
@@ -320,6 +374,39 @@ TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {
     CIxaBase* ixa = g_App.Ixa();
     for (int i = 0; i < 10; ++i) ixa->FrameTick();
     EXPECT_EQ(frames, 5);
+}
+
+// Bytes the allocator has handed out: small blocks and the large ones mapped on their own.
+size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+TEST_F(AppProgramTest, StartUpAndShutdownReleaseWhatStartUpMade) {
+    // The whole program started, run for some frames and stopped again and again in one
+    // process: from the second cycle on, the heap in use stays where it was.
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    auto cycle = [&] {
+        ASSERT_EQ(g_App.Init(), 1);
+        MsgLoadStartupImages();
+        CIxaBase* ixa = g_App.Ixa();
+        for (int i = 0; i < 20; ++i) {
+            scope.clock.Advance(16);
+            ixa->PumpMessage();
+            ixa->ProcessInput();
+            ixa->FrameTick();
+        }
+        g_App.Term();
+        ResetAppSeams();
+        ResetSettings();
+        scope.clock.Sleeps().clear();
+    };
+    cycle();
+    const size_t first = HeapInUse();
+    for (int i = 0; i < 3; ++i) cycle();
+    const size_t last = HeapInUse();
+    std::printf("heap in use after the first cycle %zu, after the fourth %zu\n", first, last);
+    EXPECT_LT(last, first + (1u << 20));
 }
 
 TEST(WebAddress, OnlyPlainHttpAddressesOpen) {

@@ -107,7 +107,8 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "bg_hill.bmp", "bg_room.bmp", "bg_past.bmp", "bg_night.cmp", "ch_akari1.abm", "ch_akari2.abm",
                  "ch_saku1.abm", "ch_neko.abm", "fx_glow.abm", "fx_shade.abm", "wnd_frame.abm", "wnd_fp.abm",
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
-                 "btn_config.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm", "cfini_yn.abm"}},
+                 "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
+                 "cfini_yn.abm"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
         {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
         {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
@@ -238,6 +239,7 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
         {"wnd_pp", 32, 24, 192, 0},      {"btn_save", 32, 84, 78, 0},    {"btn_load", 32, 84, 78, 0},
         {"btn_log", 32, 84, 78, 0},      {"btn_skip", 32, 84, 78, 0},    {"btn_auto", 32, 84, 78, 0},
         {"btn_config", 32, 84, 78, 0},   {"btn_qsave", 32, 84, 78, 0},  {"btn_qload", 32, 84, 78, 0},
+        {"btn_scope", 32, 200, 168, 3},  {"gg_frame", 32, 360, 56, 1},
         {"rule01", 8, 1280, 720, kGrpKindRule},
     };
     for (const Picture& p : pictures) {
@@ -260,6 +262,13 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
             const std::string_view n = p.name;
             if (n != "fx_glow" && n != "wnd_frame" && n != "namewnd1") {
                 EXPECT_TRUE(solid);
+            }
+            // The glow is added to the scene and the shade taken off it, colour as it is: their
+            // colour fades with their alpha, so their edges are soft on the screen as well.
+            if (n == "fx_glow" || n == "fx_shade") {
+                for (size_t i = 0; i < image.pixels.size(); i += 4)
+                    for (size_t c = 0; c < 3; ++c)
+                        ASSERT_LE(image.pixels[i + c], image.pixels[i + 3]) << "pixel " << i / 4;
             }
         }
         if (p.format == -8) {
@@ -292,6 +301,32 @@ TEST_F(DemoArchives, SoundsOpenInTheirChannelsFormats) {
         EXPECT_EQ(ogg.SourceFormat(), music);
         std::vector<uint8_t> pcm(music.BytesPerSecond());
         EXPECT_EQ(ogg.Decode(pcm.data(), 0, static_cast<uint32_t>(pcm.size())), pcm.size()) << "a second of music";
+    }
+    // The music loops whole: its last frame leads into its first without a jump (a click).
+    for (const char* name : {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}) {
+        SCOPED_TRACE(name);
+        COggStream ogg;
+        ASSERT_EQ(ogg.Open(bgm.SeekEntry(name), music), 0);
+        std::vector<int16_t> all;
+        std::vector<uint8_t> pcm(music.BytesPerSecond());
+        for (;;) {
+            const uint32_t got = ogg.Decode(pcm.data(), 0, static_cast<uint32_t>(pcm.size()));
+            const auto* s = reinterpret_cast<const int16_t*>(pcm.data());
+            all.insert(all.end(), s, s + got / 2);
+            if (got < pcm.size()) break;
+        }
+        ASSERT_GT(all.size(), 4u * 44100u);
+        // The join is compared with the steps between neighbouring frames near both ends.
+        const size_t edge = 2 * 4410;
+        for (size_t c = 0; c < 2; ++c) {
+            int nearSteps = 0;
+            for (size_t i = 2 + c; i < edge; i += 2) nearSteps = std::max(nearSteps, std::abs(all[i] - all[i - 2]));
+            for (size_t i = all.size() - edge + c; i < all.size(); i += 2)
+                nearSteps = std::max(nearSteps, std::abs(all[i] - all[i - 2]));
+            const int join = std::abs(all[c] - all[all.size() - 2 + c]);
+            EXPECT_LE(join, std::max(300, nearSteps * 3 / 2))
+                << "channel " << c << ": " << all[all.size() - 2 + c] << " -> " << all[c] << ", steps near the ends up to " << nearSteps;
+        }
     }
     for (const char* name : {"aa_sys00.ogg", "se_star.ogg", "env_wind.ogg"}) {
         SCOPED_TRACE(name);

@@ -26,6 +26,7 @@
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
@@ -35,6 +36,7 @@
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
+#include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
 #include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
@@ -42,11 +44,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path BuiltGameFolder() {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    return dir ? fs::path(dir) : fs::current_path() / "bin";
-}
 
 // A player's hands: the cursor where it was put, and at most one key or button held from a
 // moment of the clock for a while. Holding by the clock lets the engine's own wait for the
@@ -123,6 +120,7 @@ const Checkpoint kCheckpoints[] = {
     {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
     {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
     {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
+    {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
     {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
@@ -138,24 +136,16 @@ struct PlayRecord {
     bool backAtTitle = false;
     std::optional<int> trust;
     std::string item;
+    int buttonWaits = 0;
+    std::string star;
 };
 
 class DemoPlay : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A game folder of our own (the game writes save/ files), a lock folder and a
-        // settings folder of our own, so parallel test programs never meet.
         root = fs::temp_directory_path() / ("ixa-demoplay-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        game = root / "game";
-        fs::create_directories(game);
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
-            fs::path from = BuiltGameFolder() / name;
-            ASSERT_TRUE(fs::exists(from)) << from << " is missing: the build assembles the demo game there";
-            fs::copy_file(from, game / name);
-        }
-        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        game = testing_support::CopyDemoGame(root);
+        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
         files.emplace(game);
         scope.UseFileSystem(&*files);
         platform::Services s = platform::GetServices();
@@ -191,7 +181,7 @@ protected:
         while (!Quit()) {
             if (turns > kTurnLimit) return false;
             if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
-                                     g_WaitState == PND_SLCT))
+                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON))
                 return true;
             Turn();
         }
@@ -226,6 +216,24 @@ protected:
     void ChooseByMouse(int index) {
         PointAtChoice(index);
         TakeChoice();
+    }
+    // The cursor onto the middle of a script button's first cell: it lights up.
+    void PointAtButton(int index) {
+        ASSERT_LT(static_cast<size_t>(index), g_apScriptButton.size());
+        const GrpImage& b = g_apScriptButton[static_cast<size_t>(index)]->image;
+        input.SetCursorPos(g_App.VirtualToClient({b.x + b.width / 2, b.y + b.height / 6}));
+        Turns(4);
+        EXPECT_EQ(b.currentCell, ScriptButton::kButtonHover) << "the button under the cursor is lit";
+    }
+    // The click on the button under the cursor leaves its index in reg and ends the wait.
+    void ClickButton(int index) {
+        Click();
+        const ScriptNode* reg = g_ScriptRoot.m_pVars.Head();
+        ASSERT_NE(reg, nullptr);
+        EXPECT_EQ(reg->m_cType, ST_INT);
+        EXPECT_EQ(reg->GetInt(), index) << "reg holds the clicked button";
+        EXPECT_NE(g_WaitState, PND_BUTTON);
+        input.SetCursorPos(g_App.VirtualToClient({640, 300}));
     }
 
     // A screen running its own loop: the player notes each picture that stays unchanged for
@@ -380,7 +388,7 @@ protected:
     }
 
     // From the title's menu through the story to the title's menu again.
-    PlayRecord PlayStory(int firstChoice, int secondChoice, bool checkPictures) {
+    PlayRecord PlayStory(int firstChoice, int secondChoice, int button, bool checkPictures) {
         PlayRecord rec;
         EXPECT_EQ(File(), "TITLE");
         ChooseByMouse(0);  // はじめから
@@ -404,6 +412,14 @@ protected:
             if (File() == "STORY") {
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("trust")) rec.trust = v->GetInt();
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("item")) rec.item = v->GetString();
+                if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("star")) rec.star = v->GetString();
+            }
+            if (g_WaitState == PND_BUTTON) {
+                ++rec.buttonWaits;
+                PointAtButton(button);
+                if (checkPictures) Check("button-menu");
+                ClickButton(button);
+                continue;
             }
             if (g_WaitState == PND_SLCT) {
                 if (rec.choices >= 2) {
@@ -474,15 +490,16 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
     struct Path {
-        int first, second;
+        int first, second, button;
         int trust;
         const char* item;
+        const char* star;
     };
-    const Path paths[] = {{0, 0, 2, "望遠鏡"}, {1, 1, 2, "魔法瓶"}, {1, 0, 3, "魔法瓶"}};
+    const Path paths[] = {{0, 0, 0, 2, "望遠鏡", "月"}, {1, 1, 1, 2, "魔法瓶", "土星"}, {1, 0, 2, 3, "魔法瓶", "すばる"}};
     bool firstPlay = true;
     for (const Path& p : paths) {
         SCOPED_TRACE(::testing::Message() << "choices " << p.first << "," << p.second);
-        PlayRecord rec = PlayStory(p.first, p.second, firstPlay);
+        PlayRecord rec = PlayStory(p.first, p.second, p.button, firstPlay);
         ASSERT_FALSE(Quit());
         EXPECT_TRUE(rec.reachedStory);
         EXPECT_TRUE(rec.backAtTitle);
@@ -491,6 +508,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_GT(rec.pages, 20);
         EXPECT_EQ(rec.trust, p.trust);
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
+        EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
+        EXPECT_EQ(rec.star, testing_support::Sj(p.star));
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);
         EXPECT_EQ(clear->GetInt(), 1);

@@ -32,18 +32,15 @@
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
+#include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
-#include "support/TimedInput.h"
+#include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
+#include "support/TimedInput.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path BuiltGameFolder() {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    return dir ? fs::path(dir) : fs::current_path() / "bin";
-}
 
 // The game folder's files, where a write of a chosen file dies before its rename: the temporary
 // file stays half written beside the old one.
@@ -79,23 +76,14 @@ class SaveSlotTest : public ::testing::Test {
 protected:
     void SetUp() override {
         root = fs::temp_directory_path() / ("ixa-saveslot-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        game = root / "game";
-        fs::create_directories(game);
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
-            fs::path from = BuiltGameFolder() / name;
-            ASSERT_TRUE(fs::exists(from)) << from;
-            fs::copy_file(from, game / name);
-        }
-        ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+        game = testing_support::CopyDemoGame(root);
+        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
         files.emplace(game);
         scope.UseFileSystem(&*files);
         platform::Services s = platform::GetServices();
         s.fonts = &fonts;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
-        ResetSettings();
         ASSERT_EQ(g_App.Init(), 1);
         MsgLoadStartupImages();
         // The title's menu: a pending selection in the message window.
@@ -104,8 +92,6 @@ protected:
     }
     void TearDown() override {
         g_App.Term();
-        ResetAppSeams();
-        ResetSettings();
         fs::remove_all(root);
     }
     void Turn() {
@@ -147,6 +133,7 @@ protected:
     testing_support::DisplayScope scope;
     testing_support::FakeFontEngine fonts;
     std::optional<DyingWrites> files;
+    testing_support::EngineStateScope engine;
 };
 
 TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {
@@ -220,42 +207,45 @@ TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {
     EXPECT_EQ(g_nChoiceCount, choices);
 }
 
+// The screens' yes/no box as the slot reader sees it: a scripted answer, -1 when it cannot run.
+class ScriptedBox final : public IModeRunners {
+public:
+    int answer = -1;
+    int asked = 0;
+    int RunMsgMode(int kind) override {
+        ++asked;
+        EXPECT_EQ(kind, 0) << "the quick-load question";
+        return answer;
+    }
+};
+
 TEST_F(SaveSlotTest, TheQuestionDecides) {
+    ScriptedBox box;
+    SetAppSeams({&SeamStoryScreen(), &box});
     ASSERT_EQ(SaveSlot(0, nullptr, 0, 0), 1);
     g_ScriptRoot.m_pVars.AddInt("later", 1);
-    // The question is the yes/no box, answered by a player on the clock.
-    testing_support::TimedInput player(scope.clock);
-    platform::Services s = platform::GetServices();
-    s.input = &player;
-    platform::SetServices(s);
-    int asked = 0;
-    bool open = false;
-    auto countQuestions = [&] {
-        open = false;
-        player.onLook = [&] {
-            if (g_App.Ixa()->m_bMsgBoxOpen && !open) ++asked;
-            open = g_App.Ixa()->m_bMsgBoxOpen != 0;
-        };
-    };
-    countQuestions();
-    player.Start();
-    player.HoldKeyAt(200, platform::DIK_SPACE, 40);  // no
+    // The box answers: no question of the plain box.
+    box.answer = 0;
     EXPECT_EQ(LoadSlot(0, 1), 0);
     EXPECT_NE(g_ScriptRoot.m_pVars.Find("later"), nullptr);
-    player.Reset();
-    countQuestions();
-    player.Start();
-    player.MoveAt(200, g_App.VirtualToClient({576, 410}));
-    player.HoldButtonAt(300, 0, 40);  // yes
+    box.answer = 1;
     EXPECT_EQ(LoadSlot(0, 1), 1);
     EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
-    player.Reset();
-    countQuestions();
+    EXPECT_TRUE(scope.boxes.Boxes().empty());
+    // The box cannot run: the plain box asks.
+    box.answer = -1;
+    g_ScriptRoot.m_pVars.AddInt("later", 1);
+    scope.boxes.QueueAnswer(platform::IDCANCEL);
+    EXPECT_EQ(LoadSlot(0, 1), 0);
+    EXPECT_EQ(LastBox(), "確認:ロードします。よろしいですか？");
+    EXPECT_NE(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    scope.boxes.QueueAnswer(platform::IDOK);
+    EXPECT_EQ(LoadSlot(0, 1), 1);
+    EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    const int asked = box.asked;
     EXPECT_EQ(LoadSlot(7, 1), 0) << "a slot never saved asks nothing";
-    EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(scope.boxes.Boxes().empty()) << "no plain message box: the yes/no box asked";
-    s.input = &scope.input;
-    platform::SetServices(s);
+    EXPECT_EQ(box.asked, asked);
+    EXPECT_EQ(scope.boxes.Boxes().size(), 2u);
 }
 
 TEST_F(SaveSlotTest, CutAndDamagedSlotsLeaveTheStoryAsItWas) {
@@ -275,14 +265,11 @@ TEST_F(SaveSlotTest, CutAndDamagedSlotsLeaveTheStoryAsItWas) {
         std::vector<std::byte> b = good;
         for (int k = 0; k < 3; ++k) b[4 + rnd() % (b.size() - 4)] ^= static_cast<std::byte>(1u << (rnd() % 8));
         WriteSlotFile(4, b);
+        // Damage inside a value loads as that value; any other is refused with nothing changed.
         const SlotData was = Story();
-        if (LoadSlot(4, 0) == 0) {
-            ASSERT_EQ(Story(), was) << "damage " << i;
-        } else {
-            // Damage inside a value loads as that value; the story then waits for the fade.
-            for (int t = 0; t < 40 && g_WaitState == PND_EFFECT; ++t) Turn();
-        }
+        if (LoadSlot(4, 0) == 0) ASSERT_EQ(Story(), was) << "damage " << i;
     }
+    for (int t = 0; t < 40 && g_WaitState == PND_EFFECT; ++t) Turn();
     WriteSlotFile(4, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}});
     ExpectRefused(4, "警告:データがセーブされていません。");
 }
@@ -340,6 +327,36 @@ TEST_F(SaveSlotTest, AWriteThatDiesBeforeItsRenameKeepsTheOldSlot) {
     EXPECT_EQ(Story().vars, old.vars);
 }
 
+TEST_F(SaveSlotTest, FloatSevenAndEightQuickSaveAndLoadWhileAllowed) {
+    CIxaBase& ixa = *g_App.Ixa();
+    ixa.m_bSaveEnabled = 0;
+    SeamModes().RunFloat(7, 0);
+    EXPECT_FALSE(fs::exists(game / "save" / "file101.dat")) << "saving is not allowed";
+    ixa.m_bSaveEnabled = 1;
+    SeamModes().RunFloat(7, 0);
+    ASSERT_TRUE(fs::exists(game / "save" / "file101.dat"));
+    EXPECT_TRUE(fs::exists(game / "save" / "file101c.dat"));
+    g_ScriptRoot.m_pVars.AddInt("later", 1);
+    ixa.m_bLoadEnabled = 0;
+    SeamModes().RunFloat(8, 0);
+    EXPECT_TRUE(scope.boxes.Boxes().empty()) << "loading is not allowed: nothing asks";
+    ixa.m_bLoadEnabled = 1;
+    // Yes in the yes/no box, by a player on the clock.
+    testing_support::TimedInput player(scope.clock);
+    platform::Services s = platform::GetServices();
+    s.input = &player;
+    platform::SetServices(s);
+    player.Start();
+    player.MoveAt(200, g_App.VirtualToClient({576, 410}));
+    player.HoldButtonAt(300, 0, 40);
+    SeamModes().RunFloat(8, 0);
+    s.input = &scope.input;
+    platform::SetServices(s);
+    EXPECT_TRUE(scope.boxes.Boxes().empty()) << "the yes/no box asked";
+    EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
+    EXPECT_EQ(g_WaitState, PND_EFFECT);
+}
+
 TEST_F(SaveSlotTest, TheQuickSaveThumbnailIsTheScreenScaledDown) {
     ASSERT_EQ(QuickSaveSlot(), 1);
     const auto thumb = platform::FileSystem().ReadAll(SlotThumbnailPath(kQuickSaveSlot));
@@ -359,18 +376,7 @@ TEST_F(SaveSlotTest, TheQuickSaveThumbnailIsTheScreenScaledDown) {
         }
 }
 
-std::string RunSaveTool(const std::string& args) {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    std::string cmd = std::string(dir ? dir : "bin") + "/ixa-save " + args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string RunSaveTool(const std::string& args) { return testing_support::RunBuiltTool("ixa-save", args); }
 
 TEST_F(SaveSlotTest, TheSaveToolShowsASlotAndNamesWhereABrokenOneStops) {
     g_ScriptRoot.m_pVars.AddString("s", "\x82\xA0");

@@ -353,6 +353,50 @@ TEST_F(RealProgram, EachClickTurnsExactlyOnePageFastOrSlow) {
     Shot(Picture(), "first-choice");
 }
 
+// The message window's system buttons light up under the pointer and go dark once it leaves.
+TEST_F(RealProgram, SystemButtonsHighlightUnderThePointerOnly) {
+    constexpr int kSaveX = 600, kLogX = 780, kButtonY = 680, kButtonW = 82, kButtonH = 22;
+    PointAt(640, 300);
+    std::this_thread::sleep_for(300ms);
+    const xdrive::Image idle = Picture();
+    auto changed = [&](int x) { return Picture().CountDifferent(idle, x, kButtonY, kButtonW, kButtonH); };
+    PointAt(kSaveX + 40, kButtonY + 10);
+    EXPECT_TRUE(xdrive::WaitUntil(2s, [&] { return changed(kSaveX) > 40; })) << "SAVE lights up under the pointer";
+    Shot(Picture(), "button-hover");
+    PointAt(kLogX + 40, kButtonY + 10);
+    EXPECT_TRUE(xdrive::WaitUntil(2s, [&] { return changed(kLogX) > 40 && changed(kSaveX) == 0; }))
+        << "LOG lights up and SAVE goes dark";
+    PointAt(640, 300);
+    EXPECT_TRUE(xdrive::WaitUntil(2s, [&] { return changed(kLogX) == 0 && changed(kSaveX) == 0; }))
+        << "away from the buttons none is lit";
+}
+
+// A window manager's maximise and its full screen both go to the scaled full screen (the
+// picture fills the desktop); Escape comes back to the window.
+TEST_F(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
+    EXPECT_TRUE(s->x.HintsAllowSize(s->window.id, 1920, 1080)) << "the size hints let a window manager maximise";
+    const auto windowed = s->x.Describe(s->window.id);
+    ASSERT_TRUE(windowed.has_value());
+    for (bool fullscreen : {false, true}) {
+        SCOPED_TRACE(fullscreen ? "full screen" : "maximise");
+        s->x.ApplyWindowState(s->window.id, !fullscreen, fullscreen, 0, 0, 1920, 1080);
+        // The picture scaled to the whole desktop: the far corner shows the scene, not black.
+        EXPECT_TRUE(xdrive::WaitUntil(4s, [] {
+            auto root = s->x.CaptureRoot();
+            if (!root) return false;
+            const auto c = root->At(1700, 300);  // outside the 1280x720 a corner picture would cover
+            return c.r + c.g + c.b > 60;
+        }));
+        Shot(*s->x.CaptureRoot(), fullscreen ? "fullscreen" : "maximised");
+        s->x.TapKey("Escape");
+        EXPECT_TRUE(xdrive::WaitUntil(4s, [&] {
+            auto now = s->x.Describe(s->window.id);
+            return now && now->w == windowed->w && now->h == windowed->h;
+        })) << "Escape brings the window back";
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
 // The question of the yes/no box in the window: its white line of text over the darkened page.
 bool QuitBoxShown(const xdrive::Image& img) { return WhitePixels(img, 455, 276, 450, 35) > 300; }
 
@@ -384,6 +428,41 @@ TEST_F(RealProgram, SigtermEndsInOrderAndSavesTheSettings) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "status " << *status;
     EXPECT_TRUE(fs::is_regular_file(s->game / "save" / "system.dat"));
     EXPECT_EQ(s->run->Output().find("確認"), s->run->Output().rfind("確認")) << "no question on SIGTERM";
+}
+
+// A game folder the game cannot play: a box a desktop player sees says why, and once it is
+// answered the program has ended (no window left behind).
+TEST_F(RealProgram, BadGameFoldersSayWhyInABoxAndEnd) {
+    const fs::path corrupt = CopyGame(s->work / "corrupt");
+    {
+        std::ofstream scr(corrupt / "SCR.AOS", std::ios::binary | std::ios::trunc);
+        scr << std::string(3000, '\x5a');
+    }
+    struct Case {
+        const char* label;
+        fs::path folder;
+        const char* message;
+    } cases[] = {
+        {"missing", s->work / "no-such-folder", "ゲームのフォルダが見つかりません。"},
+        {"damaged", corrupt, "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ProgramRun run(s->work / ("bad" + std::to_string(++n)), s->xvfb.Name());
+        ASSERT_TRUE(run.Start(c.folder, "bad"));
+        auto box = s->x.WaitForWindow(0, 10s, [](const xdrive::WindowInfo& w) { return w.netName == "IXA"; });
+        ASSERT_TRUE(box.has_value()) << "a box shows; output:\n" << run.Output();
+        EXPECT_NE(run.Output().find(c.message), std::string::npos) << run.Output();
+        Shot(*s->x.CaptureRoot(), std::string("bad-folder-") + c.label);
+        // OK is the box's one button, along its bottom.
+        s->x.MoveTo(box->x + box->w / 2, box->y + box->h * 3 / 4);
+        std::this_thread::sleep_for(100ms);
+        s->x.Click(1, 80ms);
+        EXPECT_TRUE(run.proc.Wait(5s).has_value()) << "the program ends after the message; output:\n" << run.Output();
+        EXPECT_FALSE(s->x.FindWindow(0, [](const xdrive::WindowInfo& w) { return w.w >= 1280; }).has_value())
+            << "no game window is left";
+    }
 }
 
 }  // namespace

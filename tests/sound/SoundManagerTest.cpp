@@ -1,6 +1,7 @@
 #include <condition_variable>
 #include <thread>
 
+#include "sound/HalfBandUpsampler.h"
 #include "AosWriter.h"
 #include "SoundTestFixture.h"
 #include "archive/CArc.h"
@@ -40,11 +41,12 @@ TEST_P(EffectEndTest, OnceOnlyEffectEndsOnceAtTheProtocolTime) {
     EXPECT_EQ(ends[0].channel, channel);
     EXPECT_EQ(ends[0].frame, c.endFrame);
     EXPECT_TRUE(g_SoundManager.IsCurrentEnd(channel, ends[0].serial));
-    // The sound is heard for its length and nothing after it.
+    // The sound is heard for its length and nothing after it but the resampling filter's
+    // ring-out (its half length, at the doubled rate).
     uint64_t heard = static_cast<uint64_t>(c.seconds * kSecond);
     auto during = Left(0, heard - 100);
     EXPECT_FALSE(AllZero(during));
-    EXPECT_TRUE(AllZero(Left(heard + 2, 4 * kSecond)));
+    EXPECT_TRUE(AllZero(Left(heard + 2 * CHalfBandUpsampler::kTaps + 2, 4 * kSecond)));
 
     // A stale end message is told apart once the channel has been stopped and restarted.
     EXPECT_EQ(g_SoundManager.Stop(channel), 1);
@@ -227,7 +229,7 @@ TEST_F(SoundTest, TruncatedWavePlaysWhatItHasAndEnds) {
     auto ends = events.Ends();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_EQ(ends[0].frame, kSecond);
-    EXPECT_TRUE(AllZero(Left(kSecond / 2 + 2, 3 * kSecond)));
+    EXPECT_TRUE(AllZero(Left(kSecond / 2 + 2 * CHalfBandUpsampler::kTaps + 2, 3 * kSecond)));  // after the filter's ring-out
 }
 
 // A file whose reads can be held at a gate, to catch the refill thread in the middle of a refill.

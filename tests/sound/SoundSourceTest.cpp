@@ -215,6 +215,10 @@ TEST_F(SoundSourceTest, WaveHeadersThatAreNotPlayableAreRefused) {
         {"ADPCM", testing_support::WaveFileRaw(2, 2, 22050, 4, std::vector<uint8_t>(40, 0)), CWaveReader::kUnsupported},
         {"12-bit", testing_support::WaveFileRaw(1, 2, 22050, 12, std::vector<uint8_t>(40, 0)), CWaveReader::kUnsupported},
         {"empty", {}, CWaveReader::kNotWave},
+        {"7.1 surround", testing_support::WaveFileRaw(1, 8, 22050, 16, std::vector<uint8_t>(32, 0)), 0},
+        // A 44-byte header asking for 65,535 channels and no data: refused before any buffer
+        // is sized from it.
+        {"65,535 channels", testing_support::WaveFileRaw(1, 65535, 22050, 8, {}), CWaveReader::kUnsupported},
     };
     for (const auto& c : cases) {
         CWaveReader w;
@@ -257,6 +261,12 @@ TEST_F(SoundSourceTest, OggOfExactlyASecondFillsAHalfAndEnds) {
     ASSERT_EQ(s.Seek(0), 1);
     EXPECT_EQ(s.Decode(pcm.data(), 0, 88200, 1001), 4004u);
     EXPECT_EQ(s.Position(), 1001u);
+    // Outside what the stream reported, nothing is sought: the message, and the place stays.
+    EXPECT_EQ(s.Seek(22051), 0);
+    EXPECT_EQ(s.Seek(-1), 0);
+    EXPECT_EQ(s.Position(), 1001u);
+    ASSERT_EQ(scope.boxes.Count(), 2u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].text, "oggデータのシークに失敗しました。");
 }
 
 TEST_F(SoundSourceTest, OggSliceStaysInsideItsEntry) {

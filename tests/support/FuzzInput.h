@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "archive/ArcEntryReader.h"
 #include "platform/FileSystem.h"
 #include "support/ServicesScope.h"
 
@@ -26,23 +29,35 @@ private:
     size_t m_size;
 };
 
-// Every path names the same file: the fuzz input.
+// Every path names the same file: the fuzz input (or a part of it). SetFor gives the paths
+// ending in a suffix a file of their own.
 class OneFileSystem final : public platform::IFileSystem {
 public:
     void Set(const uint8_t* d, size_t n) {
         m_data = d;
         m_size = n;
     }
+    void SetFor(std::string_view suffix, const uint8_t* d, size_t n) {
+        m_suffix = suffix;
+        m_other = d;
+        m_otherSize = n;
+    }
+    // With a suffix, only the paths ending in it exist.
+    void OnlyFor(std::string_view suffix) { m_only = suffix; }
     std::filesystem::path GameFolder() const override { return "/fuzz"; }
     std::optional<std::filesystem::path> Resolve(std::string_view) const override { return "/fuzz/input"; }
-    std::unique_ptr<platform::IFile> OpenRead(std::string_view) override {
-        return std::make_unique<OneFile>(m_data, m_size);
+    std::unique_ptr<platform::IFile> OpenRead(std::string_view path) override {
+        if (!Exists(path)) return nullptr;
+        auto [d, n] = For(path);
+        return std::make_unique<OneFile>(d, n);
     }
-    bool IsFile(std::string_view) const override { return true; }
+    bool IsFile(std::string_view path) const override { return Exists(path); }
     bool IsDirectory(std::string_view) const override { return false; }
-    std::optional<std::vector<std::byte>> ReadAll(std::string_view) override {
-        std::vector<std::byte> v(m_size);
-        if (m_size) std::memcpy(v.data(), m_data, m_size);
+    std::optional<std::vector<std::byte>> ReadAll(std::string_view path) override {
+        if (!Exists(path)) return std::nullopt;
+        auto [d, n] = For(path);
+        std::vector<std::byte> v(n);
+        if (n) std::memcpy(v.data(), d, n);
         return v;
     }
     bool WriteAll(std::string_view, std::span<const std::byte>, bool) override { return false; }
@@ -51,9 +66,25 @@ public:
     std::vector<std::string> List(std::string_view) const override { return {}; }
 
 private:
+    bool Exists(std::string_view path) const { return m_only.empty() || path.ends_with(m_only); }
+    std::pair<const uint8_t*, size_t> For(std::string_view path) const {
+        if (!m_suffix.empty() && path.ends_with(m_suffix)) return {m_other, m_otherSize};
+        return {m_data, m_size};
+    }
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
+    std::string m_suffix;
+    std::string m_only;
+    const uint8_t* m_other = nullptr;
+    size_t m_otherSize = 0;
 };
+
+// A reader over the whole input, as sources get one for a loose file or an archive entry.
+inline ArcEntryReader ReaderOver(const uint8_t* d, size_t n) {
+    return ArcEntryReader(std::make_shared<OneFile>(d, n), 0, n);
+}
+
+inline std::span<const std::byte> Bytes(const uint8_t* d, size_t n) { return {reinterpret_cast<const std::byte*>(d), n}; }
 
 // The services of a fuzz target: the tests' fakes, every path naming the current input. What
 // one input leaves in the fakes (boxes, sleeps) is dropped before the next.

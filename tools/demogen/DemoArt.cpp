@@ -272,14 +272,17 @@ DemoCanvas DrawGlow() {
     DemoCanvas c(300, 300);
     c.Glow(150, 150, 150, {255, 200, 120}, 1.0);
     c.Glow(150, 150, 60, {255, 250, 220}, 1.0);
+    c.Premultiply();  // drawn additively
     return c;
 }
 
-// A dark band for the subtractive blend: opaque colour whose value is taken off the scene.
+// A dark band for the subtractive blend: the colour whose value is taken off the scene, fading
+// in from the top.
 DemoCanvas DrawShade() {
     DemoCanvas c(kW, 240);
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < kW; ++x) c.Blend(x, y, {70, 60, 40}, std::min(1.0, y / 200.0));
+    c.Premultiply();  // drawn subtractively
     return c;
 }
 
@@ -368,6 +371,37 @@ DemoCanvas DrawYesNo(const char* question) {
     return c;
 }
 
+// The telescope scene's button: a night-blue plate with a ring of light, three cells (normal,
+// under the cursor, pressed); the caption is drawn over it by the engine.
+DemoCanvas DrawScopeButton() {
+    const int w = 200, h = 56;
+    DemoCanvas c(w, h * 3);
+    const Rgb fills[3] = {{24, 32, 78}, {52, 74, 150}, {210, 170, 80}};
+    const Rgb rims[3] = {{150, 170, 230}, {230, 236, 255}, {255, 230, 160}};
+    for (int cell = 0; cell < 3; ++cell) {
+        const double y0 = cell * h;
+        c.RoundRect(1, y0 + 1, w - 2, h - 2, 14, rims[cell], 0.95);
+        c.RoundRect(4, y0 + 4, w - 8, h - 8, 11, fills[cell], 0.92);
+        c.Circle(22, y0 + h / 2.0, 7, rims[cell], 0.9);
+        c.Circle(22, y0 + h / 2.0, 4, fills[cell], 1.0);
+    }
+    return c;
+}
+
+// The frame behind the gauge of the telescope scene: a dark plate with a small heart at the
+// left and a sunken groove where the bar runs.
+DemoCanvas DrawGaugeFrame() {
+    const int w = 360, h = 56;
+    DemoCanvas c(w, h);
+    c.RoundRect(1, 1, w - 2, h - 2, 14, {150, 170, 230}, 0.9);
+    c.RoundRect(4, 4, w - 8, h - 8, 11, {16, 20, 48}, 0.88);
+    c.Circle(40, 24, 9, {250, 140, 160}, 1.0);
+    c.Circle(56, 24, 9, {250, 140, 160}, 1.0);
+    c.Triangle(31, 28, 65, 28, 48, 44, {250, 140, 160}, 1.0);
+    c.RoundRect(96, 20, 248, 20, 5, {6, 8, 20}, 1.0);
+    return c;
+}
+
 // The transition rule: a soft diagonal sweep with a little grain, at half the screen size (the
 // loader stretches it).
 std::vector<std::byte> DrawRule() {
@@ -427,6 +461,8 @@ int main(int argc, char** argv) {
     Write(dir, "btn_skip.abm", Abm32(DrawButton("SKIP")));
     Write(dir, "btn_auto.abm", Abm32(DrawButton("AUTO")));
     Write(dir, "btn_config.abm", Abm32(DrawButton("CONFIG")));
+    Write(dir, "btn_scope.abm", Abm32(DrawScopeButton()));
+    Write(dir, "gg_frame.abm", Abm32(DrawGaugeFrame()));
     Write(dir, "rule01.msk", DrawRule());
     Write(dir, "qload_yn.abm", Abm32(DrawYesNo("LOAD THIS SAVE?")));
     Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));

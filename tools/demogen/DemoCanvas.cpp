@@ -172,4 +172,9 @@ void DemoCanvas::Text(double x, double y, std::string_view text, double s, Rgb c
     }
 }
 
+void DemoCanvas::Premultiply() {
+    for (size_t i = 0; i < m_px.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) m_px[i + c] = static_cast<uint8_t>((m_px[i + c] * m_px[i + 3] + 127) / 255);
+}
+
 }  // namespace tools

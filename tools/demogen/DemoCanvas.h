@@ -47,6 +47,9 @@ public:
 
     // Blends one pixel (straight alpha over).
     void Blend(int x, int y, Rgb c, double a);
+    // Multiplies each pixel's colour by its alpha: a picture for the additive and subtractive
+    // blends, which take the colour as it is and leave the alpha aside, fades out by its colour.
+    void Premultiply();
 
 private:
     int m_w, m_h;

@@ -38,16 +38,21 @@ Sound Silence(int rate, double seconds) {
 
 double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
 
-// A soft bell-like tone: a few harmonics under an attack and exponential decay, panned.
-void Tone(Sound& s, double start, double length, double hz, double gain, double pan, double decay = 3.0) {
+// A soft bell-like tone: a few harmonics under an attack and exponential decay, panned. In a
+// looping piece the part of a tone that rings past the end is added at the beginning, where
+// the loop plays it, so the end joins the start without a jump.
+void Tone(Sound& s, double start, double length, double hz, double gain, double pan, double decay = 3.0,
+          bool loop = false) {
     size_t a = static_cast<size_t>(start * s.rate), n = static_cast<size_t>(length * s.rate);
-    for (size_t i = 0; i < n && a + i < s.Frames(); ++i) {
+    if (loop) n = std::min(n, s.Frames());
+    for (size_t i = 0; i < n && (loop || a + i < s.Frames()); ++i) {
         double t = static_cast<double>(i) / s.rate;
         double env = std::min(1.0, t / 0.01) * std::exp(-decay * t) * std::min(1.0, (length - t) / 0.05);
         double v = std::sin(2 * kPi * hz * t) + 0.35 * std::sin(4 * kPi * hz * t) + 0.12 * std::sin(6 * kPi * hz * t);
         v *= env * gain;
-        s.lr[(a + i) * 2] += static_cast<float>(v * (1 - pan));
-        s.lr[(a + i) * 2 + 1] += static_cast<float>(v * (1 + pan));
+        const size_t f = (a + i) % s.Frames();
+        s.lr[f * 2] += static_cast<float>(v * (1 - pan));
+        s.lr[f * 2 + 1] += static_cast<float>(v * (1 + pan));
     }
 }
 
@@ -74,10 +79,10 @@ Sound Music(const std::vector<std::vector<int>>& chords, double beat, double gai
     Sound s = Silence(44100, chords.size() * perChord * beat);
     for (size_t c = 0; c < chords.size(); ++c) {
         double t0 = static_cast<double>(c) * perChord * beat;
-        Tone(s, t0, perChord * beat, NoteHz(chords[c][0] - 12), gain * 0.8, 0, 0.6);
+        Tone(s, t0, perChord * beat, NoteHz(chords[c][0] - 12), gain * 0.8, 0, 0.6, true);
         for (int k = 0; k < perChord; ++k) {
             int note = chords[c][static_cast<size_t>(k) % chords[c].size()] + (k >= 4 ? 12 : 0);
-            Tone(s, t0 + k * beat, beat * 2.5, NoteHz(note), gain * 0.5, (k % 2 ? 0.3 : -0.3), 2.2);
+            Tone(s, t0 + k * beat, beat * 2.5, NoteHz(note), gain * 0.5, (k % 2 ? 0.3 : -0.3), 2.2, true);
         }
     }
     return s;

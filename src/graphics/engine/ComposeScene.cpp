@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSprite.h"
@@ -49,33 +48,14 @@ void WarnAboutOrder() {
     }
 }
 
-// The caption: eight times in the outline colour around the point, W pixels off, then once in
-// the fill colour on it.
-void DrawCaption(int bx, int by, std::string_view text) {
-    const COLORREF fill = SeamButtons().TextFill();
-    const COLORREF outline = SeamButtons().TextOutline();
-    const int w = static_cast<int>(outline >> 24);
-    const COLORREF outlineColour = outline & 0xFFFFFF;
-    const std::span<uint8_t> pixels(g_pvsScene->pixels, engineblit::kScreenPixelBytes);
-    const int offsets[8][2] = {{w, w}, {-w, w}, {w, -w}, {-w, -w}, {0, w}, {-w, 0}, {w, 0}, {0, -w}};
-    for (const auto& o : offsets) CAntiFont::DrawString(pixels, bx + o[0], by + o[1], outlineColour, text);
-    CAntiFont::DrawString(pixels, bx, by, fill, text);
-}
-
 // Returns true when at least one button was drawn.
 bool DrawButtons() {
-    IButtonSeams& buttons = SeamButtons();
     bool drawn = false;
-    const size_t count = buttons.ButtonCount();
-    for (size_t i = 0; i < count; ++i) {
-        const SceneButton b = buttons.ButtonAt(i);
-        if (!Shown(b.image) || b.image->currentCell == 3) continue;
-        GrpImage& image = *b.image;
-        image.currentCell = 0;
-        DrawSprite(image, image.x, image.y, g_pvsScene, 0, 2, 255, 0, 1);
+    for (auto& b : g_apScriptButton) {
+        if (!b || !b->Visible()) continue;
+        b->image.currentCell = 0;
+        DrawScriptButton(*b, g_pvsScene, 0, 1);
         drawn = true;
-        if (!b.caption.empty() && g_pvsScene && g_pvsScene->pixels)
-            DrawCaption(image.x + b.captionX, image.y + b.captionY, b.caption);
     }
     return drawn;
 }
@@ -83,6 +63,7 @@ bool DrawButtons() {
 }  // namespace
 
 void ComposeScene() {
+    ++g_SpriteSlotState.m_nCompositions;
     WarnAboutOrder();
 
     bool backgroundDrawn = false;

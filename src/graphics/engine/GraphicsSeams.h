@@ -9,20 +9,10 @@ class CBuffer;
 struct GrpImage;
 struct VirtualScreen;
 
-// One script button as the composition sees it: its picture (three cells stacked: normal,
-// hover, pressed; current cell 3 hides it), the caption's offset from its corner and the
-// caption (Shift-JIS, empty for none).
-struct SceneButton {
-    GrpImage* image = nullptr;
-    int captionX = 0;
-    int captionY = 0;
-    std::string_view caption;
-};
-
 // What sprite drawing, the scene composition and the graphic loader reach in the subsystems
 // that own the work, one interface per provider. The defaults stand for an idle subsystem: no
-// wave kind but 0, particles and overlay off, animated images at their first frame, no buttons,
-// white text without outline, no colour filter, no BMP output. The app installs the providers
+// wave kind but 0, particles and overlay off, animated images at their first frame, white
+// caption text without outline, no colour filter, no BMP output. The app installs the providers
 // once with SetGraphicsSeams.
 
 // The sprite commands: the layer words, the sprite colour filter and the BMP output of "bmp".
@@ -43,8 +33,17 @@ public:
 class IWeatherSeams {
 public:
     virtual ~IWeatherSeams() = default;
+    virtual void ParticleStart() {}  // CParticle::ApplyKind, then CParticle::Reset
+    virtual void OverlayStart() {}   // CFilterOverlay::Set: on success the overlay is shown
     virtual void ParticleFrame(CBuffer& /*screenView*/, int /*advance*/) {}
     virtual void OverlayDraw(CBuffer& /*screenView*/, int /*advance*/) {}
+};
+
+// The screen wave.
+class IScreenWaveSeams {
+public:
+    virtual ~IScreenWaveSeams() = default;
+    virtual void ResetWaveOffsets() {}  // the wave's offsets back to 0
 };
 
 // The animated images: each returns false when it did not draw, and the image then shows its
@@ -59,14 +58,14 @@ public:
     virtual bool DrawPartAnimation(VirtualScreen* /*target*/, GrpImage& /*image*/, int /*x*/, int /*y*/, int /*alpha*/) {
         return false;
     }
+    // The colour-filter passes of a part image (strips are filtered by the sprite commands).
+    virtual void FilterPartImage(GrpImage& /*image*/, int /*filter*/) {}
 };
 
-// The script buttons and the text colours of their captions.
+// The text colours of the script buttons' captions.
 class IButtonSeams {
 public:
     virtual ~IButtonSeams() = default;
-    virtual size_t ButtonCount() { return 0; }
-    virtual SceneButton ButtonAt(size_t /*index*/) { return {}; }
     virtual COLORREF TextFill() { return 0xFFFFFF; }  // 0x00BBGGRR
     virtual COLORREF TextOutline() { return 0; }      // top byte the outline width in pixels
 };
@@ -74,13 +73,16 @@ public:
 struct GraphicsSeams {
     ISpriteLayerSeams* spriteLayers = nullptr;
     IWeatherSeams* weather = nullptr;
+    IScreenWaveSeams* screenWave = nullptr;
     IAnimationSeams* animations = nullptr;
     IButtonSeams* buttons = nullptr;
 };
 
 void SetGraphicsSeams(const GraphicsSeams& seams);
+const GraphicsSeams& GetGraphicsSeams();
 void ResetGraphicsSeams();
 ISpriteLayerSeams& SeamSpriteLayers();
 IWeatherSeams& SeamWeather();
+IScreenWaveSeams& SeamScreenWave();
 IAnimationSeams& SeamAnimations();
 IButtonSeams& SeamButtons();

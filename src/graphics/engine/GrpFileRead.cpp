@@ -17,8 +17,8 @@ std::string GrpFullPath(std::string_view fileName) {
 }
 
 bool UnpackGraphic(std::span<const std::byte> packed, std::vector<std::byte>* out) {
-    const uint32_t n = HuffDeclaredLength(packed);
-    if (packed.size() < 4 || n == 0 || n > kGraphicFileCap) return false;
+    const uint32_t n = HuffYieldableLength(packed);
+    if (n == 0 || n > kGraphicFileCap) return false;
     try {
         std::vector<std::byte> plain(n);
         if (HuffDecode(packed, plain) != n) return false;

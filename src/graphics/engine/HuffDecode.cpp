@@ -106,7 +106,10 @@ uint32_t HuffDeclaredLength(std::span<const std::byte> src) {
     return platform::ByteReader::U32At(src, 0).value_or(0);
 }
 
-uint32_t HuffDecode(std::span<const std::byte> src, std::span<std::byte> dst) {
+namespace {
+
+// Resets the decoder onto src's bit stream; false when src has no length field.
+bool BeginStream(std::span<const std::byte> src) {
     HuffState& s = g_huff;
     std::memset(s.child0, 0, sizeof s.child0);
     std::memset(s.child1, 0, sizeof s.child1);
@@ -114,12 +117,49 @@ uint32_t HuffDecode(std::span<const std::byte> src, std::span<std::byte> dst) {
     s.cur = 0;
     s.bitsLeft = 0;
     s.overrun = false;
-    if (src.size() < 4) return 0;
+    if (src.size() < 4) return false;
+    s.ptr = reinterpret_cast<const unsigned char*>(src.data()) + 4;
+    s.end = s.ptr + (src.size() - 4);
+    return true;
+}
+
+// Length of the shortest code below an internal root (every internal node has two children).
+uint32_t ShortestCode(uint32_t root) {
+    const HuffState& s = g_huff;
+    uint32_t level[kNodeLimit], next[kNodeLimit];
+    size_t count = 1;
+    level[0] = root;
+    for (uint32_t depth = 1;; ++depth) {
+        size_t nextCount = 0;
+        for (size_t i = 0; i < count; ++i)
+            for (uint32_t child : {s.child0[level[i]], s.child1[level[i]]}) {
+                if (child < kFirstInternal) return depth;
+                next[nextCount++] = child;
+            }
+        std::memcpy(level, next, nextCount * sizeof next[0]);
+        count = nextCount;
+    }
+}
+
+}  // namespace
+
+uint32_t HuffYieldableLength(std::span<const std::byte> src) {
+    if (!BeginStream(src)) return 0;
+    const HuffState& s = g_huff;
+    const uint32_t n = HuffDeclaredLength(src);
+    const uint32_t root = HuffReadTree();
+    if (s.overrun || n == 0) return 0;
+    if (root < kFirstInternal) return n;
+    const uint64_t bitsAfterTree = static_cast<uint64_t>(s.end - s.ptr) * 8 + static_cast<uint64_t>(s.bitsLeft);
+    return n <= bitsAfterTree / ShortestCode(root) ? n : 0;
+}
+
+uint32_t HuffDecode(std::span<const std::byte> src, std::span<std::byte> dst) {
+    HuffState& s = g_huff;
+    if (!BeginStream(src)) return 0;
     const uint32_t n = HuffDeclaredLength(src);
     const auto* begin = reinterpret_cast<const unsigned char*>(src.data()) + 4;
     const size_t size = src.size() - 4;
-    s.ptr = begin;
-    s.end = begin + size;
 
     const uint32_t root = HuffReadTree();
     if (s.overrun || n == 0 || n > dst.size()) return 0;

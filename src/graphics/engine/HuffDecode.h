@@ -14,6 +14,11 @@ uint32_t HuffDecode(std::span<const std::byte> src, std::span<std::byte> dst);
 // The declared unpacked length of a packed file (0 when it is shorter than 4 bytes).
 uint32_t HuffDeclaredLength(std::span<const std::byte> src);
 
+// The declared length when the stream can yield that many bytes, else 0: the tree must read
+// whole, and the bits after it must hold N codes of the tree's shortest code (a tree of one
+// leaf yields any N from no bits). Callers check this before sizing a buffer from N.
+uint32_t HuffYieldableLength(std::span<const std::byte> src);
+
 // The tree reader and the 8-bit reader over the decoder's current stream (set up by
 // HuffDecode); exposed for tests. HuffReadTree returns the root's node number.
 uint32_t HuffReadTree();

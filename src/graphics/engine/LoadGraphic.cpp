@@ -119,7 +119,7 @@ Outcome Prepare(const GrpImage& image, std::span<const std::byte> file, int kind
     const AbmHeader h = *h0;
     const bool rule = kind == kGrpKindRule;
     const int fileFormat = h.format;
-    if (!AbmSizeOk(h.width, h.rows()) || h.width > INT16_MAX || h.rows() > INT16_MAX) return Outcome::kMalformed;
+    if (!AbmPictureSizeOk(h.width, h.rows())) return Outcome::kMalformed;
     if (!Validate(file, h, fileFormat, rule, d)) return Outcome::kMalformed;
 
     d.format = fileFormat;

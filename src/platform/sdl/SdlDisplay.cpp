@@ -65,7 +65,9 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
     m_placement = placement;
     const std::string title = Cp932ToUtf8(titleSjis);
     const int barH = ClientOriginY();
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS);
+    // Resizable, so that the size hints let a window manager offer maximise and full screen;
+    // the program answers either with its scaled full screen and puts back any other size.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (placement.captioned ? 0 : SDL_WINDOW_BORDERLESS);
     auto create = [&](Uint32 extra) {
         return SDL_CreateWindow(title.c_str(), placement.client.left, placement.client.top - barH, placement.client.Width(),
                                 placement.client.Height() + barH, flags | extra);
@@ -368,6 +370,16 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
                     out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
                     break;
                 case SDL_WINDOWEVENT_RESTORED: out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0}); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                    // A size the program did not set came from the window manager: the whole
+                    // desktop (its full screen) is a maximise, anything else is undone.
+                    const int w = e.window.data1, h = e.window.data2;
+                    if (!m_window || (w == m_placement.client.Width() && h == m_placement.client.Height() + originY)) break;
+                    const Size desktop = DesktopSize();
+                    if (w >= desktop.w && h >= desktop.h) out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
+                    else ApplyWindowGeometry();
+                    break;
+                }
                 default: break;
             }
             break;

@@ -23,6 +23,7 @@ int32_t Int(int i) {
 
 bool IsString(int i) { return g_anArgType[i] == '$'; }
 
-std::string_view String(int i) { return IsString(i) ? std::string_view(ArgString(i)) : std::string_view(); }
+// An argument that is not a string reads as the empty text (never a null view: callers copy from it).
+std::string_view String(int i) { return IsString(i) ? std::string_view(ArgString(i)) : std::string_view(""); }
 
 }  // namespace cmdarg

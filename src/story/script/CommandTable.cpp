@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "central/CentralFlags.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptTexts.h"
@@ -69,10 +70,6 @@ const std::unordered_map<std::string_view, int>& NameIndex() {
     return index;
 }
 
-int32_t s_sceneChanged = 0;
-int32_t s_transitionPhase = 0;
-int32_t* s_pSceneChanged = &s_sceneChanged;
-int32_t* s_pTransitionPhase = &s_transitionPhase;
 
 bool IsWordChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
@@ -130,18 +127,7 @@ int CommandNumber(std::string_view name) {
 
 void ResetCommandTable() {
     for (auto& h : g_apfnCommand) h = &CommandNoop;
-    s_sceneChanged = 0;
-    s_transitionPhase = 0;
-    s_pSceneChanged = &s_sceneChanged;
-    s_pTransitionPhase = &s_transitionPhase;
 }
-
-void SetSceneFlagTargets(int32_t* sceneChanged, int32_t* transitionPhase) {
-    s_pSceneChanged = sceneChanged ? sceneChanged : &s_sceneChanged;
-    s_pTransitionPhase = transitionPhase ? transitionPhase : &s_transitionPhase;
-}
-int32_t* SceneChangedTarget() { return s_pSceneChanged; }
-int32_t* TransitionPhaseTarget() { return s_pTransitionPhase; }
 
 int ReadCommandWord(const char** cursor, std::span<char, kCommandWordSize> word, int32_t* yield) {
     if (yield) *yield = 0;
@@ -164,9 +150,9 @@ int ReadCommandWord(const char** cursor, std::span<char, kCommandWordSize> word,
     static constexpr std::string_view kTransitionWords[] = {"ef", "ud", "bout", "bin", "wout", "win"};
     static constexpr std::string_view kYieldWords[] = {"ef", "ud", "bout", "bin", "wout", "win", "pause", "wait", "wndon", "wndoff"};
     for (auto s : kSceneWords)
-        if (w == s) *s_pSceneChanged = 1;
+        if (w == s) g_CentralFlags.m_bSceneChanged = 1;
     for (auto s : kTransitionWords)
-        if (w == s) *s_pSceneChanged = *s_pTransitionPhase = 0;
+        if (w == s) g_CentralFlags.m_bSceneChanged = g_CentralFlags.m_nTransitionPhase = 0;
     if (yield)
         for (auto s : kYieldWords)
             if (w == s) *yield = 1;

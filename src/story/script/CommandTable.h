@@ -39,15 +39,8 @@ int CommandNumber(std::string_view name);
 bool RegisterCommands(std::span<const CommandBinding> table);
 // True for the words the language defines as doing nothing ("nop", "dummy", "pick" ...).
 bool IsNoopCommandWord(std::string_view word);
-// Every handler back to the no-op, scene-flag targets back to the built-in ones (tests,
-// shutdown).
+// Every handler back to the no-op (tests, shutdown).
 void ResetCommandTable();
-
-// The central object's scene words that the word reader writes (m_bSceneChanged,
-// m_nTransitionPhase). Until the central object points them at its members they live here.
-void SetSceneFlagTargets(int32_t* sceneChanged, int32_t* transitionPhase);
-int32_t* SceneChangedTarget();
-int32_t* TransitionPhaseTarget();
 
 // Reads a command word (0-9, A-Z, a-z, '_', at most 32) at the cursor into word and returns
 // its number or -1. Sets *yield (when given) for the words after which the frame loop runs no

@@ -413,9 +413,8 @@ void LoopBreak(ScriptContext* ctx) {
 }  // namespace
 
 void ExecKeyword(ScriptContext* ctx, const char* p) {
-    const char* w = p;
-    while (IsWordChar(static_cast<unsigned char>(*p))) ++p;
-    int k = KeywordIndex(std::string_view(w, static_cast<size_t>(p - w)));
+    // The token reader reports a word too long to be read, as it does for statements.
+    int k = KeywordIndex(sa::ReadToken(p));
     ScriptContext& root = sa::Root();
     const bool inMacro = !sa::IsRoot(ctx);
     switch (k) {

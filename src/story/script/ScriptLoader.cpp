@@ -54,7 +54,7 @@ bool ReadCapped(std::string_view path, size_t max, std::vector<Byte>& out) {
 // The unpacked text of a packed file; empty when it does not unpack.
 std::vector<char> Unpack(std::span<const std::byte> packed) {
     std::vector<char> text;
-    uint32_t n = HuffDeclaredLength(packed);
+    uint32_t n = HuffYieldableLength(packed);
     if (n == 0 || n > kScriptMaxBytes) return text;
     text.resize(static_cast<size_t>(n));
     uint32_t got = HuffDecode(packed, std::as_writable_bytes(std::span(text)));

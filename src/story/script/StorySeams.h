@@ -30,6 +30,8 @@ public:
     // Page end while skipping: the cursor to the origin, the window redrawn, the page emptied,
     // the whole picture published.
     virtual void EndPageWhileSkipping() {}
+    // A cut: the current window's text is drawn again when the window is shown.
+    virtual void RedrawShownWindowText() {}
     // Resets of the story screen: every window closed with its cursor at the origin (or only
     // the current one), the quote depth 0 and the backlog voice name emptied.
     virtual void ResetAllWindows() {}

@@ -277,14 +277,19 @@ void DeclareGlobal(const char* p) {
         else if (sigil == '!') globals.AddFloat(name, floatValue);
         else globals.AddString(name, text);
         SetRegInt(-1);
-    } else if (g->m_cType != sigil) {
+    } else if (g->m_cType != sigil && sigil != '$') {
+        // A number written into a string's (or the other number's) cell would garble its value.
         ShowDebugBox(FormatSjis("グローバル変数 %s は別の型で宣言されています。", name.c_str()));
         return;
     } else {
         SetRegFrom(g);
         if (sigil == '%') g->SetInt(intValue);
         else if (sigil == '!') g->SetFloat(floatValue);
-        else g->SetString(text);
+        else {
+            // A string replaces the value whatever the global held, and the global becomes a string.
+            Retype(g, ST_STRING);
+            g->SetString(text);
+        }
     }
     SaveGlobalVars();
 }

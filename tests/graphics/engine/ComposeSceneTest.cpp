@@ -8,26 +8,26 @@
 #include "graphics/ComposeTestSupport.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/ScriptButtons.h"
 
 using namespace compose_test;
 using testing_support::Sj;
 
 namespace {
 
-// What the particle pass and the buttons see; the hooks are plain functions.
+// What the particle pass and the captions see; the hooks are plain functions.
 struct World {
     int particleState = 0;
     int overlayState = 0;
     std::vector<std::string> log;
-    std::vector<GrpImage*> buttons;
-    std::vector<std::string> captions;
     COLORREF fill = 0xFFFFFF, outline = 0;
 };
 World* g_world = nullptr;
 
 constexpr uint32_t kParticle = Bgra(1, 250, 1, 0);
 
-// The layer words, weather and buttons of the world, as their subsystems would provide them.
+// The layer words, weather and caption colours of the world, as their subsystems would provide
+// them.
 class WorldSeams final : public ISpriteLayerSeams, public IWeatherSeams, public IButtonSeams {
 public:
     int ParticleState() override { return g_world->particleState; }
@@ -40,15 +40,6 @@ public:
             for (int x = 0; x < 10; ++x) std::memcpy(view.Row(y) + 4 * x, &kParticle, 4);
     }
     void OverlayDraw(CBuffer&, int advance) override { g_world->log.push_back("overlay " + std::to_string(advance)); }
-    size_t ButtonCount() override { return g_world->buttons.size(); }
-    SceneButton ButtonAt(size_t i) override {
-        SceneButton b;
-        b.image = g_world->buttons[i];
-        b.captionX = 4;
-        b.captionY = 2;
-        b.caption = i < g_world->captions.size() ? std::string_view(g_world->captions[i]) : std::string_view();
-        return b;
-    }
     COLORREF TextFill() override { return g_world->fill; }
     COLORREF TextOutline() override { return g_world->outline; }
 };
@@ -78,6 +69,16 @@ protected:
         s.y = static_cast<int16_t>(y);
         return s;
     }
+    // A script button with that picture and caption (offset 4, 2); the table's own record.
+    static GrpImage& Button(const GrpImage& picture, std::string_view caption = {}) {
+        g_apScriptButton.push_back(std::make_unique<ScriptButton>());
+        ScriptButton& b = *g_apScriptButton.back();
+        b.image = picture;
+        b.m_nCaptionX = 4;
+        b.m_nCaptionY = 2;
+        std::snprintf(b.m_szCaption, sizeof b.m_szCaption, "%.*s", static_cast<int>(caption.size()), caption.data());
+        return b.image;
+    }
     World world;
 };
 
@@ -104,10 +105,9 @@ TEST_F(Compose, WithoutBackgroundOrSpritesTheFillColourAndParticlesLast) {
     CreateSpriteSlots(3);
     g_crBackFill = 0x00332211;  // COLORREF: red 0x11
     Slot(2, 5, 5, Bgra(200, 0, 0, 255), 1);
-    GrpImage button = Image32(30, 30, Bgra(0, 90, 0, 255));  // three cells of 10 rows
+    GrpImage& button = Button(Image32(30, 30, Bgra(0, 90, 0, 255)));  // three cells of 10 rows
     button.currentCell = 1;
     button.x = 3;
-    world.buttons = {&button};
     world.overlayState = 2;
     world.particleState = 1;
     ComposeScene();
@@ -124,11 +124,10 @@ TEST_F(Compose, WithoutBackgroundOrSpritesTheFillColourAndParticlesLast) {
 
 TEST_F(Compose, EmptyTableAndHiddenButtons) {
     g_crBackFill = 0x000000FF;
-    GrpImage hidden = Image32(30, 30, Bgra(0, 90, 0, 255));
+    GrpImage& hidden = Button(Image32(30, 30, Bgra(0, 90, 0, 255)));
     hidden.currentCell = 3;
-    GrpImage unnamed = Image32(30, 30, Bgra(0, 90, 0, 255));
+    GrpImage& unnamed = Button(Image32(30, 30, Bgra(0, 90, 0, 255)));
     unnamed.name[0] = 0;
-    world.buttons = {&hidden, &unnamed};
     world.overlayState = 1;
     ComposeScene();
     EXPECT_EQ(Px(g_pvsScene, 5, 5), Bgra(0, 0, 255, 0));
@@ -184,9 +183,8 @@ TEST_F(Compose, CaptionsAreOutlinedAndClippedAtEveryEdge) {
     top.y = -8;
     right.x = kW - 8;
     bottom.y = kH - 3;
-    world.buttons = {&button, &left, &top, &right, &bottom};
     const std::string a = Sj("あ");
-    world.captions = {a, a, a, a, a};
+    for (const GrpImage* b : {&button, &left, &top, &right, &bottom}) Button(*b, a);
     ComposeScene();
     // Ink of the fill in the middle of the glyph, outline only around it.
     const int cx = 100 + 4 + 8, cy = 100 + 2 + 8;
@@ -250,12 +248,9 @@ TEST_F(Compose, GoldenFrame) {
     sys.y = 600;
     g_nWindowOpacity = 60;
     // A button with an outlined caption.
-    GrpImage button = Image32(160, 120, Bgra(200, 120, 60, 230));
+    GrpImage& button = Button(Image32(160, 120, Bgra(200, 120, 60, 230)), Sj("はじめる"));
     button.x = 1000;
     button.y = 40;
-    world.buttons = {&button};
-    const std::string caption = Sj("はじめる");
-    world.captions = {caption};
     world.fill = 0xFFFFFF;
     world.outline = 0x02000000 | 0x402000;
     ComposeScene();

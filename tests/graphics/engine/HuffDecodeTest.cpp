@@ -100,6 +100,25 @@ TEST(HuffDecode, RefusesWhatDoesNotFit) {
     EXPECT_EQ(HuffDecode(three, four), 0u);
 }
 
+TEST(HuffDecode, YieldableLengthBoundsTheDeclaredLengthByTheStream) {
+    // Codes of one bit: 6 bytes need 6 bits after the tree, which the 5 fill bits cannot hold.
+    EXPECT_EQ(HuffYieldableLength(Bits(5).Str("1").Leaf('a').Leaf('b').Str("01100").Done()), 5u);
+    EXPECT_EQ(HuffYieldableLength(Bits(6).Str("1").Leaf('a').Leaf('b').Str("01100").Done()), 0u);
+    // A 5-byte file declaring near the file cap: the tree does not even read whole.
+    std::vector<std::byte> five{std::byte{0x00}, std::byte{0x00}, std::byte{0x10}, std::byte{0x0E}, std::byte{0xC3}};
+    EXPECT_EQ(HuffYieldableLength(five), 0u);
+    // Codes of two bits or more: the shortest one counts.
+    auto abc = Bits(4).Str("1").Leaf('a').Str("1").Leaf('b').Leaf('c').Str("0 0 0 0").Done();
+    EXPECT_EQ(HuffYieldableLength(abc), 4u);
+    auto deep = [](uint32_t n) { return Bits(n).Str("1 1").Leaf('a').Leaf('b').Str("1").Leaf('c').Leaf('d').Str("00 01").Done(); };
+    EXPECT_EQ(HuffYieldableLength(deep(4)), 4u) << "4 codes of 2 bits fit in the 9 bits after the tree";
+    EXPECT_EQ(HuffYieldableLength(deep(5)), 0u);
+    // One leaf: any length, from no code bits at all.
+    EXPECT_EQ(HuffYieldableLength(Bits(200000000).Leaf('x').Done()), 200000000u);
+    EXPECT_EQ(HuffYieldableLength(Bits(0).Leaf('x').Done()), 0u);
+    EXPECT_EQ(HuffYieldableLength(std::vector<std::byte>(3)), 0u);
+}
+
 TEST(HuffDecode, RoundTripsThroughThePacker) {
     std::mt19937 rng(12345);
     std::vector<std::vector<std::byte>> inputs;

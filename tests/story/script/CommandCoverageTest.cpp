@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "sound/SoundCommands.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/window/MsgCommands.h"
 #include "story/present/sprite/SpriteCommands.h"
 #include "story/present/transition/Transitions.h"
@@ -22,12 +23,12 @@ namespace {
 const std::span<const CommandBinding> kTables[] = {
     VariableCommandTable(), SystemCommandTable(),     MessageCommandTable(),
     SpriteCommandTable(),   TransitionCommandTable(), SoundCommandTable(),
+    ButtonCommandTable(),
 };
 
 // Words whose subsystems are not part of the program yet; each leaves this list with the
 // subsystem that brings its handler.
 const std::set<std::string_view> kStillToCome = {
-    "btn", "gg", "btnset", "btnreset", "btnon", "btnoff", "btnenable", "btndisable", "rbtn", "ggon", "ggoff",  // buttons
     "ef", "efex",                                                                         // sprite effects
 };
 

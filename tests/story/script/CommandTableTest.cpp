@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "central/CentralFlags.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/NamedConstants.h"
@@ -86,8 +87,8 @@ TEST_F(CommandTableTest, ReadCommandWordNumbersAndFlags) {
         {"unknown_1(2)", -1, "unknown_1", "(2)", 0, 7, 7},
         {"(1)", -1, "", "(1)", 0, 7, 7},
     };
-    int32_t scene = 0, phase = 0;
-    SetSceneFlagTargets(&scene, &phase);
+    int32_t& scene = g_CentralFlags.m_bSceneChanged;
+    int32_t& phase = g_CentralFlags.m_nTransitionPhase;
     for (const auto& c : cases) {
         scene = phase = 7;
         int32_t yield = 5;

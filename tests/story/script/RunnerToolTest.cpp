@@ -7,22 +7,12 @@
 #include <fstream>
 #include <random>
 
+#include "support/BuildOutput.h"
 #include "support/ServicesScope.h"
 
 namespace {
 
-std::string RunTool(const std::string& args) {
-    const char* dir = std::getenv("IXA_TOOLS_DIR");
-    std::string cmd = std::string(dir ? dir : "bin") + "/ixa-script " + args + " 2>&1";
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
+std::string RunTool(const std::string& args) { return testing_support::RunBuiltTool("ixa-script", args); }
 
 TEST(RunnerToolTest, PrintsBoxesThenVariablesAndGlobals) {
     namespace fs = std::filesystem;

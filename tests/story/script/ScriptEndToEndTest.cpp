@@ -109,6 +109,15 @@ TEST(ScriptEndToEndTest, GlobalsDeclareReadAndUpdate) {
     EXPECT_EQ(w.Global("name"), "$ 太郎");
 }
 
+TEST(ScriptEndToEndTest, AStringReplacesANumberGlobal) {
+    ScriptWorld w;
+    w.Script("START", "::START\nvar%a\nglobal(%k,3)\nglobal($k,\"s\")\n%a=%reg\nbacktitle\n::END\n");
+    w.Run();
+    EXPECT_TRUE(w.Boxes().empty()) << w.Boxes()[0];
+    EXPECT_EQ(w.Var("a"), "% 3");  // reg took the old type and value
+    EXPECT_EQ(w.Global("k"), "$ s");
+}
+
 TEST(ScriptEndToEndTest, QueuesAndStacks) {
     ScriptWorld w;
     w.Script("START",
@@ -168,7 +177,7 @@ const FaultCase kFaults[] = {
      "% 1"},
     {"container command on a string", "::START\nvar%r,$s\nenque(\"s\",1)\npop(\"s\")\n%r=1\nbacktitle\n::END\n",
      "キュー・スタック・プール変数ではありません", "s", "$ "},
-    {"global of another type", "::START\nglobal(%g,1)\nglobal($g,\"x\")\nbacktitle\n::END\n", "別の型", "reg", "% -1"},
+    {"number into a string global", "::START\nglobal($g,\"x\")\nglobal(%g,1)\nbacktitle\n::END\n", "別の型", "reg", "% -1"},
     {"relational operator in a statement", "::START\nvar%r\n%r==1\n%r=2\nbacktitle\n::END\n", "不正なオペレータ【==】",
      "r", "% 2"},
     {"division by zero", "::START\nvar%r,%q\n%r=9\n%r/=0\n%q=9\n%q%=0\nbacktitle\n::END\n", "ゼロ除算", "r", "% 1"},
@@ -186,6 +195,20 @@ TEST(ScriptEndToEndTest, FaultsEndWithAMessageAndGoOn) {
         EXPECT_TRUE(w.SawBox(c.box)) << c.name << ": " << (w.Boxes().empty() ? "no box" : w.Boxes()[0]);
         EXPECT_EQ(w.Var(c.var), c.expect) << c.name;
     }
+}
+
+TEST(ScriptEndToEndTest, TooLongKeywordsAndArgumentsOfTheWrongKind) {
+    // A keyword of 256 bytes is read by the token reader, which reports it.
+    ScriptWorld w;
+    w.Script("START", "::START\nvar%r\n^" + std::string(256, 'a') + "\n%r=1\nbacktitle\n::END\n");
+    EXPECT_TRUE(w.Run().toTitle);
+    EXPECT_TRUE(w.SawBox("トークン取得エラー"));
+    EXPECT_EQ(w.Var("r"), "% 1");
+    // "title" without its text reads an empty one.
+    ScriptWorld t;
+    t.Script("START", "::START\nvar%r\ntitle\ntitle(5)\n%r=1\nbacktitle\n::END\n");
+    EXPECT_TRUE(t.Run().toTitle);
+    EXPECT_EQ(t.Var("r"), "% 1");
 }
 
 TEST(ScriptEndToEndTest, ScriptsThatEndStopWithOneMessage) {

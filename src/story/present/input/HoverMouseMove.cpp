@@ -3,6 +3,7 @@
 #include "central/Central.h"
 #include "graphics/CUBitBlt.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "platform/Input.h"
 #include "platform/MenuBar.h"
 #include "platform/Services.h"
@@ -13,6 +14,7 @@
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/window/MsgWindowDraw.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/script/WaitState.h"
 
 namespace {
@@ -88,20 +90,15 @@ void HoverChoices(const MessageWindow& w, int cx, int cy) {
 }
 
 void HoverScriptButtons(int cx, int cy) {
-    IStoryInputSeams& seams = SeamStoryInput();
-    const int n = seams.ScriptButtonCount();
     // A pressed button under the cursor keeps every state as it is.
-    for (int i = 0; i < n; ++i) {
-        const GrpImage* b = seams.ScriptButton(i);
-        if (b && b->currentCell == 2 && InFirstCell(*b, b->x, b->y, cx, cy)) return;
-    }
+    for (const auto& b : g_apScriptButton)
+        if (b->image.currentCell == ScriptButton::kButtonPressed && b->FirstCellHolds(cx, cy)) return;
     bool changed = false;
-    for (int i = 0; i < n; ++i) {
-        GrpImage* b = seams.ScriptButton(i);
-        if (!b || b->currentCell == 3) continue;
-        const int8_t next = InFirstCell(*b, b->x, b->y, cx, cy) ? 1 : 0;
-        if (b->currentCell != next) {
-            b->currentCell = next;
+    for (auto& b : g_apScriptButton) {
+        if (b->image.currentCell == ScriptButton::kButtonHidden) continue;
+        const int8_t next = b->FirstCellHolds(cx, cy) ? ScriptButton::kButtonHover : ScriptButton::kButtonNormal;
+        if (b->image.currentCell != next) {
+            b->image.currentCell = next;
             changed = true;
         }
     }
@@ -173,16 +170,15 @@ void MsgRecomposeScriptButtons() {
         // Layers 1 to 127: system sprites not hidden (the hidden mark makes the byte negative).
         if (s && s->name[0] != '\0' && s->layer >= 1) seams.DrawSprite(*s, g_pvsScreen);
     }
-    for (int i = 0, n = seams.ScriptButtonCount(); i < n; ++i) {
-        GrpImage* b = seams.ScriptButton(i);
-        if (!b) continue;
-        if (b->name[0] == '\0') {
-            b->currentCell = 3;
+    CopyShownGaugesToScreen();
+    for (auto& b : g_apScriptButton) {
+        GrpImage& image = b->image;
+        if (!b->Named()) {
+            image.currentCell = ScriptButton::kButtonHidden;
             continue;
         }
-        if (b->currentCell < 0 || b->currentCell > 2) continue;
-        seams.DrawSprite(*b, g_pvsScreen);
-        seams.DrawScriptButtonCaption(i, g_pvsScreen);
+        if (image.currentCell < 0 || image.currentCell > ScriptButton::kButtonPressed) continue;
+        DrawScriptButton(*b, g_pvsScreen, image.currentCell, 0);
     }
     seams.PresentWhole();
 }

@@ -43,6 +43,9 @@ int MsgQuickLoad();
 void MsgStopVoiceOnClick();
 // Shows the windows the player hid; 1 when it did.
 int MsgRestoreHiddenWindows(int fromInput);
+struct VirtualScreen;
+// Draws the background (or the fill colour) and every named sprite into dst.
+void MsgDrawSceneSprites(VirtualScreen* dst);
 // Rebuilds the scene layers without (hide 1) or with (hide 0) the windows.
 void MsgRebuildLayers(int hide);
 // Erases the paragraph icon of the current window and publishes its rectangle.

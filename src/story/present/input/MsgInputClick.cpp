@@ -7,6 +7,7 @@
 #include "story/present/input/MsgInputTexts.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextState.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/script/MessageBuffer.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
@@ -16,15 +17,6 @@
 namespace {
 
 bool SelectionOrButtons() { return g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON; }
-
-bool AnyVisibleScriptButton() {
-    IStoryInputSeams& seams = SeamStoryInput();
-    for (int i = 0, n = seams.ScriptButtonCount(); i < n; ++i) {
-        const GrpImage* b = seams.ScriptButton(i);
-        if (b && b->name[0] != '\0' && b->currentCell != 3 && b->width > 0 && b->height > 0) return true;
-    }
-    return false;
-}
 
 // The click of a page wait: the window starts an empty page and typing goes on.
 void EndPageByClick(MessageWindow& w) {
@@ -67,7 +59,7 @@ void MsgOnLButtonDown() {
             if (w->m_nState == WND_SHOWN) MsgWindowButtonHit(1, 1);
             break;
         case PND_BUTTON:
-            SeamStoryInput().ScriptButtonClick(1);
+            MsgScriptButtonClick(1);
             break;
         case PND_BACKLOG:
             SeamStoryInput().BacklogButtonClick(1);
@@ -123,12 +115,12 @@ int MsgOnLButtonClick(int fromInput) {
             return 1;
         case PND_BUTTON:
             if (!fromInput) return 0;
-            if (!AnyVisibleScriptButton()) {
+            if (!ScriptButtonWaitCanEnd()) {
                 // Nothing could ever end this wait.
                 NoWindowForWait(kMsgButtonNoButton);
                 return 1;
             }
-            seams.ScriptButtonClick(0);
+            MsgScriptButtonClick(0);
             return 1;
         case PND_TEXT:
             if (g_nSkipState == SKIP_FORBIDDEN) return 0;
@@ -171,7 +163,7 @@ void MsgOnRButtonClick() {
             break;
         }
         case PND_BUTTON:
-            SeamStoryInput().ScriptButtonCancel();
+            MsgScriptButtonCancel();
             break;
         case PND_BACKLOG:
             SeamStoryInput().BacklogLeave();

@@ -66,12 +66,9 @@ AutoAdvanceInput s_autoInput;
 
 }  // namespace
 
-void InstallStoryScreenHandlers() {
-    AppSeams app;
-    app.story = &s_handlers;
-    app.modes = &SeamModes();
-    SetAppSeams(app);
+IStoryScreenHandlers& StoryScreenHandlers() { return s_handlers; }
 
+void InstallStoryScreenHandlers() {
     StorySeams story = GetStorySeams();
     story.input = &s_autoInput;
     SetStorySeams(story);
@@ -84,9 +81,6 @@ void InstallStoryScreenHandlers() {
 }
 
 void UninstallStoryScreenHandlers() {
-    AppSeams app;
-    app.modes = &SeamModes();
-    SetAppSeams(app);
     StorySeams story = GetStorySeams();
     if (story.input == &s_autoInput) story.input = nullptr;
     SetStorySeams(story);

@@ -1,3 +1,4 @@
+#include "central/CentralFlags.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/ScreenRect.h"
@@ -47,6 +48,14 @@ void RestoreUnderIcon(const MessageWindow& w, const GrpImage& icon, int x, int y
 
 }  // namespace
 
+void MsgDrawSceneSprites(VirtualScreen* dst) {
+    if (!dst) return;
+    IStoryInputSeams& seams = SeamStoryInput();
+    DrawBackground(dst);
+    for (int i = 1, count = seams.SpriteCount(); i < count; ++i)
+        if (GrpImage* s = seams.Sprite(i); Named(s)) seams.DrawSprite(*s, dst);
+}
+
 void MsgRebuildLayers(int hide) {
     IStoryInputSeams& seams = SeamStoryInput();
     if (!g_pvsScene) return;
@@ -65,15 +74,11 @@ void MsgRebuildLayers(int hide) {
     }
     for (int i = 1; i < count; ++i)
         if (GrpImage* s = seams.Sprite(i); Named(s)) s->layer = static_cast<int8_t>(s->layer & 0x7F);
-    for (VirtualScreen* dst : {g_pvsScene, g_pvsPrev}) {
-        if (!dst) continue;
-        DrawBackground(dst);
-        for (int i = 1; i < count; ++i)
-            if (GrpImage* s = seams.Sprite(i); Named(s)) seams.DrawSprite(*s, dst);
-    }
+    MsgDrawSceneSprites(g_pvsScene);
+    MsgDrawSceneSprites(g_pvsPrev);
     CopyWhole(g_pvsScene, g_pvsScreen);
     // The layers hold the windows again: a redraw below must not rebuild them once more.
-    MsgWindowsHidden() = 0;
+    g_CentralFlags.m_bWindowsHidden = 0;
     MessageWindow* current = MsgCurrentWindow();
     bool redrawCurrent = false;
     for (auto& w : g_apMsgWindow) {

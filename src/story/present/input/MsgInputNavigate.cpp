@@ -6,17 +6,11 @@
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/input/MsgInputTexts.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/WaitState.h"
 
 namespace {
-
-bool Visible(const GrpImage* b) { return b && b->currentCell != 3 && b->width > 0 && b->height > 0; }
-
-bool FirstCellHolds(const GrpImage& b, int x, int y) {
-    const int cellH = b.height / 3;
-    return x >= b.x && x <= b.x + b.width - 1 && y >= b.y && y <= b.y + cellH - 1;
-}
 
 void MoveChoiceHighlight(uint32_t code) {
     IStoryInputSeams& seams = SeamStoryInput();
@@ -32,24 +26,24 @@ void MoveChoiceHighlight(uint32_t code) {
 
 // The cursor to the previous or next visible script button, around at either end.
 void StepScriptButton(uint32_t code) {
-    IStoryInputSeams& seams = SeamStoryInput();
-    std::vector<const GrpImage*> visible;
-    for (int i = 0, n = seams.ScriptButtonCount(); i < n; ++i)
-        if (const GrpImage* b = seams.ScriptButton(i); Visible(b)) visible.push_back(b);
+    std::vector<const ScriptButton*> visible;
+    for (const auto& b : g_apScriptButton)
+        if (b->image.currentCell != ScriptButton::kButtonHidden && b->image.width > 0 && b->image.height > 0)
+            visible.push_back(b.get());
     if (visible.empty()) return;
     int x = 0, y = 0;
     const bool cursor = MsgCursor(x, y);
     int under = -1;
     for (size_t k = 0; cursor && k < visible.size(); ++k)
-        if (FirstCellHolds(*visible[k], x, y)) {
+        if (visible[k]->FirstCellHolds(x, y)) {
             under = static_cast<int>(k);
             break;
         }
     const int n = static_cast<int>(visible.size());
     int target = 0;
     if (under != -1) target = code == NAV_UP ? (under + n - 1) % n : (under + 1) % n;
-    const GrpImage& b = *visible[static_cast<size_t>(target)];
-    seams.MoveCursor(b.x + b.width / 2, b.y + b.height / 3 / 2);
+    const GrpImage& b = visible[static_cast<size_t>(target)]->image;
+    SeamStoryInput().MoveCursor(b.x + b.width / 2, b.y + b.height / 3 / 2);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ struct GrpImage;
 struct VirtualScreen;
 
 // What the story-screen input and the display update need from the subsystems that own the
-// work: choices, backlog, script buttons, sprites, effects, sound, movies, save slots and the
+// work: choices, backlog, sprites, effects, sound, movies, save slots and the
 // main window. Each operation has a default that does nothing (or the plain behaviour noted),
 // so the input works on its own; the owners override what is theirs.
 class IStoryInputSeams {
@@ -36,15 +36,6 @@ public:
     virtual void BacklogOpenPage(bool /*last*/) {}
     virtual void BacklogHover() {}
     virtual void OnWheel(platform::WPARAM /*wheel*/) {}
-
-    // ---- Script buttons: records with their state in currentCell (0 normal, 1 under the
-    // cursor, 2 pressed, 3 hidden) and three cells stacked.
-    virtual int ScriptButtonCount() { return 0; }
-    virtual GrpImage* ScriptButton(int /*index*/) { return nullptr; }
-    // The button's outlined caption over its picture.
-    virtual void DrawScriptButtonCaption(int /*index*/, VirtualScreen* /*destination*/) {}
-    virtual void ScriptButtonClick(int /*pressOnly*/) {}
-    virtual void ScriptButtonCancel() {}
 
     // ---- Sprite slots (slot 0 the background) and the sprite drawer. Defaults: the story
     // screen's sprite slots, the sprite drawer at the sprite's position and cell with full

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "central/CentralFlags.h"
 #include "savedata/SaveFolder.h"
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
@@ -60,7 +61,7 @@ void WaitForSeamlessFrame(const GrpImage& slot, size_t k) {
 bool BackgroundShown() { return !g_apSprite.empty() && g_apSprite[0]->name[0] != '\0'; }
 
 void ResetWaveOffsets() {
-    if (g_SpriteHooks.resetWaveOffsets) g_SpriteHooks.resetWaveOffsets();
+    SeamScreenWave().ResetWaveOffsets();
 }
 
 }  // namespace
@@ -70,7 +71,7 @@ void Cmd_anmnum() {
     if (!slot) return;
     const int32_t k = std::max(0, std::min<int32_t>(Int(1), static_cast<int32_t>(slot->sequenceCount) - 1));
     if (k == slot->currentSequence) return;
-    if (!IsSkipping() && *SceneChangedTarget() == 0) WaitForSeamlessFrame(*slot, static_cast<size_t>(k));
+    if (!IsSkipping() && g_CentralFlags.m_bSceneChanged == 0) WaitForSeamlessFrame(*slot, static_cast<size_t>(k));
     slot->currentSequence = static_cast<uint16_t>(k);
     slot->step = 0;
 }
@@ -114,7 +115,7 @@ void Cmd_fall() {
     w.particleAlpha = 255;
     w.particleWord = 3;
     w.particleState = 1;
-    if (g_SpriteHooks.particleStart) g_SpriteHooks.particleStart();
+    SeamWeather().ParticleStart();
 }
 
 void Cmd_filter() {
@@ -126,7 +127,7 @@ void Cmd_filter() {
     }
     w.overlaySpeedX = Int(1);
     w.overlaySpeedY = Int(2);
-    if (k == 1 && g_SpriteHooks.overlayStart) g_SpriteHooks.overlayStart();
+    if (k == 1) SeamWeather().OverlayStart();
 }
 
 std::span<const CommandBinding> SpriteCommandTable() {

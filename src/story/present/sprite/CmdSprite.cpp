@@ -21,24 +21,10 @@ using cmdarg::Int;
 
 namespace {
 
-// New pixel blocks for "ch" and "bg" size: w x h x 4 pixel bytes and a 1 KB palette, with the
-// alpha block for sprites. The old blocks are freed; a size no picture can have is refused.
-bool NewBlocks(GrpImage& slot, int32_t w, int32_t h, bool withAlpha, const char* command) {
-    if (w <= 0 || h <= 0 || !AbmSizeOk(w, static_cast<uint32_t>(h))) {
-        ShowDebugBox(FormatSjis("%s コマンドのサイズ指定が間違っています。", command));
-        return false;
-    }
-    const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::vector<uint8_t>(plane * 4, 0).swap(slot.pixels);
-    std::vector<uint8_t>(kAbmPaletteSize, 0).swap(slot.palette);
-    if (withAlpha) std::vector<uint8_t>(plane, 0).swap(slot.alpha);
-    return true;
-}
-
 void ChangeSlot(GrpImage& slot, int32_t sub) {
     switch (sub) {
         case 1:
-            NewBlocks(slot, Int(2), Int(3), true, "ch");
+            NewPixelBlocks(slot, Int(2), Int(3), true, "ch");
             break;
         case 2:
             slot.x = static_cast<int16_t>(Int(2));
@@ -81,6 +67,18 @@ bool ShowBackground(const char* command) {
 
 }  // namespace
 
+bool NewPixelBlocks(GrpImage& slot, int32_t w, int32_t h, bool withAlpha, const char* command) {
+    if (w <= 0 || h <= 0 || !AbmSizeOk(w, static_cast<uint32_t>(h))) {
+        ShowDebugBox(FormatSjis("%s コマンドのサイズ指定が間違っています。", command));
+        return false;
+    }
+    const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::vector<uint8_t>(plane * 4, 0).swap(slot.pixels);
+    std::vector<uint8_t>(kAbmPaletteSize, 0).swap(slot.palette);
+    if (withAlpha) std::vector<uint8_t>(plane, 0).swap(slot.alpha);
+    return true;
+}
+
 void Cmd_spr() { CreateSpriteSlots(Int(0)); }
 
 void Cmd_ch() {
@@ -105,7 +103,7 @@ void Cmd_bg() {
     if (!bg) return;
     switch (Int(1)) {
         case 1:
-            NewBlocks(*bg, Int(2), Int(3), false, "bg");
+            NewPixelBlocks(*bg, Int(2), Int(3), false, "bg");
             break;
         case 2:
             bg->x = static_cast<int16_t>(Int(2));

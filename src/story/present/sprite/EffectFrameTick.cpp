@@ -1,5 +1,6 @@
 #include "story/present/sprite/EffectFrameTick.h"
 
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/DrawSprite.h"
@@ -16,7 +17,6 @@
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
-EffectHooks g_EffectHooks;
 
 namespace {
 
@@ -62,7 +62,7 @@ int EndPage() {
 int ShowCut() {
     CopyWhole(g_pvsScene, g_pvsPrev);
     CopyWhole(g_pvsScene, g_pvsScreen);
-    if (g_EffectHooks.redrawShownWindowText) g_EffectHooks.redrawShownWindowText();
+    SeamWindows().RedrawShownWindowText();
     EffectEnd();
     return 1;
 }
@@ -74,7 +74,7 @@ int FinishTransition(int32_t id) {
         CopyWhole(g_pvsScene, g_pvsPrev);
         CopyWhole(g_pvsScene, g_pvsScreen);
         DrawParticlesAndOverlay(g_pvsScreen, 0);
-        *TransitionPhaseTarget() = id == EFF_FADE_TO_BLACK ? 1 : 2;
+        g_CentralFlags.m_nTransitionPhase = id == EFF_FADE_TO_BLACK ? 1 : 2;
     } else if (id == EFF_FADE_FROM_BLACK || id == EFF_FADE_FROM_WHITE) {
         CopyWhole(g_pvsScene, g_pvsPrev);
         CopyWhole(g_pvsScene, g_pvsScreen);
@@ -144,5 +144,4 @@ void EffectInstallStorySeam() {
 
 void ResetEffects() {
     s_steppers = EffectSteppers{};
-    g_EffectHooks = EffectHooks{};
 }

@@ -13,13 +13,6 @@ void SetEffectSteppers(const EffectSteppers& steppers);  // null members: the st
 // The steppers installed so far (to replace one while keeping the other).
 const EffectSteppers& GetEffectSteppers();
 
-// What the stand-in steppers reach in the message layer; unset hooks do nothing.
-struct EffectHooks {
-    // A cut: the current window's text is drawn again when the window is shown.
-    void (*redrawShownWindowText)() = nullptr;
-};
-extern EffectHooks g_EffectHooks;
-
 // One display tick of the current effect: views over the four screens, the sprite-effect
 // stepper with the screen and next-scene views, then the transition stepper with the screen
 // (out), previous-screen (from) and next-scene (to) views. 1 when either changed the presented

@@ -2,17 +2,11 @@
 
 #include "story/present/sprite/EffectFrameTick.h"
 #include "story/present/sprite/EffectQueue.h"
-#include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgHooks.h"
-#include "story/present/window/MsgWindowDraw.h"
 #include "story/present/sprite/SpriteCommands.h"
 
 void WireSpritesAndEffects() {
     RegisterSpriteCommands();
     EffectInstallStorySeam();
     GetMsgHooks().effectSet = [](int id, int target) { EffectSet(id, target, 0, 0, 0, 0, 0, 0, 0); };
-    g_EffectHooks.redrawShownWindowText = [] {
-        const MessageWindow* w = MsgCurrentWindow();
-        if (w && w->m_nState == WND_SHOWN) MsgRedrawWindowText(nullptr, 0);
-    };
 }

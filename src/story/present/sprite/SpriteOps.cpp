@@ -9,12 +9,12 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/EngineBlitViews.h"
 #include "graphics/engine/FilterColours.h"
+#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "story/script/ScriptMessage.h"
 
-SpriteHooks g_SpriteHooks;
 
 namespace {
 
@@ -89,7 +89,7 @@ void ApplySpriteColorFilter(GrpImage& sprite, int filter) {
             FilterBlock(sprite.pixels, sprite.width, sprite.height * std::max<int>(sprite.frameCount, 1), filter);
             break;
         case ABM_PARTS:
-            if (g_SpriteHooks.filterPartImage) g_SpriteHooks.filterPartImage(sprite, filter);
+            SeamAnimations().FilterPartImage(sprite, filter);
             break;
         case ABM_RGB24:
         case ABM_RGBA32:
@@ -124,4 +124,3 @@ int IsSpriteAnimated(int n) {
     return 0;
 }
 
-void ResetSpriteHooks() { g_SpriteHooks = SpriteHooks{}; }

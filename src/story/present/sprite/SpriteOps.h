@@ -26,15 +26,6 @@ struct SpriteLayerWords {
 };
 extern SpriteLayerWords& g_SpriteLayers;
 
-// Work owned by modules that are wired in by their owners; unset hooks do nothing.
-struct SpriteHooks {
-    void (*particleStart)() = nullptr;    // CParticle::ApplyKind, then CParticle::Reset
-    void (*overlayStart)() = nullptr;     // CFilterOverlay::Set: on success the overlay is shown
-    void (*resetWaveOffsets)() = nullptr; // the screen wave's offsets back to 0
-    // The filter passes of part images (format 2); strips are filtered here.
-    void (*filterPartImage)(GrpImage& image, int filter) = nullptr;
-};
-extern SpriteHooks g_SpriteHooks;
 
 // Shows an image in slot n (a valid slot): a slot of layer 3 is hidden instead; x LEFT, CENTER
 // and RIGHT are 320, 640 and 959 with the anchor applied, NON keeps the slot's x, any other x
@@ -55,5 +46,3 @@ int IsOverlayLayerActive();
 // slot animates; -2, -3, -4: any named slot has format 2, 1 or 3.
 int IsSpriteAnimated(int n);
 
-// The hooks back to none (tests, shutdown).
-void ResetSpriteHooks();

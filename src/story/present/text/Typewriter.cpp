@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "central/CentralFlags.h"
 #include "graphics/CUBitBlt.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
@@ -17,6 +18,7 @@
 #include "story/present/text/TextState.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
+#include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
@@ -78,9 +80,9 @@ void TextTypeStep() {
     if (w->m_nState == WND_HIDDEN) {
         w->m_nState = WND_SHOWN;
         bool rebuilt = false;
-        if (MsgWindowsHidden()) {
+        if (g_CentralFlags.m_bWindowsHidden) {
             if (hooks.rebuildLayers) hooks.rebuildLayers();
-            MsgWindowsHidden() = 0;
+            g_CentralFlags.m_bWindowsHidden = 0;
             rebuilt = true;
         }
         DrawMessageWindowFrame(kScreenScene, *w, kScreenComposed);
@@ -89,7 +91,7 @@ void TextTypeStep() {
     }
 
     // 2. Pacing.
-    int& skip = MsgSkipState();
+    int& skip = g_nSkipState;
     const uint32_t now = platform::Clock().NowMs();
     if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) {
         static constexpr uint32_t kCellMs[3] = {90, 45, 16};
@@ -147,7 +149,7 @@ void TextTypeStep() {
                 skip = SKIP_NORMAL;
                 AddWindowRect(dirty, *w);
             }
-            MsgFrameDue() = 0;
+            g_bFrameDue = 0;
             break;
         }
         s_pFinishedAt = nullptr;
@@ -187,7 +189,7 @@ void TextTypeStep() {
                 ctx.m_pTextPos = p + 2;
                 LogToPage(ctx.m_pTextStart, ctx.m_pTextPos);
                 ctx.m_pTextStart = ctx.m_pTextPos;
-                MsgFrameDue() = 0;
+                g_bFrameDue = 0;
             } else if (e == 'f' || e == 'F') {
                 SeamEffects().Pop();
                 ctx.m_pTextPos = p + 2;

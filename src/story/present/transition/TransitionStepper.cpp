@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <span>
 
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/DrawSprite.h"
@@ -67,7 +68,7 @@ int StandardFinish() {
 int KeepLastFrame() {
     CopyWhole(g_pvsScreen, g_pvsPrev);
     ParticlePass();
-    *SceneChangedTarget() = 1;
+    g_CentralFlags.m_bSceneChanged = 1;
     g_TransitionProgress.p = 256;
     g_TransitionProgress.hasShrinkRect = false;
     EffectEnd();
@@ -211,7 +212,7 @@ int FadeStep(const EffectSlot& s, CBuffer& out) {
         CopyWhole(g_pvsScene, g_pvsPrev);
         CopyWhole(g_pvsScene, g_pvsScreen);
         DrawParticlesAndOverlay(g_pvsScreen, 0);
-        if (toColour) *TransitionPhaseTarget() = white ? 2 : 1;
+        if (toColour) g_CentralFlags.m_nTransitionPhase = white ? 2 : 1;
         g_TransitionProgress.p = 256;
         EffectEnd();
         return 1;

@@ -13,6 +13,7 @@
 #include "story/present/window/MsgTexts.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextState.h"
+#include "story/script/ArgRead.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 
@@ -21,7 +22,7 @@ namespace {
 enum : int { kSize = 1, kPos = 2, kTxt = 4, kTint = 5, kFrm = 6, kFp = 7, kPp = 8, kBtn = 9 };
 
 int Int(int i) { return g_anArgType[i] == '%' ? ArgInt(i) : 0; }
-std::string_view Str(int i) { return g_anArgType[i] == '$' ? std::string_view(ArgString(i)) : std::string_view(); }
+std::string_view Str(int i) { return cmdarg::String(i); }
 
 int LoadWindowPicture(GrpImage& image, std::string_view name, int kind) {
     return LoadGraphic(image, name, kind, g_pArcGrp, 0, 0);

@@ -8,33 +8,11 @@
 
 namespace {
 MsgHooks s_hooks;
-int s_skipState = 1;
-int s_frameDue = 0;
-int s_windowsHidden = 0;
-int* s_pSkipState = &s_skipState;
-int* s_pFrameDue = &s_frameDue;
-int* s_pWindowsHidden = &s_windowsHidden;
 }  // namespace
 
 MsgHooks& GetMsgHooks() { return s_hooks; }
 
-void ResetMsgHooks() {
-    s_hooks = MsgHooks{};
-    s_skipState = 1;
-    s_frameDue = 0;
-    s_windowsHidden = 0;
-    SetMsgStateWords(nullptr, nullptr, nullptr);
-}
-
-int& MsgSkipState() { return *s_pSkipState; }
-int& MsgFrameDue() { return *s_pFrameDue; }
-int& MsgWindowsHidden() { return *s_pWindowsHidden; }
-
-void SetMsgStateWords(int* skipState, int* frameDue, int* windowsHidden) {
-    s_pSkipState = skipState ? skipState : &s_skipState;
-    s_pFrameDue = frameDue ? frameDue : &s_frameDue;
-    s_pWindowsHidden = windowsHidden ? windowsHidden : &s_windowsHidden;
-}
+void ResetMsgHooks() { s_hooks = MsgHooks{}; }
 
 char* MsgMessageBuffer() { return s_hooks.messageBuffer ? s_hooks.messageBuffer() : g_pMessageBuffer; }
 

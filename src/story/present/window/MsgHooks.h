@@ -53,13 +53,6 @@ struct MsgHooks {
 MsgHooks& GetMsgHooks();
 void ResetMsgHooks();
 
-// State words owned elsewhere, reached through pointers their owners set; until then each
-// lives here. Reset by ResetMsgHooks.
-int& MsgSkipState();            // SkipState: 0 forbidden, 1 normal, 2 rest at once, 4 Ctrl, 8 skip
-int& MsgFrameDue();             // the frame tick's g_bFrameDue
-int& MsgWindowsHidden();        // CIxaBase::m_bWindowsHidden
-void SetMsgStateWords(int* skipState, int* frameDue, int* windowsHidden);
-
 // The message buffer through the hook, else the interpreter's g_pMessageBuffer.
 char* MsgMessageBuffer();
 // Shows a "デバッグ" message box.

@@ -34,10 +34,16 @@ void AimView(MsgStartupImage& img) {
     if (g_pvsScreen && g_pvsScreen->pixels) img.view.Attach(1280, 720, 32, g_pvsScreen->pixels);
 }
 
-// Copies the headers and creates the zero-filled picture; false (with the surface message)
-// when the headers are short or the picture cannot be made.
-bool TakeHeaders(MsgStartupImage& img, const std::vector<std::byte>& file, const char* surfaceMessage) {
-    if (file.size() < kAbmFileHeaderSize + kAbmInfoHeaderSize) return false;
+// Copies the headers and creates the zero-filled picture; false when the headers are short or
+// the size is not one of a picture (with the read message) or the picture cannot be made
+// (with the surface message).
+bool TakeHeaders(MsgStartupImage& img, const std::vector<std::byte>& file, const char* readMessage,
+                 const char* surfaceMessage) {
+    auto h = ReadAbmHeader(file);
+    if (!h || !AbmPictureSizeOk(h->width, h->rows())) {
+        Report(readMessage);
+        return false;
+    }
     std::memcpy(img.fileHeader, file.data(), kAbmFileHeaderSize);
     std::memcpy(&img.info, file.data() + kAbmFileHeaderSize, kAbmInfoHeaderSize);
     if (img.image.Create(CBuffer::kKindHeap, img.Width(), img.Height(), GetProcessMmxFlag()) != CBuffer::kOk) {
@@ -80,7 +86,7 @@ void LoadNamePlateImage() {
         Report(kMsgPlateRead);
         return;
     }
-    if (!TakeHeaders(g_NameWindow, *file, kMsgPlateSurface)) return;
+    if (!TakeHeaders(g_NameWindow, *file, kMsgPlateRead, kMsgPlateSurface)) return;
     if (!DecodeAbm(*file, g_NameWindow.image)) {
         g_NameWindow.image.Release();
         Report(kMsgPlateRead);
@@ -95,7 +101,7 @@ void LoadCellImage(MsgStartupImage& cell, std::string_view name) {
         Report(kMsgCellRead);
         return;
     }
-    if (!TakeHeaders(cell, *file, kMsgCellSurface)) return;
+    if (!TakeHeaders(cell, *file, kMsgCellRead, kMsgCellSurface)) return;
     auto h = ReadAbmHeader(*file);
     bool ok = false;
     if (h && static_cast<int>(h->rows()) == cell.Height() && h->width == cell.Width()) {

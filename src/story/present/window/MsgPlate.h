@@ -19,6 +19,7 @@ struct MsgStartupImage {
     int loaded = 0;
 
     int Width() const { return info.biWidth; }
+    // Headers are kept only for sizes that were checked, so |biHeight| fits.
     int Height() const { return info.biHeight < 0 ? -info.biHeight : info.biHeight; }
 };
 

@@ -95,6 +95,10 @@ public:
         g_nQuoteDepth = 0;
         SetBacklogVoiceName("");
     }
+    void RedrawShownWindowText() override {
+        const MessageWindow* w = MsgCurrentWindow();
+        if (w && w->m_nState == WND_SHOWN) MsgRedrawWindowText(nullptr, 0);
+    }
     bool PageEmpty() override { return PageText().empty(); }
     void TypeStep() override { TextTypeStep(); }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ScreenRect.h"
@@ -141,9 +142,9 @@ void DrawMessageWindowFrame(int sourceCode, const MessageWindow& w, int destinat
 
 void RedrawMessageWindow(const MessageWindow& w, int source, int publish) {
     bool rebuilt = false;
-    if (MsgWindowsHidden()) {
+    if (g_CentralFlags.m_bWindowsHidden) {
         if (auto& rebuild = GetMsgHooks().rebuildLayers) rebuild();
-        MsgWindowsHidden() = 0;
+        g_CentralFlags.m_bWindowsHidden = 0;
         rebuilt = true;
     }
     DrawMessageWindowFrame(source, w, kScreenComposed);

@@ -12,6 +12,7 @@
 #include "story/script/CommandArgs.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
+#include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 
@@ -48,7 +49,7 @@ void FadeLoop(int duration, StepFn&& step) {
         }
         lastUpdate = now;
         int64_t p = duration > 0 ? static_cast<int64_t>(platform::ElapsedMs(now, start)) * 256 / duration : 256;
-        const int skip = MsgSkipState();
+        const int skip = g_nSkipState;
         if (skip == SKIP_CTRL || skip == SKIP_MODE || g_bEffectsOff) p = 256;
         if ((hooks.ctrlHeld && hooks.ctrlHeld()) || p > 255) return;
         step(static_cast<int>(p));
@@ -84,7 +85,7 @@ void Cmd_wndon() {
     Copy(g_pvsScene, g_pvsPrev);
     EndWait();
     SaveLoad(true);
-    MsgFrameDue() = 0;
+    g_bFrameDue = 0;
     MsgPublishAll();
 }
 
@@ -108,6 +109,6 @@ void Cmd_wndoff() {
     Copy(g_pvsScene, g_pvsPrev);
     EndWait();
     SeamScreen().SetSaveLoadEnabled(true);
-    MsgFrameDue() = 0;
+    g_bFrameDue = 0;
     MsgPublishAll();
 }

@@ -22,15 +22,17 @@ protected:
             if (img == &g) c = cell;
         return c;
     }
-    GrpImage& AddScriptButton(const char* name, int x, int y) {
-        seams.buttons.push_back(std::make_unique<GrpImage>());
-        GrpImage& b = *seams.buttons.back();
-        MakePicture(b, 60, 90, 3, name ? name : "");
-        if (!name) b.name[0] = '\0';
-        b.x = static_cast<int16_t>(x);
-        b.y = static_cast<int16_t>(y);
+    // A script button whose three opaque cells hold 40 x (cell + 1) in every colour byte.
+    ScriptButton& AddPaintedButton(const char* name, int x, int y) {
+        ScriptButton& b = AddScriptButton(name, x, y);
+        if (!name) b.image.name[0] = '\0';
+        const size_t cellBytes = b.image.pixels.size() / 3;
+        for (size_t i = 0; i < b.image.pixels.size(); ++i)
+            b.image.pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(40 * (i / cellBytes + 1));
         return b;
     }
+    // The cell drawn at (x, y) of the composed screen, -1 for none (the blend keeps 255/256).
+    static int CellAt(int x, int y) { return (g_pvsScreen->pixels[(static_cast<size_t>(y) * 1280 + x) * 4] + 1) / 40 - 1; }
     std::vector<std::pair<const GrpImage*, int>> cells;
 };
 
@@ -86,9 +88,9 @@ TEST_F(DisplayHoverTest, ChoiceUnderCursorIsHighlighted) {
 }
 
 TEST_F(DisplayHoverTest, ScriptButtonsRecomposeOnlyWhenAStateChanges) {
-    GrpImage& b0 = AddScriptButton("b0", 100, 100);
-    GrpImage& b1 = AddScriptButton("b1", 300, 100);
-    GrpImage& unnamed = AddScriptButton(nullptr, 500, 100);
+    GrpImage& b0 = AddPaintedButton("b0", 100, 100).image;
+    GrpImage& b1 = AddPaintedButton("b1", 300, 100).image;
+    GrpImage& unnamed = AddPaintedButton(nullptr, 500, 100).image;
     seams.sprites.push_back(std::make_unique<GrpImage>());  // background slot
     for (auto [name, layer] : {std::pair{"normal", 0}, {"system", 1}, {"hiddensys", 0x81}}) {
         seams.sprites.push_back(std::make_unique<GrpImage>());
@@ -103,8 +105,11 @@ TEST_F(DisplayHoverTest, ScriptButtonsRecomposeOnlyWhenAStateChanges) {
     EXPECT_EQ(b1.currentCell, 0);
     EXPECT_EQ(unnamed.currentCell, 3);
     EXPECT_EQ(seams.Joined(), "Present");
-    EXPECT_EQ(seams.draws, (std::vector<std::string>{"system>screen", "b0>screen", "caption0", "b1>screen", "caption1"}));
-    EXPECT_EQ(g_pvsScreen->pixels[0], 0x44);
+    EXPECT_EQ(seams.draws, (std::vector<std::string>{"system>screen"}));
+    EXPECT_EQ(g_pvsScreen->pixels[0], 0x44);  // from the next-scene layer
+    EXPECT_EQ(CellAt(110, 110), 1);  // b0 in its hover cell
+    EXPECT_EQ(CellAt(310, 110), 0);  // b1 normal
+    EXPECT_EQ(CellAt(510, 110), -1);  // the free button is not drawn
 
     MsgOnMouseMove();
     EXPECT_EQ(seams.Joined(), "Present");
@@ -117,13 +122,22 @@ TEST_F(DisplayHoverTest, ScriptButtonsRecomposeOnlyWhenAStateChanges) {
     EXPECT_EQ(b1.currentCell, 2);
     EXPECT_EQ(b0.currentCell, 1);
     EXPECT_EQ(seams.Joined(), "Present");
+
+    // Off the buttons both go back to normal.
+    b1.currentCell = 1;
+    input.cursor = {900, 600};
+    MsgOnMouseMove();
+    EXPECT_EQ(b0.currentCell, 0);
+    EXPECT_EQ(b1.currentCell, 0);
+    EXPECT_EQ(CellAt(310, 110), 0);
+    EXPECT_EQ(seams.Joined(), "Present,Present");
 }
 
 TEST_F(DisplayHoverTest, ScriptButtonNavigationWrapsAround) {
-    AddScriptButton("b0", 100, 100);
-    GrpImage& gap = AddScriptButton("b1", 300, 100);
+    AddPaintedButton("b0", 100, 100);
+    GrpImage& gap = AddPaintedButton("b1", 300, 100).image;
     gap.currentCell = 3;
-    AddScriptButton("b2", 500, 100);
+    AddPaintedButton("b2", 500, 100);
     g_WaitState = PND_BUTTON;
     input.cursor = {5, 5};
     MsgOnNavigate(NAV_DOWN);  // none under the cursor: the first

@@ -2,6 +2,7 @@
 // window and their actions, skip mode, quick load and the result register.
 #include <cstring>
 
+#include "central/CentralFlags.h"
 #include "story/present/input/InputTestSupport.h"
 
 using namespace input_test;
@@ -65,8 +66,8 @@ TEST_F(InputLayersTest, RestoreOnlyForThePlayersClick) {
 }
 
 TEST_F(InputLayersTest, RebuildWithWindowsClearsTheTakenOffWord) {
-    int windowsHidden = 1;
-    SetMsgStateWords(&g_nSkipState, &g_bFrameDue, &windowsHidden);
+    int& windowsHidden = g_CentralFlags.m_bWindowsHidden;
+    windowsHidden = 1;
     Window().m_nState = WND_HIDDEN;
     MsgRebuildLayers(0);  // redraws the window text without rebuilding once more
     EXPECT_EQ(windowsHidden, 0);

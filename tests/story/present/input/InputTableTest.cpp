@@ -14,7 +14,7 @@ enum class Ev { Press, Click, AutoClick, RClick, Up, Down, SkipKey, PageUp, Page
 // What the current window is: none at all, or a window in state 0, 1 or 2.
 enum class Win { None, Hidden, Shown, Closed };
 // What lies under the cursor.
-enum class Over { Nothing, SysButton };
+enum class Over { Nothing, SysButton, ScriptButton };
 
 struct Row {
     const char* name;
@@ -90,11 +90,12 @@ const Row kRows[] = {
     {"SkipModeNotStartedInSelection", PND_SLCT, 1, Win::Shown, Over::Nothing, {Ev::SkipKey}, PND_SLCT, 4, 1,
      "StopVoice"},
     // Script buttons.
-    {"ButtonPressAndRelease", PND_BUTTON, 1, Win::Shown, Over::Nothing, {Ev::Press, Ev::Click}, PND_BUTTON, 1, 1,
-     "ScriptButton(1),ScriptButton(0)"},
-    {"ButtonReleaseInSkipMode", PND_BUTTON, 8, Win::Shown, Over::Nothing, {Ev::Click}, PND_BUTTON, 8, 1,
-     "ScriptButton(0)"},
-    {"ButtonCancel", PND_BUTTON, 1, Win::Shown, Over::Nothing, {Ev::RClick}, PND_BUTTON, 1, 1, "ScriptButtonCancel"},
+    {"ButtonPressAndRelease", PND_BUTTON, 1, Win::Shown, Over::ScriptButton, {Ev::Press, Ev::Click}, PND_NONE, 1, 1,
+     "Present"},
+    {"ButtonPressAlone", PND_BUTTON, 1, Win::Shown, Over::ScriptButton, {Ev::Press}, PND_BUTTON, 1, 1, "Present"},
+    {"ButtonReleaseBesideTheButton", PND_BUTTON, 1, Win::Shown, Over::Nothing, {Ev::Click}, PND_BUTTON, 1, 1, ""},
+    {"ButtonReleaseInSkipMode", PND_BUTTON, 8, Win::Shown, Over::ScriptButton, {Ev::Click}, PND_NONE, 8, 1, "Present"},
+    {"ButtonCancelWithoutValue", PND_BUTTON, 1, Win::Shown, Over::Nothing, {Ev::RClick}, PND_BUTTON, 1, 1, ""},
     {"ButtonWaitWithoutButtonsReports", PND_BUTTON, 1, Win::Shown, Over::Nothing, {Ev::Click}, PND_NONE, 1, 1, "", 1,
      false, false},
     // Backlog, movies, pauses, the wheel keys.
@@ -148,8 +149,8 @@ TEST_P(InputTableTest, Transitions) {
     // Two choices of 200 x 30 at (10, 20) and (10, 50) of the window.
     seams.choiceRects = {10, 20, 200, 30, 10, 50, 200, 30};
     if (row.scriptButtons) {
-        seams.buttons.push_back(std::make_unique<GrpImage>());
-        MakePicture(*seams.buttons.back(), 60, 90, 3, "b0");
+        const ScriptButton& b = AddScriptButton("b0", 600, 300);
+        if (row.over == Over::ScriptButton) input.cursor = {b.image.x + 10, b.image.y + 10};
     }
     PageAppend("text");
     SetSpeaker("name");

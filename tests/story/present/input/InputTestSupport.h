@@ -11,6 +11,7 @@
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GrpImage.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "platform/Services.h"
 #include "savedata/Settings.h"
 #include "story/present/input/Hover.h"
@@ -27,6 +28,7 @@
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 #include "support/EngineStateScope.h"
+#include "support/FakeCentral.h"
 #include "support/FakeInput.h"
 #include "support/ServicesScope.h"
 
@@ -42,13 +44,22 @@ inline void MakePicture(GrpImage& g, int w, int h, int rows, const char* name = 
     std::snprintf(g.name, sizeof g.name, "%s", name);
 }
 
+// A script button of w x h pixels a cell at (x, y), named, in state 0.
+inline ScriptButton& AddScriptButton(const char* name, int x, int y, int w = 60, int h = 30) {
+    g_apScriptButton.push_back(std::make_unique<ScriptButton>());
+    ScriptButton& b = *g_apScriptButton.back();
+    MakePicture(b.image, w, h * 3, 3, name ? name : "");
+    b.image.x = static_cast<int16_t>(x);
+    b.image.y = static_cast<int16_t>(y);
+    return b;
+}
+
 // Records every action the input asks of the other subsystems (queries are not recorded).
 class RecordingSeams final : public IStoryInputSeams {
 public:
     std::vector<std::string> log;
     std::vector<std::string> draws;  // "name>screen" of every sprite drawn
     std::vector<std::unique_ptr<GrpImage>> sprites;
-    std::vector<std::unique_ptr<GrpImage>> buttons;
     std::vector<int> choiceRects;  // x, y, w, h per choice, relative to the window
     int highlight = -1;
     int loadResult = 0;
@@ -93,11 +104,6 @@ public:
     void BacklogOpenPage(bool last) override { Log(last ? "BacklogLast" : "BacklogFirst"); }
     void BacklogHover() override { Log("BacklogHover"); }
     void OnWheel(platform::WPARAM w) override { Log("Wheel(" + std::to_string(w) + ")"); }
-    int ScriptButtonCount() override { return static_cast<int>(buttons.size()); }
-    GrpImage* ScriptButton(int i) override { return buttons[static_cast<size_t>(i)].get(); }
-    void DrawScriptButtonCaption(int i, VirtualScreen*) override { draws.push_back("caption" + std::to_string(i)); }
-    void ScriptButtonClick(int press) override { Log("ScriptButton(" + std::to_string(press) + ")"); }
-    void ScriptButtonCancel() override { Log("ScriptButtonCancel"); }
     int SpriteCount() override { return static_cast<int>(sprites.size()); }
     GrpImage* Sprite(int i) override { return sprites[static_cast<size_t>(i)].get(); }
     void DrawSprite(GrpImage& g, VirtualScreen* dst) override {
@@ -162,10 +168,10 @@ protected:
         g_bAntiAlias = 0;
         SetStoryInputSeams(&seams);
         AppSeams app;
+        app.story = &StoryScreenHandlers();
         app.modes = &modes;
         SetAppSeams(app);
         InstallStoryScreenHandlers();
-        SetMsgStateWords(&g_nSkipState, &g_bFrameDue, nullptr);
         MsgCreateWindows(1);
         MessageWindow& w = Window();
         w.m_nX = kWinX;
@@ -198,6 +204,7 @@ protected:
         int x, y, w, h;
     };
     testing_support::ServicesScope services;
+    testing_support::CentralScope central;
     testing_support::FakeInput input;
     testing_support::EngineStateScope engine;
     RecordingSeams seams;

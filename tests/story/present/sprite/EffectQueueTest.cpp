@@ -3,6 +3,7 @@
 // its steppers and the finishing rule while skipping or with effects off.
 #include <gtest/gtest.h>
 
+#include "central/CentralFlags.h"
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "savedata/Settings.h"
 #include "story/present/sprite/EffectLifecycle.h"
@@ -194,13 +195,18 @@ TEST_F(EffectTickTest, FinishedTransitionsLeaveTheirFinalPicture) {
     EffectBegin();
     EffectFrameTick();
     for (VirtualScreen* vs : {g_pvsScene, g_pvsPrev, g_pvsScreen}) EXPECT_EQ(compose_test::Px(vs, 5, 5), Bgra(0, 0, 0, 0));
-    EXPECT_EQ(*TransitionPhaseTarget(), 1);
+    EXPECT_EQ(g_CentralFlags.m_nTransitionPhase, 1);
 }
 
 TEST_F(EffectTickTest, ACutShowsTheSceneAtOnce) {
-    static int redraws = 0;
-    redraws = 0;
-    g_EffectHooks.redrawShownWindowText = [] { ++redraws; };
+    struct Windows : IMessageWindows {
+        int redraws = 0;
+        void RedrawShownWindowText() override { ++redraws; }
+    } windows;
+    StorySeams seams;
+    seams.windows = &windows;
+    SetStorySeams(seams);
+    const int& redraws = windows.redraws;
     compose_test::Fill(g_pvsScene, Bgra(5, 6, 7, 0));
     EffectSet(EFF_CUT, 0, 0, 1280, 720, 0, 0, 0, 0);
     EffectBegin();

@@ -290,8 +290,19 @@ TEST_F(SpriteCommandTest, ReadalFallFilterAndRasterWords) {
     EXPECT_EQ(CentralReadTextColour(), 1);
 
     static int starts = 0;
+    static int overlayStarts = 0;
     starts = 0;
-    g_SpriteHooks.particleStart = [] { ++starts; };
+    struct Weather final : IWeatherSeams {
+        void ParticleStart() override { ++starts; }
+        void OverlayStart() override {
+            ++overlayStarts;
+            g_SpriteLayers.overlayState = 1;
+        }
+    };
+    static Weather weather;
+    GraphicsSeams seams = GetGraphicsSeams();
+    seams.weather = &weather;
+    SetGraphicsSeams(seams);
     Run("fall", "(2)");
     EXPECT_EQ(g_SpriteLayers.particleKind, 1);
     EXPECT_EQ(g_SpriteLayers.particleAlpha, 255);
@@ -305,12 +316,7 @@ TEST_F(SpriteCommandTest, ReadalFallFilterAndRasterWords) {
     EXPECT_EQ(g_SpriteLayers.particleState, 2) << "other kinds do nothing";
     EXPECT_EQ(starts, 1);
 
-    static int overlayStarts = 0;
     overlayStarts = 0;
-    g_SpriteHooks.overlayStart = [] {
-        ++overlayStarts;
-        g_SpriteLayers.overlayState = 1;
-    };
     Run("filter", "(2, -3, 4)");
     EXPECT_EQ(g_SpriteLayers.overlaySpeedX, -3);
     EXPECT_EQ(g_SpriteLayers.overlaySpeedY, 4);

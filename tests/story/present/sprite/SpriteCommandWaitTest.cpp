@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "central/CentralFlags.h"
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "graphics/engine/SpriteSlots.h"
 
@@ -61,12 +62,12 @@ TEST_F(SpriteCommandWaitTest, AnmnumSwitchesAtOnceWhileSkippingOrAfterASceneChan
         GrpImage& s = Strip({2, 5});
         display.updates = 0;
         g_nSkipState = variant == 0 ? SKIP_MODE : SKIP_NORMAL;
-        *SceneChangedTarget() = variant == 1 ? 1 : 0;
+        g_CentralFlags.m_bSceneChanged = variant == 1 ? 1 : 0;
         Run("anmnum", "(1, 1)");
         EXPECT_EQ(display.updates, 0);
         EXPECT_EQ(s.currentSequence, 1);
     }
-    *SceneChangedTarget() = 0;
+    g_CentralFlags.m_bSceneChanged = 0;
 }
 
 TEST_F(SpriteCommandWaitTest, AnmnumGivesUpAfterItsPassLimitAndClampsTheSequence) {
@@ -88,7 +89,13 @@ TEST_F(SpriteCommandWaitTest, AnmnumGivesUpAfterItsPassLimitAndClampsTheSequence
 TEST_F(SpriteCommandWaitTest, RasterZeroWaitsForTheWaveToSettle) {
     static int resets = 0;
     resets = 0;
-    g_SpriteHooks.resetWaveOffsets = [] { ++resets; };
+    struct Wave final : IScreenWaveSeams {
+        void ResetWaveOffsets() override { ++resets; }
+    };
+    static Wave wave;
+    GraphicsSeams seams = GetGraphicsSeams();
+    seams.screenWave = &wave;
+    SetGraphicsSeams(seams);
     Run("spr", "(1)");
     std::strcpy(g_apSprite[0]->name, "bg");
     display.onUpdate = [this] {

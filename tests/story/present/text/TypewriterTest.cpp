@@ -3,6 +3,7 @@
 #include "story/present/window/MsgState.h"
 #include "story/present/window/MsgStorySeam.h"
 #include "story/present/text/TextLayout.h"
+#include "story/script/ScriptModes.h"
 
 namespace msg_test {
 namespace {
@@ -40,7 +41,7 @@ TEST_F(TypewriterTest, SpeedThreeShowsAllAtOnceAndStillWaitsForTheClick) {
     TextTypeStep();
     EXPECT_EQ(Typed(), 6u);
     EXPECT_EQ(g_WaitState, PND_PPROMPT);
-    EXPECT_EQ(MsgSkipState(), 1);
+    EXPECT_EQ(g_nSkipState, 1);
     EXPECT_EQ(PageText(), Sj("あいう") + "\\n");
     EXPECT_EQ(W().m_nCurLine, 1);
     EXPECT_EQ(W().m_nCurColumn, 0);
@@ -99,7 +100,7 @@ class TypewriterCodeTest : public TypewriterTest, public ::testing::WithParamInt
 
 TEST_P(TypewriterCodeTest, EachCodeSetsItsWaitAndLogsThePage) {
     const CodeCase& c = GetParam();
-    MsgSkipState() = c.skip;
+    g_nSkipState = c.skip;
     std::vector<std::pair<int, int>> effectsSet;
     GetMsgHooks().effectSet = [&](int id, int target) { effectsSet.push_back({id, target}); };
     Begin(Sj(c.utf8));
@@ -150,7 +151,7 @@ TEST_F(TypewriterTest, NewlineAndParagraphMoveTheCursorAndPlaceTheIcon) {
 TEST_F(TypewriterTest, VoiceCuesPlayUnlessSkippingAndAreReportedWithoutCv) {
     std::vector<std::string> played;
     GetMsgHooks().playVoice = [&](std::string_view n) { played.emplace_back(n); };
-    MsgSkipState() = 2;
+    g_nSkipState = 2;
     Begin(Sj("\\cA01あ"));
     TextTypeStep();
     EXPECT_TRUE(played.empty());
@@ -161,19 +162,19 @@ TEST_F(TypewriterTest, VoiceCuesPlayUnlessSkippingAndAreReportedWithoutCv) {
     g_ScriptRoot.m_pVars.AddString("cv", "v_");
     PageClear();
     g_WaitState = PND_TEXT;
-    MsgSkipState() = 2;
+    g_nSkipState = 2;
     Begin(Sj("\\cA01あ"));
     TextTypeStep();
     EXPECT_EQ(played, std::vector<std::string>{"v_A01"});
     PageClear();
-    MsgSkipState() = 8;
+    g_nSkipState = 8;
     Begin(Sj("\\cA02あ"));
     TextTypeStep();
     EXPECT_EQ(played.size(), 1u);
 }
 
 TEST_F(TypewriterTest, SpeakerTagAndQuoteDepth) {
-    MsgSkipState() = 2;
+    g_nSkipState = 2;
     SetSpeaker(Sj("太郎"));
     g_nQuoteDepth = 0;
     Begin(Sj("[太郎]「あ『い』」う"));
@@ -197,18 +198,18 @@ TEST_F(TypewriterTest, SkipReadOnlyStopsAtAnUnreadLine) {
     GetMsgHooks().currentLineUnread = [] { return true; };
     GetMsgHooks().toggleSkip = [&] {
         toggled = true;
-        MsgSkipState() = 1;
+        g_nSkipState = 1;
     };
-    MsgSkipState() = 8;
+    g_nSkipState = 8;
     Begin(Sj("あいう"));
     TextTypeStep();
     EXPECT_TRUE(toggled);
     EXPECT_EQ(Typed(), 2u);
-    MsgSkipState() = 4;
+    g_nSkipState = 4;
     toggled = false;
     TextTypeStep();
     EXPECT_FALSE(toggled);
-    EXPECT_EQ(MsgSkipState(), 1);
+    EXPECT_EQ(g_nSkipState, 1);
     EXPECT_EQ(Typed(), 4u);
 }
 

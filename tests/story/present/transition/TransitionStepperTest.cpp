@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "central/CentralFlags.h"
 #include "story/present/transition/TransitionFixture.h"
 #include "story/present/sprite/EffectFrameTick.h"
 #include "story/script/CommandTable.h"
@@ -140,7 +141,7 @@ TEST_F(TransitionStepperTest, FadeToBlackDarkensThenLeavesEveryScreenBlack) {
     EXPECT_TRUE(Whole(g_pvsScreen, Bgra(0, 0, 0, 0)));
     EXPECT_TRUE(Whole(g_pvsPrev, Bgra(0, 0, 0, 0)));
     EXPECT_TRUE(Whole(g_pvsScene, Bgra(0, 0, 0, 0)));
-    EXPECT_EQ(*TransitionPhaseTarget(), 1);
+    EXPECT_EQ(g_CentralFlags.m_nTransitionPhase, 1);
 
     // "bin" composes the scene again and brightens from black.
     Run("bin", "(1000)");
@@ -163,7 +164,7 @@ TEST_F(TransitionStepperTest, FadesThroughWhite) {
     Tick(750);
     EXPECT_TRUE(Whole(g_pvsScreen, Bgra(255, 255, 255, 0)));
     EXPECT_TRUE(Whole(g_pvsScene, Bgra(255, 255, 255, 0)));
-    EXPECT_EQ(*TransitionPhaseTarget(), 2);
+    EXPECT_EQ(g_CentralFlags.m_nTransitionPhase, 2);
     Run("win", "(1000)");
     EXPECT_TRUE(Whole(g_pvsScreen, Bgra(255, 255, 255, 0)));
     Tick(500);  // +128
@@ -210,11 +211,11 @@ TEST_F(TransitionStepperTest, ZoomOutRotationAndShrinkLeaveTheirLastFrameAndMark
     };
     for (const Case& c : {Case{"(19, 600)", true}, Case{"(21, 600)", false}, Case{"(23, 600)", true}}) {
         SCOPED_TRACE(c.args);
-        *SceneChangedTarget() = 0;
+        g_CentralFlags.m_bSceneChanged = 0;
         Run("ud", c.args);
         OldAndNew();
         EXPECT_GT(TicksToFinish(100), 1);
-        EXPECT_EQ(*SceneChangedTarget(), 1);
+        EXPECT_EQ(g_CentralFlags.m_bSceneChanged, 1);
         EXPECT_EQ(Px(g_pvsScreen, 100, 100), Px(g_pvsPrev, 100, 100)) << "the last frame is the previous picture";
         EXPECT_EQ(Px(g_pvsScreen, 100, 100) == kNew, !c.oldShown);
         EXPECT_FALSE(g_TransitionProgress.hasShrinkRect);

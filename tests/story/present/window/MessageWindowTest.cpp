@@ -1,3 +1,4 @@
+#include "central/CentralFlags.h"
 #include "story/present/window/MsgFixture.h"
 #include "story/present/window/MsgCommands.h"
 #include "story/present/window/MsgWindowDraw.h"
@@ -138,9 +139,28 @@ TEST_F(MessageWindowTest, WndSettingsFramesIconsAndButtons) {
     EXPECT_EQ(w.m_pButtons->m_pNextButton->Action(), "automode");
     EXPECT_EQ(w.m_pButtons->m_pNextButton->m_pNextButton, nullptr);
     EXPECT_EQ(g_apMsgWindow[1]->m_pButtons, nullptr);
+    Args(0, 9, "btn.bmp", 1, 560, 258, "", 0, 0);  // an action that is not a string reads as none
+    Cmd_wnd();
+    EXPECT_EQ(w.m_pButtons->m_pNextButton->m_pNextButton->Action(), "");
     Args(0, 9, "", "", 0, 0, "", 0, 0);
     Cmd_wnd();
     EXPECT_EQ(w.m_pButtons, nullptr);
+}
+
+TEST_F(MessageWindowTest, NamePlatePicturesOfNoPictureSizeAreRefusedWithTheReadError) {
+    // A header whose height is INT_MIN, and a plate of 23000 x 23000: refused before anything
+    // is sized from them.
+    for (auto [width, height] : {std::pair<uint32_t, uint32_t>{304, 0x80000000u}, {23000, 23000}}) {
+        auto plate = Bmp24(4, 4, 1, 2, 3);
+        std::memcpy(&plate[18], &width, 4);
+        std::memcpy(&plate[22], &height, 4);
+        services.files.AddFile("GRP/namewnd1.abm", plate);
+        const size_t before = services.boxes.Count();
+        LoadNamePlateImage();
+        EXPECT_FALSE(g_NameWindow.image.Is32()) << width;
+        ASSERT_EQ(services.boxes.Count(), before + 1) << width;
+        EXPECT_EQ(services.boxes.Boxes().back().text, "名前ウインドウデータの読み込みに失敗しました。") << width;
+    }
 }
 
 TEST_F(MessageWindowTest, BacklogWindowDefaultsAndWbl) {
@@ -230,11 +250,11 @@ TEST_F(MessageWindowTest, ClsRestoresAndPublishesTheWindowOrTheWholePictureAfter
     EXPECT_EQ(w.m_nCurLine, 0);
     ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published[0].w, 1000);
-    MsgWindowsHidden() = 1;
+    g_CentralFlags.m_bWindowsHidden = 1;
     published.clear();
     Cmd_cls();
     EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(MsgWindowsHidden(), 0);
+    EXPECT_EQ(g_CentralFlags.m_bWindowsHidden, 0);
     ASSERT_EQ(published.size(), 1u);
     EXPECT_EQ(published[0].w, 1280);
     PageAppend("x");

@@ -1,0 +1,131 @@
+// The input is START.TXT of the demo game: the whole program starts headless on fake services
+// (display, clock, fonts, message boxes, the demo's archives in memory), runs a bounded number
+// of frames while a player clicks and presses Enter now and then at a few places, and shuts
+// down. Save files written by one input are gone before the next.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "app/AppBase.h"
+#include "central/AppSeams.h"
+#include "app/IxaBase.h"
+#include "platform/Input.h"
+#include "savedata/Settings.h"
+#include "story/present/window/MsgPlate.h"
+#include "support/DisplayScope.h"
+#include "support/FakeFontEngine.h"
+
+namespace {
+
+constexpr int kTurns = 120;
+constexpr uint32_t kTurnMs = 16;
+
+std::string ReadNative(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A player's hand: the left button or Enter held for a while of the clock (the engine's own
+// wait for the release runs frames, as under a real hand), the cursor where it was put.
+class Hand final : public platform::IInput {
+public:
+    explicit Hand(platform::IClock& clock) : m_clock(clock) {}
+    bool ReadKeyboard(platform::KeyboardState& state) override {
+        state = {};
+        if (m_key && Held()) state[m_key] = 0x80;
+        return true;
+    }
+    bool ReadMouse(platform::MouseState& state) override {
+        state = {};
+        if (!m_key && Held()) state.buttons[0] = 0x80;
+        return true;
+    }
+    platform::Point GetCursorPos() override { return m_cursor; }
+    void SetCursorPos(platform::Point p) override { m_cursor = p; }
+    bool HasActiveWindow() override { return true; }
+
+    // Turn t: every seventh turn a press of 40 ms, by Enter every third time; the cursor moves
+    // between the menu, the text window and the system buttons.
+    void Turn(int t) {
+        static const platform::Point kPlaces[] = {{640, 300}, {640, 360}, {300, 600}, {1100, 660}, {20, 20}};
+        m_cursor = kPlaces[(t / 7) % std::size(kPlaces)];
+        if (t % 7 == 0) {
+            m_key = (t / 7) % 3 == 2 ? platform::DIK_RETURN : 0;
+            m_from = m_clock.NowMs();
+        }
+    }
+    void Release() { m_from = m_clock.NowMs() - kHoldMs; }
+
+private:
+    static constexpr uint32_t kHoldMs = 40;
+    bool Held() { return platform::ElapsedMs(m_clock.NowMs(), m_from) < kHoldMs; }
+    platform::IClock& m_clock;
+    platform::Point m_cursor{640, 300};
+    uint8_t m_key = 0;
+    uint32_t m_from = 0;
+};
+
+struct World {
+    testing_support::DisplayScope scope;
+    testing_support::FakeFontEngine fonts;
+    Hand hand{scope.clock};
+    World() {
+        // The demo game assembled by this build lies beside the fuzz targets.
+        hand.Release();
+        const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"})
+            scope.files.AddFile(name, ReadNative(bin / name));
+        const auto home = std::filesystem::temp_directory_path() / ("ixa-fuzz-story-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home);
+        ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        platform::Services s = platform::GetServices();
+        s.fonts = &fonts;
+        s.input = &hand;
+        platform::SetServices(s);
+        scope.display.desktop = {1920, 1080};
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World& w = *new World;
+    w.scope.files.AddFile("txt/START.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
+    ResetSettings();
+    if (g_App.Init() == 1) {
+        MsgLoadStartupImages();
+        for (int t = 0; t < kTurns; ++t) {
+            CIxaBase* ixa = g_App.Ixa();
+            if (!ixa || ixa->m_bQuit) break;
+            w.hand.Turn(t);
+            w.scope.clock.Advance(kTurnMs);
+            ixa->PumpMessage();
+            if (ixa->m_bQuit) break;
+            ixa->ProcessInput();
+            if (ixa->m_bQuit) break;
+            ixa->FrameTick();
+        }
+    }
+    g_App.Term();
+    ResetAppSeams();
+    ResetSettings();
+    w.hand.Release();
+    // What the fakes record for tests is dropped, so a long run stays in its memory.
+    w.scope.clock.Sleeps().clear();
+    w.scope.boxes.Clear();
+    auto& d = w.scope.display;
+    d.placements.clear();
+    d.shows.clear();
+    d.presents.clear();
+    d.uploads.clear();
+    d.events.clear();
+    w.fonts.created.clear();
+    w.fonts.rendered.clear();
+    for (const std::string& name : w.scope.files.List("save")) w.scope.files.Remove("save/" + name);
+    return 0;
+}
