@@ -22,15 +22,18 @@ constexpr int64_t kPixels = int64_t{kW} * kH;
 const int kMmxOn = 1;
 const int kMmxOff = 0;
 
-// Random colours; alpha random in runs (a third transparent, a third opaque, a third mixed),
-// the same for every contender.
-void Fill(CBuffer& b, uint32_t seed, bool opaque) {
+// Random colours; alpha random in runs of `run` pixels (a third transparent, a third opaque, a
+// third mixed), the same for every contender. Short runs are the worst case; sprites have long
+// ones (wide transparent margins, opaque bodies).
+constexpr int kShortRun = 16;
+constexpr int kLongRun = 400;
+void Fill(CBuffer& b, uint32_t seed, bool opaque, int run = kShortRun) {
     std::mt19937 rng(seed);
     for (int y = 0; y < b.Height(); ++y) {
         uint8_t* row = b.Row(y);
         int mode = 0;
         for (int x = 0; x < b.Width(); ++x) {
-            if (x % 16 == 0) mode = static_cast<int>(rng() % 3);
+            if (x % run == 0) mode = static_cast<int>(rng() % 3);
             for (int c = 0; c < 3; ++c) row[4 * x + c] = static_cast<uint8_t>(rng());
             row[4 * x + 3] = opaque || mode == 1 ? 255 : mode == 0 ? 0 : static_cast<uint8_t>(rng());
         }
@@ -39,10 +42,10 @@ void Fill(CBuffer& b, uint32_t seed, bool opaque) {
 
 struct Pictures {
     CBuffer src, dst;
-    Pictures(const int* mmx, bool opaque) {
+    Pictures(const int* mmx, bool opaque, int run = kShortRun) {
         src.Create(CBuffer::kKindHeap, kW, kH, nullptr);
         dst.Create(CBuffer::kKindHeap, kW, kH, mmx);
-        Fill(src, 1, opaque);
+        Fill(src, 1, opaque, run);
         Fill(dst, 2, true);
     }
 };
@@ -50,14 +53,14 @@ struct Pictures {
 void Count(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kPixels); }
 
 void BM_AlphaBlt32(benchmark::State& state) {
-    Pictures p(state.range(0) ? &kMmxOn : &kMmxOff, false);
+    Pictures p(state.range(0) ? &kMmxOn : &kMmxOff, false, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         CBuffer::AlphaBlt32(p.dst, 0, 0, kW, kH, p.src, 0, 0);
         benchmark::ClobberMemory();
     }
     Count(state);
 }
-BENCHMARK(BM_AlphaBlt32)->ArgName("pair")->Arg(0)->Arg(1);
+BENCHMARK(BM_AlphaBlt32)->ArgNames({"pair", "run"})->ArgsProduct({{0, 1}, {kShortRun, kLongRun}});
 
 // The scalar-rule alpha kernel of each table over the same rows (what each processor class gets).
 void BM_AlphaRows(benchmark::State& state) {
@@ -67,7 +70,7 @@ void BM_AlphaRows(benchmark::State& state) {
         state.SkipWithError("no AVX2");
         return;
     }
-    Pictures p(nullptr, false);
+    Pictures p(nullptr, false, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         for (int y = 0; y < kH; ++y) t->alpha(p.dst.Row(y), p.src.Row(y), kW);
         benchmark::ClobberMemory();
@@ -75,7 +78,7 @@ void BM_AlphaRows(benchmark::State& state) {
     state.SetLabel(t->name);
     Count(state);
 }
-BENCHMARK(BM_AlphaRows)->ArgName("table")->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_AlphaRows)->ArgNames({"table", "run"})->ArgsProduct({{0, 1, 2}, {kShortRun, kLongRun}});
 
 void BM_FadeBlt(benchmark::State& state) {
     Pictures p(state.range(0) ? &kMmxOn : &kMmxOff, true);
@@ -112,8 +115,8 @@ struct PixmanPictures {
     std::vector<uint32_t> src, dst;
     pixman_image_t* s = nullptr;
     pixman_image_t* d = nullptr;
-    explicit PixmanPictures(bool opaque) : src(kPixels), dst(kPixels) {
-        Pictures p(nullptr, opaque);
+    explicit PixmanPictures(bool opaque, int run = kShortRun) : src(kPixels), dst(kPixels) {
+        Pictures p(nullptr, opaque, run);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const uint8_t* q = p.src.Row(y) + 4 * x;
@@ -131,15 +134,16 @@ struct PixmanPictures {
     }
 };
 
+// pixman 0.42 composites with SSE2/SSSE3: 128-bit vectors, the width of our SSE2 row kernels.
 void BM_PixmanOver(benchmark::State& state) {
-    PixmanPictures p(false);
+    PixmanPictures p(false, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, p.s, nullptr, p.d, 0, 0, 0, 0, 0, 0, kW, kH);
         benchmark::ClobberMemory();
     }
     Count(state);
 }
-BENCHMARK(BM_PixmanOver);
+BENCHMARK(BM_PixmanOver)->ArgName("run")->Arg(kShortRun)->Arg(kLongRun);
 
 void BM_PixmanOverConstMask(benchmark::State& state) {
     PixmanPictures p(true);
@@ -186,10 +190,15 @@ int main(int argc, char** argv) {
         if (m.count(a) && m.count(b) && m[b] > 0) std::printf("  %-40s %6.2fx\n", what, m[a] / m[b]);
     };
     std::printf("ratios\n");
-    ratio("AlphaBlt32 scalar path / pixman OVER", "BM_AlphaBlt32/pair:0", "BM_PixmanOver");
-    ratio("AlphaBlt32 pair path / pixman OVER", "BM_AlphaBlt32/pair:1", "BM_PixmanOver");
-    ratio("alpha rows portable / pixman OVER", "BM_AlphaRows/table:0", "BM_PixmanOver");
-    ratio("alpha rows sse2 / pixman OVER", "BM_AlphaRows/table:1", "BM_PixmanOver");
+    for (const int run : {kShortRun, kLongRun}) {
+        const std::string r = "run:" + std::to_string(run), px = "BM_PixmanOver/" + r;
+        std::printf(" alpha runs of %d pixels (target: AlphaBlt32 at least pixman's rate)\n", run);
+        ratio("AlphaBlt32 scalar path / pixman OVER", ("BM_AlphaBlt32/pair:0/" + r).c_str(), px.c_str());
+        ratio("AlphaBlt32 pair path / pixman OVER", ("BM_AlphaBlt32/pair:1/" + r).c_str(), px.c_str());
+        ratio("alpha rows portable / pixman OVER", ("BM_AlphaRows/table:0/" + r).c_str(), px.c_str());
+        ratio("alpha rows sse2 / pixman OVER (both 128-bit)", ("BM_AlphaRows/table:1/" + r).c_str(), px.c_str());
+        ratio("alpha rows avx2 / pixman OVER (256 / 128-bit)", ("BM_AlphaRows/table:2/" + r).c_str(), px.c_str());
+    }
     ratio("CopyRect32 / memcpy rows", "BM_CopyRect32", "BM_MemcpyRows");
     ratio("FadeBlt scalar path / pixman OVER mask", "BM_FadeBlt/pair:0", "BM_PixmanOverConstMask");
     ratio("FadeBlt pair path / pixman OVER mask", "BM_FadeBlt/pair:1", "BM_PixmanOverConstMask");

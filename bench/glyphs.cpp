@@ -1,7 +1,8 @@
 // A 400-character page of kana and kanji drawn into a virtual screen at 24 pixels: the first
 // time (every glyph a cache miss: 4x monochrome rendering, shadow passes, 4x4 averaging) and
-// again (every glyph a cache hit), against FreeType rendering the same characters itself with
-// its own anti-aliasing at 24 pixels.
+// again (every glyph a cache hit), against FreeType rendering the same characters itself,
+// unhinted and anti-aliased at 24 pixels, and blending them into the screen at the same places
+// (what a miss does). The summary comes from the medians of the repetitions.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSummary.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/VirtualScreen.h"
 #include "platform/TextCodec.h"
@@ -94,7 +96,7 @@ void BM_PageCacheHits(benchmark::State& state) {
 }
 BENCHMARK(BM_PageCacheHits)->Unit(benchmark::kMicrosecond);
 
-void BM_FreeTypeDirectAntiAliased(benchmark::State& state) {
+void BM_FreeTypeUnhintedAntiAliasedPlusBlend(benchmark::State& state) {
     Fixture& f = F();
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
@@ -112,44 +114,49 @@ void BM_FreeTypeDirectAntiAliased(benchmark::State& state) {
         const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
         chars.push_back(utf8.size() == 3 ? ((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F)) : b[0]);
     }
+    const int step = CAntiFont::CellWidth();
     for (auto _ : state) {
+        int x = 0, y = 0;
         for (FT_ULong c : chars) {
-            FT_Load_Char(face, c, FT_LOAD_RENDER);
-            benchmark::DoNotOptimize(face->glyph->bitmap.buffer);
+            FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
+            const FT_GlyphSlot g = face->glyph;
+            // The coverage blended into the screen in the text colour (white), clipped.
+            const int gx = x + g->bitmap_left, gy = y + kPixels - g->bitmap_top;
+            for (int row = 0; row < static_cast<int>(g->bitmap.rows); ++row) {
+                const int sy = gy + row;
+                if (sy < 0 || sy >= VirtualScreen::kHeight) continue;
+                const uint8_t* cov = g->bitmap.buffer + row * g->bitmap.pitch;
+                uint8_t* dst = f.screen->pixels + static_cast<size_t>(sy) * f.screen->Stride();
+                for (int col = 0; col < static_cast<int>(g->bitmap.width); ++col) {
+                    const int sx = gx + col;
+                    const int a = cov[col];
+                    if (a == 0 || sx < 0 || sx >= VirtualScreen::kWidth) continue;
+                    uint8_t* p = dst + sx * 4;
+                    for (int ch = 0; ch < 3; ++ch) p[ch] = static_cast<uint8_t>(p[ch] + ((255 - p[ch]) * a + 127) / 255);
+                }
+            }
+            x += step;
+            if (x + step >= VirtualScreen::kWidth) x = 0, y += kPixels + 4;
         }
+        benchmark::DoNotOptimize(f.screen->pixels);
     }
     state.SetItemsProcessed(state.iterations() * kGlyphs);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 }
-BENCHMARK(BM_FreeTypeDirectAntiAliased)->Unit(benchmark::kMicrosecond);
-
-// Keeps the time of each run for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;  // microseconds per page
-};
+BENCHMARK(BM_FreeTypeUnhintedAntiAliasedPlusBlend)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double miss = reporter.times["BM_PageCacheMisses"], hit = reporter.times["BM_PageCacheHits"],
-                 direct = reporter.times["BM_FreeTypeDirectAntiAliased"];
-    if (miss > 0 && hit > 0 && direct > 0) {
+    return bench::RunWithSummary(argc, argv, [](const bench::SummaryReporter& r) {
+        const double miss = r.Median("BM_PageCacheMisses"), hit = r.Median("BM_PageCacheHits"),
+                     ref = r.Median("BM_FreeTypeUnhintedAntiAliasedPlusBlend");
+        if (miss <= 0 || hit <= 0 || ref <= 0) return;
         auto rate = [](double us) { return kGlyphs / (us * 1e-6); };
-        std::printf("\nglyphs/s: cache misses %.0f, cache hits %.0f, FreeType direct anti-aliased %.0f\n", rate(miss),
-                    rate(hit), rate(direct));
-        std::printf("hits are %.1fx faster than misses (target >= 10x)\n", miss / hit);
-        std::printf("misses cost %.2fx direct FreeType anti-aliasing (target <= 3x)\n", miss / direct);
-    }
-    benchmark::Shutdown();
-    return 0;
+        std::printf("glyphs/s (medians of %zu runs): cache misses %.0f, cache hits %.0f, FreeType unhinted AA + blend %.0f\n",
+                    r.Runs("BM_PageCacheMisses"), rate(miss), rate(hit), rate(ref));
+        std::printf("hits are %.1fx faster than misses (target at least 10x)\n", miss / hit);
+        std::printf("misses cost %.2fx FreeType's unhinted AA + blend (target at most 3x)\n", miss / ref);
+    });
 }

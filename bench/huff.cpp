@@ -1,4 +1,5 @@
-// HuffDecode throughput against zlib's inflate of the same data compressed Huffman-only.
+// HuffDecode throughput against zlib's raw inflate (no header, no Adler-32: negative window bits)
+// of the same data compressed Huffman-only; both report the bits they read per output byte.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSummary.h"
 #include "HuffPack.h"
 #include "graphics/engine/HuffDecode.h"
 
@@ -48,15 +50,15 @@ void BM_HuffDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
-    state.counters["packed_ratio"] = static_cast<double>(packed.size()) / static_cast<double>(in.size());
+    state.counters["bits_read_per_byte"] = 8.0 * static_cast<double>(packed.size()) / static_cast<double>(in.size());
 }
 BENCHMARK(BM_HuffDecode)->Unit(benchmark::kMillisecond);
 
-void BM_ZlibHuffmanOnlyInflate(benchmark::State& state) {
+void BM_ZlibRawInflateHuffmanOnly(benchmark::State& state) {
     const auto& in = Data();
     static const std::vector<Bytef> packed = [&] {
         z_stream z{};
-        deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_HUFFMAN_ONLY);
+        deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_HUFFMAN_ONLY);
         std::vector<Bytef> out(deflateBound(&z, static_cast<uLong>(in.size())));
         z.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(in.data()));
         z.avail_in = static_cast<uInt>(in.size());
@@ -70,7 +72,7 @@ void BM_ZlibHuffmanOnlyInflate(benchmark::State& state) {
     std::vector<Bytef> out(in.size());
     for (auto _ : state) {
         z_stream z{};
-        inflateInit(&z);
+        inflateInit2(&z, -15);
         z.next_in = const_cast<Bytef*>(packed.data());
         z.avail_in = static_cast<uInt>(packed.size());
         z.next_out = out.data();
@@ -80,9 +82,18 @@ void BM_ZlibHuffmanOnlyInflate(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(in.size()));
+    state.counters["bits_read_per_byte"] = 8.0 * static_cast<double>(packed.size()) / static_cast<double>(in.size());
 }
-BENCHMARK(BM_ZlibHuffmanOnlyInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibRawInflateHuffmanOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithSummary(argc, argv, [](const bench::SummaryReporter& r) {
+        const double ours = r.Median("BM_HuffDecode"), zlib = r.Median("BM_ZlibRawInflateHuffmanOnly");
+        if (ours <= 0 || zlib <= 0) return;
+        const double mb = static_cast<double>(Data().size()) / 1e6;
+        std::printf("HuffDecode %.0f MB/s, raw inflate of the same data %.0f MB/s: %.2fx (target at least 1.5x; medians of %zu runs)\n",
+                    mb / (ours * 1e-3), mb / (zlib * 1e-3), zlib / ours, r.Runs("BM_HuffDecode"));
+    });
+}

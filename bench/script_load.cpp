@@ -1,11 +1,14 @@
 // Loading a generated script of 1 to 4 MB (commands, text with continuations, labels,
-// position labels, choices and macros): throughput, and the 4 MB / 1 MB time ratio.
+// position labels, choices and macros) over a loaded script of the same size, as a jump to
+// another script does: the teardown of the old tables is part of each load. Throughput, and
+// the 4 MB / 1 MB time ratio. Targets: 4 MB under 100 ms, linear in size.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "BenchSummary.h"
 #include "platform/TextCodec.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptState.h"
@@ -40,8 +43,8 @@ std::string MakeScript(size_t bytes) {
     return s;
 }
 
+// One load over whatever is loaded now.
 double LoadOnce(testing_support::ServicesScope& services) {
-    ResetScriptEngineState();
     auto t0 = std::chrono::steady_clock::now();
     LoadScript("BENCH", nullptr);
     auto t1 = std::chrono::steady_clock::now();
@@ -53,6 +56,8 @@ void BM_LoadScript(benchmark::State& state) {
     testing_support::ServicesScope services;
     const std::string text = MakeScript(static_cast<size_t>(state.range(0)) << 20);
     services.files.AddFile("txt/BENCH.TXT", text);
+    ResetScriptEngineState();
+    LoadOnce(services);
     for (auto _ : state) {
         state.SetIterationTime(LoadOnce(services));
     }
@@ -71,8 +76,10 @@ void BM_LoadScriptScaling(benchmark::State& state) {
         double best[2] = {1e9, 1e9};
         for (int k = 0; k < 5; ++k) {
             services.files.AddFile("txt/BENCH.TXT", small);
+            LoadOnce(services);
             best[0] = std::min(best[0], LoadOnce(services));
             services.files.AddFile("txt/BENCH.TXT", large);
+            LoadOnce(services);
             best[1] = std::min(best[1], LoadOnce(services));
         }
         ratio = best[1] / best[0];
@@ -84,4 +91,11 @@ BENCHMARK(BM_LoadScriptScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return bench::RunWithSummary(argc, argv, [](const bench::SummaryReporter& r) {
+        const double one = r.Median("BM_LoadScript/1"), four = r.Median("BM_LoadScript/4");
+        if (one <= 0 || four <= 0) return;
+        std::printf("loading over a loaded script of the same size: 1 MB %.1f ms, 4 MB %.1f ms (target under 100 ms); "
+                    "4 MB / 1 MB %.2f (linear: 4)\n", one, four, four / one);
+    });
+}

@@ -18,13 +18,14 @@
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextState.h"
 #include "story/present/text/Typewriter.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
+#include "support/FakeMsgSeams.h"
 #include "support/EngineStateScope.h"
 #include "support/FakeClock.h"
 #include "support/FakeFontEngine.h"
@@ -43,6 +44,7 @@ struct Page {
     std::unique_ptr<platform::IFontEngine> fonts;
     TypewriterEffect effects;
     std::array<char, 0x10000> message{};
+    testing_support::FakeMsgSeams msgSeams;
     std::string text;
     int mmx = 1;
 
@@ -71,7 +73,8 @@ struct Page {
         StorySeams seams;
         seams.effects = &effects;
         SetStorySeams(seams);
-        GetMsgHooks().messageBuffer = [this] { return message.data(); };
+        msgSeams.line.messageBuffer = [this] { return message.data(); };
+        msgSeams.Install();
 
         MsgCreateWindows(1);
         MessageWindow& w = *g_apMsgWindow[0];

@@ -37,7 +37,7 @@
 #include "story/present/sprite/SpriteCommands.h"
 #include "story/present/transition/Transitions.h"
 #include "story/present/window/MsgCommands.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/window/MsgStorySeam.h"
 #include "story/present/text/TextState.h"
@@ -82,7 +82,40 @@ public:
     void OnSoundEnded(int channel) override { ::OnSoundEnded(channel); }
 };
 
+// The message windows' line: read marks of the current line.
+class ProgramMsgLine final : public IMsgLine {
+public:
+    void MarkRead() override { ::MarkRead(); }
+};
+
+// The message windows' frame loop through the central object; the cursor glide, the wheel post
+// and the menu lock keep their defaults, which reach the installed central object.
+class ProgramMsgFrame final : public IMsgFrame {
+public:
+    bool PumpMessage() override { return g_App.PumpMessage() != 0; }
+    bool CtrlHeld() override {
+        platform::CKeyManager* keys = g_App.KeyManager();
+        return keys && keys->IsKeyDown(platform::KEY_CTRL) != 0;
+    }
+    bool BreakStep() override {
+        CIxaBase* c = Ixa();
+        return c && c->m_bBreakStep != 0;
+    }
+    void PresentScaled() override { g_App.PresentScaled(); }
+};
+
+// The message windows' scene: the composed sprites, particles and the filter overlay; pictures
+// go through the window layer's own drawer.
+class ProgramMsgScene final : public IMsgScene {
+public:
+    void ComposeScene() override { ::ComposeScene(); }
+    void DrawParticlesAndOverlay() override { ::DrawParticlesAndOverlay(g_pvsScreen, 0); }
+};
+
 ProgramInputSeams g_inputSeams;
+ProgramMsgLine g_msgLine;
+ProgramMsgFrame g_msgFrame;
+ProgramMsgScene g_msgScene;
 ProgramStoryHandlers g_storyHandlers;
 
 }  // namespace
@@ -93,23 +126,16 @@ void WireStoryScreen(CIxaBase& ixa) {
     MsgRegisterCommands();
     MsgInstallStorySeam();
 
-    MsgHooks& hooks = GetMsgHooks();
-    hooks.markRead = [] { MarkRead(); };
-    hooks.pumpMessage = [] { return g_App.PumpMessage() != 0; };
-    hooks.ctrlHeld = [] {
-        platform::CKeyManager* keys = g_App.KeyManager();
-        return keys && keys->IsKeyDown(platform::KEY_CTRL) != 0;
-    };
-    hooks.composeScene = [] { ComposeScene(); };
-    hooks.breakStep = [] {
-        CIxaBase* c = Ixa();
-        return c && c->m_bBreakStep != 0;
-    };
-    hooks.presentScaled = [] { g_App.PresentScaled(); };
-    hooks.drawParticlesAndOverlay = [] { DrawParticlesAndOverlay(g_pvsScreen, 0); };
+    // The message windows reach each owner through one seam, installed here only.
+    SetMsgSeams({.line = &g_msgLine,
+                 .frame = &g_msgFrame,
+                 .input = &StoryInputMsgSeam(),
+                 .effects = &EffectMsgSeam(),
+                 .choices = &ChoiceMsgSeam(),
+                 .backlog = &BacklogMsgSeam(),
+                 .sound = &SoundMsgSeam(),
+                 .scene = &g_msgScene});
 
-    // The story-screen input first, then sprites and effects, choices and the backlog, which
-    // connect their own hooks of the message layer over the input's defaults.
     InstallStoryScreenHandlers();
     g_storyHandlers.inner = &StoryScreenHandlers();
     // The screens open through the central object's runners.
@@ -127,5 +153,6 @@ void WireStoryScreen(CIxaBase& ixa) {
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
     UninstallStoryScreenHandlers();
+    ResetMsgSeams();
     SetAppSeams({nullptr, &SeamModes()});
 }

@@ -11,7 +11,7 @@
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
 #include "story/script/ArgRead.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
@@ -156,7 +156,18 @@ std::span<const CommandBinding> SoundCommandTable() {
     return kTable;
 }
 
-void InstallSoundCommands() {
-    RegisterCommands(SoundCommandTable());
-    GetMsgHooks().playVoice = [](std::string_view nameSjis) { OpenSound("cv", nameSjis, 1, 0); };
-}
+namespace {
+
+class SoundMsgSeamImpl final : public IMsgSound {
+public:
+    void PlayVoice(std::string_view nameSjis) override { OpenSound("cv", nameSjis, 1, 0); }
+    void StopVoice() override { ::StopVoice(); }
+};
+
+SoundMsgSeamImpl s_msgSeam;
+
+}  // namespace
+
+IMsgSound& SoundMsgSeam() { return s_msgSeam; }
+
+void InstallSoundCommands() { RegisterCommands(SoundCommandTable()); }

@@ -1,6 +1,8 @@
 #pragma once
 #include "story/script/CommandTable.h"
 
+class IMsgSound;
+
 // The sound and movie script commands: cv, bgmon, bgmoff, envon, envoff, seon, seoff, cvon,
 // cvoff, avi and movie. The movie and AVI players are not part of this program yet: "avi"
 // and "movie" are accepted and do nothing.
@@ -18,6 +20,8 @@ void Cmd_movie();
 
 // The commands of this subsystem by word.
 std::span<const CommandBinding> SoundCommandTable();
-// Registers the commands above and connects the message windows' voice cue (MsgHooks::playVoice)
-// to the opener.
+// Registers the commands above.
 void InstallSoundCommands();
+// The sound's part of the message windows' seams: the voice cue through the opener, and the
+// voice channel's stop.
+IMsgSound& SoundMsgSeam();

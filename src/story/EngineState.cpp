@@ -12,14 +12,13 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/choice/ChoiceBacklogState.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/sprite/EffectFrameTick.h"
 #include "story/present/sprite/EffectState.h"
 #include "story/present/sprite/SpriteOps.h"
 #include "story/present/transition/Transitions.h"
-#include "story/present/window/MsgHooks.h"
 #include "story/present/window/MsgState.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptState.h"
@@ -44,8 +43,7 @@ void ResetEngineWiring() {
     ResetCommandTable();
     ResetStorySeams();
     SetStoryInputSeams(nullptr);
-    ResetMsgHooks();
-    ResetChoiceBacklogHooks();
+    ResetMsgSeams();
     ResetGraphicsSeams();
     ResetTransitions();
     ResetEffects();

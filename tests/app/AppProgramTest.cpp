@@ -376,6 +376,37 @@ TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {
     EXPECT_EQ(frames, 5);
 }
 
+// While the story only waits for the player the loop rests until the next display update;
+// whatever keeps time (a timed wait, typing, auto mode, skipping) keeps the pump's own pacing.
+TEST_F(AppProgramTest, TheLoopRestsOnlyWhileTheStoryWaitsForThePlayer) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    CIxaBase* ixa = g_App.Ixa();
+    auto restAfterRedraw = [&](uint32_t sinceRedraw) {
+        ixa->m_dwLastRedraw = scope.clock.NowMs() - sinceRedraw;
+        const uint32_t before = scope.clock.NowMs();
+        ixa->IdleWait();
+        return scope.clock.NowMs() - before;
+    };
+    const struct {
+        uint32_t wait;
+        int skip;
+        uint32_t sinceRedraw;
+        uint32_t rest;
+    } cases[] = {
+        {PND_PPROMPT, SKIP_NORMAL, 0, 15},  {PND_FPROMPT, SKIP_NORMAL, 25, 8}, {PND_SLCT, SKIP_NORMAL, 32, 1},
+        {PND_BUTTON, SKIP_NORMAL, 40, 0},   {PND_WAIT, SKIP_NORMAL, 0, 0},     {PND_NONE, SKIP_NORMAL, 0, 0},
+        {PND_EFFECT, SKIP_NORMAL, 0, 0},    {PND_PPROMPT, SKIP_CTRL, 0, 0},
+    };
+    for (const auto& c : cases) {
+        g_WaitState = c.wait;
+        g_nSkipState = c.skip;
+        EXPECT_EQ(restAfterRedraw(c.sinceRedraw), c.rest) << "wait " << c.wait << " skip " << c.skip;
+    }
+    g_WaitState = PND_NONE;
+    g_nSkipState = SKIP_NORMAL;
+}
+
 // Bytes the allocator has handed out: small blocks and the large ones mapped on their own.
 size_t HeapInUse() {
     const struct mallinfo2 m = mallinfo2();

@@ -59,8 +59,13 @@ public:
         m_log = m_work / (name + ".log");
         m_audio = m_work / (name + ".pcm");
         const fs::path program = FromEnv("IXA_PROGRAM", "bin/ixa");
+        // Under the sanitizer build the desktop libraries (D-Bus, X11) keep memory to the end
+        // of the process; the engine's own leaks are the unit tests' to find.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
+                                        "detect_leaks=0";
         return proc.Start({program.string(), game.string()},
-                          {"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
+                          {asanOptions, "DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
                            "SDL_DISKAUDIOFILE=" + m_audio.string(), "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
                            "XDG_CONFIG_HOME=" + (m_work / "config").string(), "HOME=" + m_work.string()},
                           m_log);

@@ -8,7 +8,7 @@
 #include "archive/CArc.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundOpener.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptContext.h"

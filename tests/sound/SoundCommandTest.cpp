@@ -1,5 +1,7 @@
 #include "OpenerFixture.h"
 #include "savedata/ReadMarks.h"
+#include "sound/SoundCommands.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
 
 using namespace sound_test;
@@ -194,8 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SoundCommandTest, CvoffStopsTheVoiceAndTheHookPlaysOne) {
-    ASSERT_TRUE(GetMsgHooks().playVoice);
-    GetMsgHooks().playVoice("xx01");
+    SoundMsgSeam().PlayVoice("xx01");
     ASSERT_EQ(Ch(SOUND_CH_VOICE).name, "xx01.wav");
     Run("cvoff");
     EXPECT_TRUE(Ch(SOUND_CH_VOICE).name.empty());

@@ -8,7 +8,7 @@ namespace {
 
 constexpr uint32_t kFirstInternal = 256;
 constexpr uint32_t kNodeLimit = 511;
-constexpr int kLookupBits = 11;
+constexpr int kLookupBits = 12;
 
 // The decoder's working state, reset by every HuffDecode.
 struct HuffState {
@@ -23,9 +23,14 @@ struct HuffState {
 };
 HuffState g_huff;
 
+// One lookup of kLookupBits bits gives up to two whole codes: most codes are short, so most
+// lookups write two bytes.
 struct LookupEntry {
-    uint16_t node;  // below 256 a leaf; otherwise the internal node reached after kLookupBits bits
-    uint8_t len;    // bits consumed
+    uint8_t sym[2];  // the bytes decoded, count of them
+    uint8_t count;   // 0: the first code is longer than the lookup
+    uint8_t len;     // bits consumed (kLookupBits when count is 0)
+    uint8_t len1;    // bits of the first code
+    uint16_t node;   // count 0: the internal node reached after kLookupBits bits
 };
 LookupEntry g_lookup[1u << kLookupBits];
 
@@ -58,15 +63,38 @@ uint32_t HuffReadTreeAt(int depth) {
 
 void BuildLookup(uint32_t root) {
     const HuffState& s = g_huff;
-    for (uint32_t p = 0; p < (1u << kLookupBits); ++p) {
-        uint32_t node = root;
-        uint8_t len = 0;
-        while (node >= kFirstInternal && len < kLookupBits) {
-            uint32_t bit = (p >> (kLookupBits - 1 - len)) & 1u;
+    // Walks from the root over the bits of p from bit `from` on; the node and bits used.
+    auto walk = [&](uint32_t p, int from, uint32_t& node) {
+        node = root;
+        int len = 0;
+        while (node >= kFirstInternal && from + len < kLookupBits) {
+            const uint32_t bit = (p >> (kLookupBits - 1 - from - len)) & 1u;
             node = bit ? s.child1[node] : s.child0[node];
             ++len;
         }
-        g_lookup[p] = {static_cast<uint16_t>(node), len};
+        return len;
+    };
+    for (uint32_t p = 0; p < (1u << kLookupBits); ++p) {
+        LookupEntry e{};
+        uint32_t first = 0;
+        const int len1 = walk(p, 0, first);
+        if (first >= kFirstInternal) {
+            e.count = 0;
+            e.len = static_cast<uint8_t>(len1);
+            e.node = static_cast<uint16_t>(first);
+        } else {
+            e.sym[0] = static_cast<uint8_t>(first);
+            e.count = 1;
+            e.len = e.len1 = static_cast<uint8_t>(len1);
+            uint32_t second = 0;
+            const int len2 = len1 < kLookupBits ? walk(p, len1, second) : 0;
+            if (len2 > 0 && second < kFirstInternal) {
+                e.sym[1] = static_cast<uint8_t>(second);
+                e.count = 2;
+                e.len = static_cast<uint8_t>(len1 + len2);
+            }
+        }
+        g_lookup[p] = e;
     }
 }
 
@@ -180,9 +208,16 @@ uint32_t HuffDecode(std::span<const std::byte> src, std::span<std::byte> dst) {
         int used = 0;
         while (used + kLookupBits <= 57 && written < n) {
             const LookupEntry e = g_lookup[(w << used) >> (64 - kLookupBits)];
-            if (e.node >= kFirstInternal) break;
+            if (e.count == 0) break;
+            if (written + 2 > n) {
+                // The last byte: only the first code belongs to the text.
+                out[written++] = e.sym[0];
+                used += e.len1;
+                break;
+            }
+            std::memcpy(out + written, e.sym, 2);  // the second byte is overwritten when count is 1
             used += e.len;
-            out[written++] = static_cast<unsigned char>(e.node);
+            written += e.count;
         }
         pos += static_cast<uint64_t>(used);
         if (pos > totalBits) return 0;

@@ -28,6 +28,24 @@ bool RendererWantsOpenGl() {
     return name.rfind("opengl", 0) == 0;
 }
 
+// True when the renderer draws with an OpenGL that rasterises on the processor (Mesa's
+// llvmpipe or softpipe, as on a machine without a graphics card); a renderer the environment
+// asked for by name is kept as it is.
+bool DrawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const unsigned char* name = get ? get(kGlRenderer) : nullptr;
+    if (!name) return false;
+    const std::string n(reinterpret_cast<const char*>(name));
+    return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+           n.find("Software Rasterizer") != std::string::npos;
+}
+
 // X11's legacy window names (WM_NAME, WM_ICON_NAME) as UTF-8, typed so: SDL stores them in the
 // locale's charset, which garbles a Japanese title in the C locale.
 void StoreLegacyName(SDL_Window* window, const std::string& utf8) {
@@ -196,6 +214,16 @@ bool SdlDisplay::CreatePresenter() {
     if (IsPresenterReady()) return true;
     if (!m_window) return false;
     if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_renderer && DrawsWithSoftwareOpenGl(m_renderer)) {
+        // OpenGL without a graphics card redraws the whole window on the processor, in several
+        // threads, for every frame; SDL's own software renderer costs a fraction of that and
+        // redraws only what changed.
+        SDL_DestroyRenderer(m_renderer);
+        // Its window surface must be the X server's own, not one more OpenGL texture.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    }
     if (!m_renderer) {
         std::fprintf(stderr, "ixa: SDL renderer: %s\n", SDL_GetError());
         return false;

@@ -1,5 +1,6 @@
 #include "story/script/ScriptNode.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <utility>
@@ -77,13 +78,46 @@ const char* ScriptNode::RecordText() const {
 }
 
 ScriptNode* ScriptList::AddString(std::string_view name, std::string_view s) {
-    ScriptNode* node = Add(name, ST_STRING);
+    // The value block is made once, at its size (not an empty one first).
+    ScriptNode* node = NewNode();
+    CopyName(name, node->m_szName);
+    node->m_cType = ST_STRING;
     node->SetString(s);
+    return Append(node);
+}
+
+ScriptNode* ScriptList::NewNode() {
+    if (!m_pFree) {
+        // Blocks grow with the list, up to 4096 nodes (about 1.2 MB) each.
+        const size_t n = std::min<size_t>(4096, std::max<size_t>(16, m_nCount / 2));
+        m_blocks.push_back(std::make_unique<ScriptNode[]>(n));
+        ScriptNode* block = m_blocks.back().get();
+        for (size_t i = 0; i < n; ++i) {
+            block[i].m_pNext = m_pFree;
+            m_pFree = &block[i];
+        }
+    }
+    ScriptNode* node = m_pFree;
+    m_pFree = node->m_pNext;
+    node->m_pNext = nullptr;
     return node;
 }
 
+void ScriptList::FreeNode(ScriptNode* node) {
+    // Back to the state of a new node; the child list frees itself.
+    node->m_pValue.reset();
+    node->m_nValueSize = 0;
+    node->m_pChild.reset();
+    node->m_cType = 0;
+    // The field stays all zeros behind the name, as in a new node.
+    std::memset(node->m_szName, 0, std::strlen(node->m_szName));
+    node->m_pPrev = nullptr;
+    node->m_pNext = m_pFree;
+    m_pFree = node;
+}
+
 ScriptNode* ScriptList::Add(std::string_view name, char type, const void* value, const uint32_t* header) {
-    auto* node = new ScriptNode;
+    ScriptNode* node = NewNode();
     CopyName(name, node->m_szName);
     node->m_cType = type;
     switch (type) {
@@ -110,6 +144,10 @@ ScriptNode* ScriptList::Add(std::string_view name, char type, const void* value,
     default:
         break;
     }
+    return Append(node);
+}
+
+ScriptNode* ScriptList::Append(ScriptNode* node) {
     node->m_pPrev = m_pTail;
     if (m_pTail)
         m_pTail->m_pNext = node;
@@ -166,8 +204,6 @@ void ScriptList::IndexErase(ScriptNode* node) {
     }
 }
 
-void ScriptList::FreeNode(ScriptNode* node) { delete node; }  // the child list frees itself
-
 void ScriptList::Remove(ScriptNode* node) {
     if (!node) return;
     IndexErase(node);
@@ -197,9 +233,12 @@ ScriptList::ScriptList(ScriptList&& other) noexcept
       m_pTail(std::exchange(other.m_pTail, nullptr)),
       m_nCount(std::exchange(other.m_nCount, 0)),
       m_byName(std::move(other.m_byName)),
-      m_byLine(std::move(other.m_byLine)) {
+      m_byLine(std::move(other.m_byLine)),
+      m_blocks(std::move(other.m_blocks)),
+      m_pFree(std::exchange(other.m_pFree, nullptr)) {
     other.m_byName.clear();
     other.m_byLine.clear();
+    other.m_blocks.clear();
 }
 
 ScriptList& ScriptList::operator=(ScriptList&& other) noexcept {
@@ -211,8 +250,11 @@ ScriptList& ScriptList::operator=(ScriptList&& other) noexcept {
     m_nCount = std::exchange(other.m_nCount, 0);
     m_byName = std::move(other.m_byName);
     m_byLine = std::move(other.m_byLine);
+    m_blocks = std::move(other.m_blocks);
+    m_pFree = std::exchange(other.m_pFree, nullptr);
     other.m_byName.clear();
     other.m_byLine.clear();
+    other.m_blocks.clear();
     return *this;
 }
 

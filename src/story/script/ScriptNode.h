@@ -108,7 +108,12 @@ public:
 private:
     void IndexInsert(ScriptNode* node);
     void IndexErase(ScriptNode* node);
-    static void FreeNode(ScriptNode* node);
+    // Nodes come from blocks the list keeps: a freed node goes back to the list's free nodes, so
+    // loading a script over another reuses the memory instead of a malloc and free per line.
+    ScriptNode* NewNode();
+    void FreeNode(ScriptNode* node);
+    // Links a filled node at the tail and indexes it.
+    ScriptNode* Append(ScriptNode* node);
 
     ScriptIndex m_index;
     ScriptNode* m_pHead = nullptr;
@@ -116,6 +121,8 @@ private:
     size_t m_nCount = 0;
     std::unordered_map<std::string, ScriptNode*> m_byName;
     std::vector<ScriptNode*> m_byLine;  // [n] = node of line n, null when none
+    std::vector<std::unique_ptr<ScriptNode[]>> m_blocks;
+    ScriptNode* m_pFree = nullptr;  // linked through m_pNext
 };
 
 // The index of the first entry equal to name in a table ended by an empty string, or -1.

@@ -6,7 +6,7 @@
 #include "story/present/backlog/BacklogRecord.h"
 #include "story/present/backlog/BacklogView.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextLayout.h"
 #include "story/present/text/TextState.h"
@@ -39,8 +39,7 @@ void TintFromScene(const MessageWindow& w) {
 void DrawFrame(const MessageWindow& w) {
     if (!w.HasFrame()) return;
     const int x = w.m_nX + w.m_Frame.x, y = w.m_nY + w.m_Frame.y;
-    if (auto& hook = GetMsgHooks().drawSprite) hook(w.m_Frame, 0, 1, x, y, g_pvsScreen, 255, nullptr);
-    else MsgDrawPicture(w.m_Frame, 0, 1, x, y, g_pvsScreen, 255, nullptr);
+    MsgSceneSeam().DrawSprite(w.m_Frame, 0, 1, x, y, g_pvsScreen, 255, nullptr);
 }
 
 bool StrictlyInside(const BacklogRecord& r, int x, int y) {
@@ -77,7 +76,7 @@ void BacklogDrawPage() {
 
     int cx = 0, cy = 0;
     bool cursor = false;
-    if (auto& pos = GetMsgHooks().mousePos) cursor = pos(cx, cy);
+    cursor = MsgInputSeam().MousePos(cx, cy);
     const COLORREF savedFill = g_crTextFill, savedOutline = g_crTextOutline;
     g_nBacklogHover = -1;
     int index = 0;

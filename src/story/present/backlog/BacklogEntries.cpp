@@ -6,9 +6,8 @@
 #include "savedata/Settings.h"
 #include "story/present/backlog/BacklogRecord.h"
 #include "story/present/backlog/BacklogView.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
 #include "story/present/text/TextLayout.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
@@ -108,15 +107,22 @@ public:
     void AddEntry(std::string_view textSjis) override { AddBacklogEntry(textSjis); }
 };
 
+class BacklogMsgSeam final : public IMsgBacklog {
+public:
+    void ClearBacklog() override { ::ClearBacklog(); }
+    // "wbl" 0 opens the backlog through the wheel handling.
+    void OpenBacklog() override { MsgFrameSeam().PostWheel(kWheelUp); }
+};
+
 BacklogSeam s_seam;
+BacklogMsgSeam s_msgSeam;
 
 }  // namespace
+
+IMsgBacklog& BacklogMsgSeam() { return s_msgSeam; }
 
 void BacklogInstall() {
     StorySeams seams = GetStorySeams();
     seams.backlog = &s_seam;
     SetStorySeams(seams);
-    GetMsgHooks().clearBacklog = [] { ClearBacklog(); };
-    // "wbl" 0 opens the backlog through the wheel handling.
-    GetMsgHooks().openBacklog = [] { CbPostWheel(kWheelUp); };
 }

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "story/present/window/MsgSeams.h"
+
 struct ScriptNode;
 
 // Logs a text (a message line of the interpreter, a taken choice) as the newest backlog entry
@@ -34,6 +36,8 @@ private:
     bool m_applied = false;
 };
 
-// Installs AddBacklogEntry as the interpreter's backlog seam, ClearBacklog as the message
-// layer's clearBacklog hook ("clrbacklog") and the wheel post as its openBacklog hook ("wbl" 0).
+// Installs AddBacklogEntry as the interpreter's backlog seam.
 void BacklogInstall();
+// The backlog's part of the message windows' seams: ClearBacklog ("clrbacklog") and the wheel
+// post that opens the backlog ("wbl" 0).
+IMsgBacklog& BacklogMsgSeam();

@@ -1,17 +1,23 @@
 #include "graphics/VirtualScreen.h"
 #include "story/present/backlog/BacklogRecord.h"
 #include "story/present/backlog/BacklogView.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
 #include "story/present/window/MsgWindowDraw.h"
+#include "story/script/ScriptModes.h"
 #include "story/script/WaitState.h"
 
 namespace {
 
-bool Cursor(int& x, int& y) {
-    auto& pos = GetMsgHooks().mousePos;
-    return pos && pos(x, y);
+bool Cursor(int& x, int& y) { return MsgInputSeam().MousePos(x, y); }
+
+// The right click (MsgOnRButtonClick): skip mode ends, or else the open backlog closes.
+void RightClick() {
+    if (g_nSkipState == SKIP_MODE) {
+        g_nSkipState = SKIP_NORMAL;
+        return;
+    }
+    if (g_WaitState == PND_BACKLOG) BacklogLeave();
 }
 
 struct ButtonBox {
@@ -41,16 +47,16 @@ bool Named(const WindowButton& b) { return !b.m_BtnImage.Name().empty(); }
 void RunAction(int index) {
     switch (index) {
         case BL_BCK:
-            CbWaitFrames(4);
-            CbPostWheel(kWheelUp);
+            MsgLineSeam().WaitFrames(4);
+            MsgFrameSeam().PostWheel(kWheelUp);
             break;
         case BL_FWD:
-            CbWaitFrames(4);
-            CbPostWheel(kWheelDown);
+            MsgLineSeam().WaitFrames(4);
+            MsgFrameSeam().PostWheel(kWheelDown);
             break;
         case BL_TOP: BacklogOnNavigate(kNavBacklogFirst); break;
         case BL_BTM: BacklogOnNavigate(kNavBacklogLast); break;
-        case BL_EXT: CbRightClick(); break;
+        case BL_EXT: RightClick(); break;
         default: break;
     }
 }
@@ -101,10 +107,9 @@ int BacklogButtonClick(int pressOnly) {
 void BacklogVoiceClick() {
     int cx = 0, cy = 0;
     if (!Cursor(cx, cy)) return;
-    auto& play = GetMsgHooks().playVoice;
     for (ScriptNode* node = g_pBacklogPage; node; node = node->m_pNext) {
         const BacklogRecord r = BacklogRecordOf(node);
-        if (!r.Voice().empty() && StrictlyInside(r, cx, cy) && play) play(r.Voice());
+        if (!r.Voice().empty() && StrictlyInside(r, cx, cy)) MsgSoundSeam().PlayVoice(r.Voice());
         if (IsPageEnd(node)) break;
     }
 }

@@ -1,10 +1,10 @@
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
 #include "story/present/backlog/BacklogView.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
+#include "story/present/choice/ChoiceBacklogState.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/Typewriter.h"
 #include "story/script/StorySeams.h"
@@ -24,6 +24,12 @@ bool CurrentWindowShown() {
     return w && w->m_nState == WND_SHOWN;
 }
 
+// The menu lock, kept and passed to the central object.
+void SetMenuLock(bool locked) {
+    g_ChoiceBacklogState.m_bMenuLocked = locked;
+    MsgFrameSeam().SetMenuLock(locked);
+}
+
 // The first record of the newest page, which ends with the newest record.
 ScriptNode* NewestPageStart() { return BacklogPageStartOf(g_pBacklog.Tail()); }
 
@@ -31,8 +37,8 @@ ScriptNode* NewestPageStart() { return BacklogPageStartOf(g_pBacklog.Tail()); }
 void ShowPage(ScriptNode* start) {
     if (start) g_pBacklogPage = start;
     BacklogDrawPage();
-    CbWaitFrames(2);
-    CbSetMenuLock(true);
+    MsgLineSeam().WaitFrames(2);
+    SetMenuLock(true);
 }
 
 // Opens at start, or moves there when the backlog is open already.
@@ -57,26 +63,26 @@ void BacklogOpen(ScriptNode* start) {
     if (!start || g_WaitState == PND_BACKLOG) return;
     g_nSavedWaitState = g_WaitState;
     g_WaitState = PND_BACKLOG;
-    CbRebuildLayers(1);
+    MsgInputSeam().RebuildLayers(1);
     for (auto& b : g_apBacklogButton)
         if (!b.m_BtnImage.Name().empty()) b.m_BtnImage.currentCell = 0;
     g_pBacklogPage = start;
     BacklogDrawPage();
-    CbWaitFrames(2);
-    CbSetMenuLock(true);
+    MsgLineSeam().WaitFrames(2);
+    SetMenuLock(true);
 }
 
 void BacklogLeave() {
     if (g_WaitState != PND_BACKLOG) return;
-    CbRebuildLayers(0);
+    MsgInputSeam().RebuildLayers(0);
     g_WaitState = g_nSavedWaitState;
     MsgRedrawWindowText(nullptr, 0);
     MsgPublishAll();
     if (g_WaitState == PND_SLCT) PlaceCursorOnFirstChoice();
-    CbStopVoice();
+    MsgSoundSeam().StopVoice();
     g_pBacklogPage = nullptr;
     g_nBacklogHover = -1;
-    CbSetMenuLock(false);
+    SetMenuLock(false);
     g_nSavedWaitState = PND_NONE;
 }
 

@@ -7,7 +7,7 @@
 #include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "story/present/button/ButtonCommands.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/ScriptMessage.h"
 

@@ -2,7 +2,7 @@
 #include "graphics/engine/ScreenRect.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextLayout.h"
 #include "story/present/text/TextState.h"

@@ -1,10 +1,10 @@
 #include <string>
 
+#include "savedata/Settings.h"
 #include "story/present/backlog/BacklogEntries.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextState.h"
 #include "story/script/ScriptModes.h"
@@ -16,10 +16,7 @@ namespace {
 
 constexpr int kEffectPageEndRedraw = 2;
 
-bool Cursor(int& x, int& y) {
-    auto& pos = GetMsgHooks().mousePos;
-    return pos && pos(x, y);
-}
+bool Cursor(int& x, int& y) { return MsgInputSeam().MousePos(x, y); }
 
 bool Inside(const int r[4], int x, int y) { return x >= r[0] && x <= r[2] && y >= r[1] && y <= r[3]; }
 
@@ -63,10 +60,10 @@ int MsgChoiceClick(MessageWindow& w) {
     w.m_nCurLine = 0;
     RedrawMessageWindow(w, kScreenScene, 1);
 
-    if (auto& effect = GetMsgHooks().effectSet) effect(kEffectPageEndRedraw, 0);
+    MsgEffectsSeam().EffectSet(kEffectPageEndRedraw, 0);
     SetSpeaker("");
     if (g_nSkipState != SKIP_FORBIDDEN) {
-        CbStopVoiceOnClick();
+        if (g_bVoiceStopOnClick == 1) MsgSoundSeam().StopVoice();  // MsgStopVoiceOnClick
         if (g_nSkipState != SKIP_CTRL) g_nSkipState = SKIP_NORMAL;
     }
     return 0;
@@ -76,7 +73,7 @@ void PlaceCursorOnFirstChoice() {
     const MessageWindow* w = MsgCurrentWindow();
     if (!w) return;
     const Choice& c = g_aChoice[0];
-    CbGlideCursorTo(w->m_nX + c.m_nX + 4, w->m_nY + c.m_nY + c.m_nHeight - 5);
+    MsgFrameSeam().GlideCursorTo(w->m_nX + c.m_nX + 4, w->m_nY + c.m_nY + c.m_nHeight - 5);
 }
 
 void PlaceCursorIfSelecting() {

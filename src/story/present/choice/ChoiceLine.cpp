@@ -3,10 +3,9 @@
 #include "platform/Sjis.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/Settings.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextLayout.h"
@@ -105,8 +104,7 @@ void BeginChoiceLine(std::string_view line) {
     MsgPublish(w->m_nX, w->m_nY, w->m_nWidth, w->m_nHeight);
     PlaceCursorOnFirstChoice();
     if (g_nSkipState == SKIP_MODE) {
-        if (auto& toggle = GetMsgHooks().toggleSkip) toggle();
-        else ToggleSkip();
+        MsgInputSeam().ToggleSkip();
     }
 }
 
@@ -117,15 +115,22 @@ public:
     void BeginChoices(std::string_view lineSjis) override { BeginChoiceLine(lineSjis); }
 };
 
+class ChoiceMsgSeam final : public IMsgChoices {
+public:
+    void DrawChoices() override {
+        if (MessageWindow* w = MsgCurrentWindow()) MsgDrawChoices(*w, kScreenScene, 0);
+    }
+};
+
 ChoiceSeam s_seam;
+ChoiceMsgSeam s_msgSeam;
 
 }  // namespace
+
+IMsgChoices& ChoiceMsgSeam() { return s_msgSeam; }
 
 void ChoiceInstall() {
     StorySeams seams = GetStorySeams();
     seams.choices = &s_seam;
     SetStorySeams(seams);
-    GetMsgHooks().drawChoices = [] {
-        if (MessageWindow* w = MsgCurrentWindow()) MsgDrawChoices(*w, kScreenScene, 0);
-    };
 }

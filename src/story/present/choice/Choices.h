@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "story/present/choice/ChoiceTable.h"
+#include "story/present/window/MsgSeams.h"
 
 struct MessageWindow;
 
@@ -31,6 +32,7 @@ int ChoiceOnClick();
 // the cursor becomes the highlight; none under it removes the highlight.
 void ChoiceHover();
 
-// Installs BeginChoiceLine as the interpreter's choice seam and MsgDrawChoices as the
-// message layer's drawChoices hook.
+// Installs BeginChoiceLine as the interpreter's choice seam.
 void ChoiceInstall();
+// The choices' part of the message windows' seams: MsgDrawChoices on the current window.
+IMsgChoices& ChoiceMsgSeam();

@@ -10,7 +10,7 @@
 #include "platform/Window.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/window/MsgWindowDraw.h"

@@ -5,7 +5,7 @@
 #include "central/AppSeams.h"
 #include "story/present/input/Hover.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/text/TextState.h"
@@ -45,7 +45,7 @@ public:
             seams.StopAvi();
             EndWait();
         }
-        if (auto& clear = GetMsgHooks().clearBacklog) clear();
+        MsgBacklogSeam().ClearBacklog();
         if (MessageWindow* w = MsgCurrentWindow()) {
             w->m_nCursorX = w->m_nOriginX;
             w->m_nCursorY = w->m_nOriginY;
@@ -61,30 +61,32 @@ public:
     void AutoAdvance() override { MsgOnLButtonClick(0); }
 };
 
+// The input's part of the message windows' seams.
+class InputMsgSeam final : public IMsgInput {
+public:
+    void ToggleSkip() override { ::ToggleSkip(); }
+    void RebuildLayers(int hide) override { MsgRebuildLayers(hide); }
+    bool MousePos(int& x, int& y) override { return MsgCursor(x, y); }
+};
+
 StoryScreenHandlers s_handlers;
 AutoAdvanceInput s_autoInput;
+InputMsgSeam s_msgSeam;
 
 }  // namespace
 
 IStoryScreenHandlers& StoryScreenHandlers() { return s_handlers; }
 
+IMsgInput& StoryInputMsgSeam() { return s_msgSeam; }
+
 void InstallStoryScreenHandlers() {
     StorySeams story = GetStorySeams();
     story.input = &s_autoInput;
     SetStorySeams(story);
-
-    MsgHooks& hooks = GetMsgHooks();
-    hooks.toggleSkip = [] { ToggleSkip(); };
-    hooks.rebuildLayers = [] { MsgRebuildLayers(0); };
-    hooks.mousePos = [](int& x, int& y) { return MsgCursor(x, y); };
-    if (!hooks.effectSet) hooks.effectSet = [](int id, int target) { SeamStoryInput().EffectSet(id, target); };
 }
 
 void UninstallStoryScreenHandlers() {
     StorySeams story = GetStorySeams();
     if (story.input == &s_autoInput) story.input = nullptr;
     SetStorySeams(story);
-    MsgHooks& hooks = GetMsgHooks();
-    hooks.toggleSkip = nullptr;
-    hooks.rebuildLayers = nullptr;
 }

@@ -3,7 +3,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/ScreenRect.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/window/MsgWindowDraw.h"

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/input/MsgInputTexts.h"

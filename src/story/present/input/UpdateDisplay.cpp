@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/window/MsgWindowDraw.h"
@@ -22,8 +22,7 @@ bool HasPicture(const GrpImage& g) { return !g.pixels.empty() && g.width > 0 && 
 
 void DrawIcon(const GrpImage& icon, int cell, int x, int y) {
     const int rows = icon.cellRowsMinus1 + 1;
-    if (auto& hook = GetMsgHooks().drawSprite) hook(icon, cell, rows, x, y, g_pvsScreen, 255, nullptr);
-    else MsgDrawPicture(icon, cell, rows, x, y, g_pvsScreen, 255, nullptr);
+    MsgSceneSeam().DrawSprite(icon, cell, rows, x, y, g_pvsScreen, 255, nullptr);
 }
 
 // One frame of the click-wait icon: cells from the last to the first, then again.

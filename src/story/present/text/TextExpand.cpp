@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/Sjis.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextLayout.h"
 #include "story/present/text/TextState.h"
 #include "story/script/MessageBuffer.h"

@@ -9,7 +9,7 @@
 #include "platform/Services.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/window/MsgState.h"
 #include "story/present/window/MsgTexts.h"
@@ -46,7 +46,7 @@ void PlaceIcon(GrpImage& icon, const MessageWindow& w) {
 }
 
 void MarkRead() {
-    if (auto& f = GetMsgHooks().markRead) f();
+    MsgLineSeam().MarkRead();
 }
 
 // Appends [from, to) of the message to the page buffer.
@@ -74,14 +74,13 @@ void TextTypeStep() {
     char* buf = MsgMessageBuffer();
     ScriptContext& ctx = g_ScriptRoot;
     if (!w || !buf || !ctx.m_pTextPos) return;
-    MsgHooks& hooks = GetMsgHooks();
 
     // 1. A window the player hid comes back for the text.
     if (w->m_nState == WND_HIDDEN) {
         w->m_nState = WND_SHOWN;
         bool rebuilt = false;
         if (g_CentralFlags.m_bWindowsHidden) {
-            if (hooks.rebuildLayers) hooks.rebuildLayers();
+            MsgInputSeam().RebuildLayers(0);
             g_CentralFlags.m_bWindowsHidden = 0;
             rebuilt = true;
         }
@@ -173,8 +172,8 @@ void TextTypeStep() {
                     ctx.m_pTextPos = p + 2;  // the id is typed as text
                     break;
                 }
-                if (skip <= SKIP_SHOW_REST && g_nTextSpeed >= 0 && g_nTextSpeed <= 3 && hooks.playVoice)
-                    hooks.playVoice(std::string(prefix) + std::string(id));
+                if (skip <= SKIP_SHOW_REST && g_nTextSpeed >= 0 && g_nTextSpeed <= 3)
+                    MsgSoundSeam().PlayVoice(std::string(prefix) + std::string(id));
                 ctx.m_pTextPos = p + 2 + id.size();
             } else if (e == 'n' || e == 'N') {
                 ctx.m_pTextPos = p + 2;
@@ -194,7 +193,7 @@ void TextTypeStep() {
                 SeamEffects().Pop();
                 ctx.m_pTextPos = p + 2;
                 if (Skipping(skip)) {
-                    if (hooks.effectSet) hooks.effectSet(kEffectPageEnd, 0);
+                    MsgEffectsSeam().EffectSet(kEffectPageEnd, 0);
                     break;
                 }
                 if (w->m_bFPFollow == -1) PlaceIcon(w->m_FPIcon, *w);
@@ -226,10 +225,9 @@ void TextTypeStep() {
 
         // One item a step at normal speed; the rest at once while shown whole or skipping.
         if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) break;
-        if ((skip == SKIP_CTRL || skip == SKIP_MODE) && g_bSkipReadOnly && hooks.currentLineUnread && hooks.currentLineUnread()) {
+        if ((skip == SKIP_CTRL || skip == SKIP_MODE) && g_bSkipReadOnly && MsgLineSeam().CurrentLineUnread()) {
             if (skip == SKIP_MODE) {
-                if (hooks.toggleSkip) hooks.toggleSkip();
-                else skip = SKIP_NORMAL;
+                MsgInputSeam().ToggleSkip();
             } else {
                 skip = SKIP_NORMAL;
             }

@@ -12,7 +12,7 @@
 #include "story/present/sprite/EffectLifecycle.h"
 #include "story/present/sprite/EffectQueue.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
 #include "story/present/transition/Transitions.h"
 #include "story/script/CommandTable.h"

@@ -9,7 +9,7 @@
 #include "graphics/engine/LoadGraphic.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgTexts.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextState.h"
@@ -163,7 +163,7 @@ void Cmd_wbl() {
     MessageWindow& w = *g_apBacklogWindow;
     switch (Int(0)) {
         case 0:
-            if (auto& open = GetMsgHooks().openBacklog) open();
+            MsgBacklogSeam().OpenBacklog();
             break;
         case kSize:
             w.m_nWidth = static_cast<int16_t>(Int(1));
@@ -228,7 +228,7 @@ void Cmd_cls() {
 }
 
 void Cmd_clrbacklog() {
-    if (auto& clear = GetMsgHooks().clearBacklog) clear();
+    MsgBacklogSeam().ClearBacklog();
     if (MessageWindow* w = MsgCurrentWindow()) {
         w->m_nCursorX = w->m_nOriginX;
         w->m_nCursorY = w->m_nOriginY;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgTexts.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextLayout.h"

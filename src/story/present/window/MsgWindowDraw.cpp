@@ -8,7 +8,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ScreenRect.h"
 #include "savedata/Settings.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/text/TextLayout.h"
 #include "story/present/text/TextState.h"
@@ -24,8 +24,7 @@ std::span<uint8_t> Pixels(VirtualScreen* vs) {
 
 void DrawPicture(const GrpImage& image, int cell, int cellRows, int x, int y, VirtualScreen* dst, int alpha,
                  const int* clip = nullptr) {
-    if (auto& hook = GetMsgHooks().drawSprite) hook(image, cell, cellRows, x, y, dst, alpha, clip);
-    else MsgDrawPicture(image, cell, cellRows, x, y, dst, alpha, clip);
+    MsgSceneSeam().DrawSprite(image, cell, cellRows, x, y, dst, alpha, clip);
 }
 
 // Copies (x, y, w, h) from src to dst, both clipped to the picture.
@@ -105,9 +104,7 @@ void DrawMessageWindowFrame(int sourceCode, const MessageWindow& w, int destinat
     if (w.HasFrame()) DrawPicture(w.m_Frame, 0, 1, w.m_nX + w.m_Frame.x, w.m_nY + w.m_Frame.y, dst, MsgOpacityAlpha());
     if (w.m_pButtons) {
         int cx = 0, cy = 0;
-        if (auto& pos = GetMsgHooks().mousePos) {
-            if (!pos(cx, cy)) cx = cy = 0;
-        }
+        if (!MsgInputSeam().MousePos(cx, cy)) cx = cy = 0;
         const bool onPicture = cx >= 1 && cx <= 1280 && cy >= 1 && cy <= 720;
         const WindowButton* hover = nullptr;
         for (const WindowButton* b = w.m_pButtons.get(); b; b = b->m_pNextButton.get()) {
@@ -143,7 +140,7 @@ void DrawMessageWindowFrame(int sourceCode, const MessageWindow& w, int destinat
 void RedrawMessageWindow(const MessageWindow& w, int source, int publish) {
     bool rebuilt = false;
     if (g_CentralFlags.m_bWindowsHidden) {
-        if (auto& rebuild = GetMsgHooks().rebuildLayers) rebuild();
+        MsgInputSeam().RebuildLayers(0);
         g_CentralFlags.m_bWindowsHidden = 0;
         rebuilt = true;
     }
@@ -176,6 +173,6 @@ void MsgRedrawWindowText(const char* text, int publish) {
     TextDrawString(*w, t);
     if (w->m_nCurColumn >= w->m_nColumns) GridNewLine(*w);
     if (g_WaitState == PND_SLCT || g_nSavedWaitState == PND_SLCT)
-        if (auto& choices = GetMsgHooks().drawChoices) choices();
+        MsgChoicesSeam().DrawChoices();
     if (publish == 1) MsgPublish(w->m_nX, w->m_nY, w->m_nWidth, w->m_nHeight);
 }

@@ -29,7 +29,7 @@ void RedrawMsgWindowPart(const int rect[4], VirtualScreen* destination);
 // Rebuilds the current window's text from text (null: the page buffer).
 void MsgRedrawWindowText(const char* text, int publish);
 
-// The window layer's own picture drawer (the default of the drawSprite hook): formats 24 and
+// The window layer's own picture drawer (the default of IMsgScene::DrawSprite): formats 24 and
 // 32 blend by their alpha times alpha / 255, formats 8 and -8 through their palette (with the
 // alpha plane for -8).
 void MsgDrawPicture(const GrpImage& image, int cell, int cellRows, int x, int y, VirtualScreen* dst, int alpha,

@@ -6,7 +6,7 @@
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgCommands.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgTexts.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/script/CommandArgs.h"
@@ -35,13 +35,13 @@ void Blend(VirtualScreen* base, VirtualScreen* over, VirtualScreen* to, int p) {
 // Runs the fade: each due step draws level p of 0..255; ends at 256 or on Ctrl.
 template <typename StepFn>
 void FadeLoop(int duration, StepFn&& step) {
-    MsgHooks& hooks = GetMsgHooks();
+    IMsgFrame& frame = MsgFrameSeam();
     platform::IClock& clock = platform::Clock();
     const uint32_t start = clock.NowMs();
     uint32_t lastUpdate = start;
     for (;;) {
-        if (hooks.pumpMessage && !hooks.pumpMessage()) return;
-        if (hooks.breakStep && hooks.breakStep()) return;
+        if (!frame.PumpMessage()) return;
+        if (frame.BreakStep()) return;
         const uint32_t now = clock.NowMs();
         if (platform::ElapsedMs(now, lastUpdate) <= 32) {
             clock.SleepMs(1);
@@ -51,10 +51,10 @@ void FadeLoop(int duration, StepFn&& step) {
         int64_t p = duration > 0 ? static_cast<int64_t>(platform::ElapsedMs(now, start)) * 256 / duration : 256;
         const int skip = g_nSkipState;
         if (skip == SKIP_CTRL || skip == SKIP_MODE || g_bEffectsOff) p = 256;
-        if ((hooks.ctrlHeld && hooks.ctrlHeld()) || p > 255) return;
+        if (frame.CtrlHeld() || p > 255) return;
         step(static_cast<int>(p));
         MsgPublishAll();
-        if (hooks.presentScaled) hooks.presentScaled();
+        frame.PresentScaled();
     }
 }
 
@@ -63,7 +63,7 @@ void SaveLoad(bool enabled) {
 }
 
 void Compose() {
-    if (auto& compose = GetMsgHooks().composeScene) compose();
+    MsgSceneSeam().ComposeScene();
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void Cmd_wndoff() {
     w->m_nState = WND_CLOSED;
     if (d <= 0) {
         Copy(g_pvsNext, g_pvsScreen);
-        if (auto& overlay = GetMsgHooks().drawParticlesAndOverlay) overlay();
+        MsgSceneSeam().DrawParticlesAndOverlay();
         MsgPublishAll();
         return;
     }

@@ -6,7 +6,7 @@
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
 #include "story/present/backlog/BacklogView.h"
-#include "story/present/choice/ChoiceBacklogHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/choice/Choices.h"
 #include "story/script/ScriptModes.h"
 
@@ -30,25 +30,28 @@ protected:
         SetStorySeams(seams);
         ChoiceInstall();
         BacklogInstall();
-        MsgHooks& mh = GetMsgHooks();
-        mh.mousePos = [this](int& x, int& y) {
+        testing_support::FakeMsgSeams& h = msgSeams;
+        h.input.mousePos = [this](int& x, int& y) {
             x = cursorX;
             y = cursorY;
             return active;
         };
-        mh.effectSet = [this](int id, int) { effectsSet.push_back(id); };
-        mh.playVoice = [this](std::string_view name) { voicesPlayed.emplace_back(name); };
-        ChoiceBacklogHooks& h = GetChoiceBacklogHooks();
-        h.glideCursorTo = [this](int x, int y) { glides.push_back({x, y}); };
-        h.stopVoice = [this] { ++voiceStops; };
-        h.waitFrames = [this](int n) { framesWaited += n; };
-        h.postWheel = [this](uint32_t w) { wheelPosts.push_back(w); };
-        h.setMenuLock = [this](bool locked) { menuLocks.push_back(locked); };
+        h.effects.effectSet = [this](int id, int) { effectsSet.push_back(id); };
+        h.sound.playVoice = [this](std::string_view name) { voicesPlayed.emplace_back(name); };
+        h.frame.glideCursorTo = [this](int x, int y) { glides.push_back({x, y}); };
+        h.sound.stopVoice = [this] { ++voiceStops; };
+        h.line.waitFrames = [this](int n) { framesWaited += n; };
+        h.frame.postWheel = [this](uint32_t w) { wheelPosts.push_back(w); };
+        h.frame.setMenuLock = [this](bool locked) { menuLocks.push_back(locked); };
         // The layers without sprites: the scene layer as it is.
-        h.rebuildLayers = [this](int hide) {
+        h.input.rebuildLayers = [this](int hide) {
             rebuilds.push_back(hide);
             std::memcpy(g_pvsScreen->pixels, g_pvsScene->pixels, 1280u * 720u * 4);
         };
+        MsgSeams installed = h.Seams();
+        installed.choices = &ChoiceMsgSeam();
+        installed.backlog = &BacklogMsgSeam();
+        SetMsgSeams(installed);
         g_ScriptRoot.m_pVars.AddString("reg", "text");
     }
 

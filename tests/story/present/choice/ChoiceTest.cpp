@@ -125,7 +125,7 @@ TEST_F(ChoiceTest, AChoiceEndsSkipModeAndShowsAHiddenWindow) {
     EXPECT_EQ(g_nSkipState, SKIP_NORMAL);
     EXPECT_EQ(w.m_nState, WND_SHOWN);
     int toggles = 0;
-    GetMsgHooks().toggleSkip = [&] { ++toggles; };
+    msgSeams.input.toggleSkip = [&] { ++toggles; };
     g_nSkipState = SKIP_MODE;
     BeginChoiceLine("/a/b//");
     EXPECT_EQ(toggles, 1);
@@ -207,7 +207,6 @@ TEST_F(ChoiceTest, TakingAChoiceReturnsSkipStatesToNormalButCtrlAndForbidden) {
         ChoiceHover();
         g_nSkipState = c[0];
         const int stops = voiceStops;
-        GetChoiceBacklogHooks().stopVoiceOnClick = nullptr;
         ChoiceOnClick();
         EXPECT_EQ(g_nSkipState, c[1]) << c[0];
         EXPECT_EQ(voiceStops - stops, c[0] == 0 ? 0 : 1) << c[0];
@@ -260,7 +259,7 @@ TEST_F(ChoiceTest, TheStoryInputHandlersDriveChoicesAndBacklogThroughTheAdapter)
     platform::Services s = platform::GetServices();
     s.input = &in;
     platform::SetServices(s);
-    GetMsgHooks().mousePos = [&](int& x, int& y) { return MsgCursor(x, y); };
+    msgSeams.input.mousePos = [&](int& x, int& y) { return MsgCursor(x, y); };
     MessageWindow& w = MakeWindow(20, 4);
     AddBacklogEntry("before");
     BeginChoiceLine("/a/b/c//");

@@ -11,7 +11,7 @@ class DisplayHoverTest : public StoryInputFixture {
 protected:
     void SetUp() override {
         StoryInputFixture::SetUp();
-        GetMsgHooks().drawSprite = [this](const GrpImage& g, int cell, int, int, int, VirtualScreen* dst, int alpha,
+        msgSeams.scene.drawSprite = [this](const GrpImage& g, int cell, int, int, int, VirtualScreen* dst, int alpha,
                                           const int*) {
             if (dst == g_pvsScreen && alpha == 255) cells.push_back({&g, cell});
         };

@@ -11,7 +11,7 @@ class DisplayUpdateTest : public StoryInputFixture {
 protected:
     void SetUp() override {
         StoryInputFixture::SetUp();
-        GetMsgHooks().drawSprite = [this](const GrpImage& g, int cell, int, int x, int y, VirtualScreen* dst, int alpha,
+        msgSeams.scene.drawSprite = [this](const GrpImage& g, int cell, int, int x, int y, VirtualScreen* dst, int alpha,
                                           const int*) {
             if (dst == g_pvsScreen && alpha == 255) drawn.push_back({&g, cell, x, y});
         };

@@ -16,7 +16,7 @@
 #include "savedata/Settings.h"
 #include "story/present/input/Hover.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputInstall.h"
 #include "story/present/input/MsgInputSeams.h"
@@ -30,6 +30,7 @@
 #include "support/EngineStateScope.h"
 #include "support/FakeCentral.h"
 #include "support/FakeInput.h"
+#include "support/FakeMsgSeams.h"
 #include "support/ServicesScope.h"
 
 namespace input_test {
@@ -172,6 +173,11 @@ protected:
         app.modes = &modes;
         SetAppSeams(app);
         InstallStoryScreenHandlers();
+        // The windows reach the input itself; effects go to the story input's fake.
+        msgSeams.effects.effectSet = [this](int id, int target) { seams.EffectSet(id, target); };
+        MsgSeams installed = msgSeams.Seams();
+        installed.input = &StoryInputMsgSeam();
+        SetMsgSeams(installed);
         MsgCreateWindows(1);
         MessageWindow& w = Window();
         w.m_nX = kWinX;
@@ -185,7 +191,10 @@ protected:
         w.m_nState = WND_SHOWN;
         input.cursor = {5, 5};
     }
-    void TearDown() override { UninstallStoryScreenHandlers(); }
+    void TearDown() override {
+        UninstallStoryScreenHandlers();
+        ResetMsgSeams();
+    }
     MessageWindow& Window() { return *g_apMsgWindow[0]; }
     // A system button with that action at (bx, by) of the window, 40 x 20 a cell.
     WindowButton& AddSystemButton(const char* action, int bx = 700, int by = 10) {
@@ -208,6 +217,7 @@ protected:
     testing_support::FakeInput input;
     testing_support::EngineStateScope engine;
     RecordingSeams seams;
+    testing_support::FakeMsgSeams msgSeams;
     RecordingModes modes{seams.log};
     std::vector<Published> published;
 };

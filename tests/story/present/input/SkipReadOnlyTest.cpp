@@ -21,8 +21,8 @@ protected:
         StorySeams s = GetStorySeams();
         s.effects = &effects;
         SetStorySeams(s);
-        GetMsgHooks().messageBuffer = [] { return g_pMessageBuffer; };
-        GetMsgHooks().currentLineUnread = [this] { return unread; };
+        msgSeams.line.messageBuffer = [] { return g_pMessageBuffer; };
+        msgSeams.line.currentLineUnread = [this] { return unread; };
         std::strcpy(g_pMessageBuffer, "abcd");
         g_ScriptRoot.m_pTextPos = g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
         g_bSkipReadOnly = 1;

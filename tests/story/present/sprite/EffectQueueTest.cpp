@@ -9,7 +9,7 @@
 #include "story/present/sprite/EffectLifecycle.h"
 #include "story/present/sprite/EffectQueue.h"
 #include "story/present/sprite/EffectWiring.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/script/MessageBuffer.h"
 #include "support/EngineStateScope.h"
 
@@ -104,8 +104,7 @@ TEST_F(EffectQueueOps, WiringConnectsTheCommandsTheInterpreterAndTheMessageLayer
     WireSpritesAndEffects();
     EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("chon"))], &Cmd_chon);
     EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("cgoff"))], &Cmd_bgoff);
-    ASSERT_TRUE(GetMsgHooks().effectSet);
-    GetMsgHooks().effectSet(EFF_PAGE_END, 0);
+    EffectMsgSeam().EffectSet(EFF_PAGE_END, 0);
     EXPECT_EQ(SeamEffects().RunningEffect(), EFF_PAGE_END);
 }
 

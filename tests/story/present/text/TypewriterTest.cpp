@@ -102,7 +102,7 @@ TEST_P(TypewriterCodeTest, EachCodeSetsItsWaitAndLogsThePage) {
     const CodeCase& c = GetParam();
     g_nSkipState = c.skip;
     std::vector<std::pair<int, int>> effectsSet;
-    GetMsgHooks().effectSet = [&](int id, int target) { effectsSet.push_back({id, target}); };
+    msgSeams.effects.effectSet = [&](int id, int target) { effectsSet.push_back({id, target}); };
     Begin(Sj(c.utf8));
     for (int i = 0; i < 10 && g_WaitState == PND_TEXT && effects.running == 75; ++i) {
         services.clock.Advance(100);
@@ -150,7 +150,7 @@ TEST_F(TypewriterTest, NewlineAndParagraphMoveTheCursorAndPlaceTheIcon) {
 
 TEST_F(TypewriterTest, VoiceCuesPlayUnlessSkippingAndAreReportedWithoutCv) {
     std::vector<std::string> played;
-    GetMsgHooks().playVoice = [&](std::string_view n) { played.emplace_back(n); };
+    msgSeams.sound.playVoice = [&](std::string_view n) { played.emplace_back(n); };
     g_nSkipState = 2;
     Begin(Sj("\\cA01あ"));
     TextTypeStep();
@@ -195,8 +195,8 @@ TEST_F(TypewriterTest, SpeakerTagAndQuoteDepth) {
 TEST_F(TypewriterTest, SkipReadOnlyStopsAtAnUnreadLine) {
     g_bSkipReadOnly = 1;
     bool toggled = false;
-    GetMsgHooks().currentLineUnread = [] { return true; };
-    GetMsgHooks().toggleSkip = [&] {
+    msgSeams.line.currentLineUnread = [] { return true; };
+    msgSeams.input.toggleSkip = [&] {
         toggled = true;
         g_nSkipState = 1;
     };

@@ -8,7 +8,7 @@
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/sprite/EffectQueue.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
 #include "story/present/transition/Transitions.h"
 

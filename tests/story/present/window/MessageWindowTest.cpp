@@ -185,7 +185,7 @@ TEST_F(MessageWindowTest, BacklogWindowDefaultsAndWbl) {
     Args(9, "btn.bmp", 7, 11, 12);  // outside the five: ignored
     Cmd_wbl();
     bool opened = false;
-    GetMsgHooks().openBacklog = [&] { opened = true; };
+    msgSeams.backlog.openBacklog = [&] { opened = true; };
     Args(0);
     Cmd_wbl();
     EXPECT_TRUE(opened);
@@ -196,7 +196,7 @@ TEST_F(MessageWindowTest, HoveredButtonsShowTheirCellsAndHints) {
     Args(0, 9, "btn.bmp", "automode", 10, 20, "hint.bmp", 100, 0);
     Cmd_wnd();
     int cx = 0, cy = 0;
-    GetMsgHooks().mousePos = [&](int& x, int& y) {
+    msgSeams.input.mousePos = [&](int& x, int& y) {
         x = cx;
         y = cy;
         return true;
@@ -243,7 +243,7 @@ TEST_F(MessageWindowTest, ClsRestoresAndPublishesTheWindowOrTheWholePictureAfter
     w.m_nCursorX = 99;
     w.m_nCurLine = 3;
     int rebuilt = 0;
-    GetMsgHooks().rebuildLayers = [&] { ++rebuilt; };
+    msgSeams.input.rebuildLayers = [&](int) { ++rebuilt; };
     Args(0);
     Cmd_cls();
     EXPECT_EQ(w.m_nCursorX, w.m_nOriginX);
@@ -268,7 +268,7 @@ TEST_F(MessageWindowTest, WndonAndWndoffFadeOnTheClock) {
     w.m_Frame = Solid(300, 100, 0xFF804020);
     g_nWindowOpacity = 100;
     int pumps = 0;
-    GetMsgHooks().pumpMessage = [&] {
+    msgSeams.frame.pumpMessage = [&] {
         ++pumps;
         return true;
     };
@@ -311,7 +311,7 @@ TEST_F(MessageWindowTest, GoldenWindowWithFrameButtonsAndPlate) {
             p[2] = 0x90;
             p[3] = static_cast<uint8_t>(x < 152 ? 255 : 128);
         }
-    GetMsgHooks().mousePos = [&](int& x, int& y) {
+    msgSeams.input.mousePos = [&](int& x, int& y) {
         x = w.m_nX + 700 + 3;
         y = w.m_nY + 150 + 3;
         return true;

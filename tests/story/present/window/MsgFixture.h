@@ -15,7 +15,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
-#include "story/present/window/MsgHooks.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/text/TextState.h"
 #include "story/present/text/Typewriter.h"
@@ -26,6 +26,7 @@
 #include "story/script/WaitState.h"
 #include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
+#include "support/FakeMsgSeams.h"
 #include "support/ServicesScope.h"
 
 namespace msg_test {
@@ -81,7 +82,8 @@ protected:
         seams.effects = &effects;
         seams.screen = &screen;
         SetStorySeams(seams);
-        GetMsgHooks().messageBuffer = [this] { return message.data(); };
+        msgSeams.line.messageBuffer = [this] { return message.data(); };
+        msgSeams.Install();
         SetUpdateRectHandler([this](int x, int y, int w, int h, int, int) { published.push_back({x, y, w, h}); });
     }
 
@@ -184,6 +186,7 @@ protected:
     testing_support::ServicesScope services;
     testing_support::FakeFontEngine fonts;
     testing_support::EngineStateScope engine;
+    testing_support::FakeMsgSeams msgSeams;
     FakeEffects effects;
     FakeScreen screen;
     int mmx = 0;
