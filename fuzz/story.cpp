@@ -16,6 +16,7 @@
 #include "story/present/window/MsgPlate.h"
 #include "support/DisplayScope.h"
 #include "support/FakeFontEngine.h"
+#include "support/PlayerInput.h"
 
 namespace {
 
@@ -27,53 +28,22 @@ std::string ReadNative(const std::filesystem::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A player's hand: the left button or Enter held for a while of the clock (the engine's own
-// wait for the release runs frames, as under a real hand), the cursor where it was put.
-class Hand final : public platform::IInput {
-public:
-    explicit Hand(platform::IClock& clock) : m_clock(clock) {}
-    bool ReadKeyboard(platform::KeyboardState& state) override {
-        state = {};
-        if (m_key && Held()) state[m_key] = 0x80;
-        return true;
-    }
-    bool ReadMouse(platform::MouseState& state) override {
-        state = {};
-        if (!m_key && Held()) state.buttons[0] = 0x80;
-        return true;
-    }
-    platform::Point GetCursorPos() override { return m_cursor; }
-    void SetCursorPos(platform::Point p) override { m_cursor = p; }
-    bool HasActiveWindow() override { return true; }
-
-    // Turn t: every seventh turn a press of 40 ms, by Enter every third time; the cursor moves
-    // between the menu, the text window and the system buttons.
-    void Turn(int t) {
-        static const platform::Point kPlaces[] = {{640, 300}, {640, 360}, {300, 600}, {1100, 660}, {20, 20}};
-        m_cursor = kPlaces[(t / 7) % std::size(kPlaces)];
-        if (t % 7 == 0) {
-            m_key = (t / 7) % 3 == 2 ? platform::DIK_RETURN : 0;
-            m_from = m_clock.NowMs();
-        }
-    }
-    void Release() { m_from = m_clock.NowMs() - kHoldMs; }
-
-private:
-    static constexpr uint32_t kHoldMs = 40;
-    bool Held() { return platform::ElapsedMs(m_clock.NowMs(), m_from) < kHoldMs; }
-    platform::IClock& m_clock;
-    platform::Point m_cursor{640, 300};
-    uint8_t m_key = 0;
-    uint32_t m_from = 0;
-};
+// The player's hand on turn t: every seventh turn a press of 40 ms, by Enter every third time;
+// the cursor moves between the menu, the text window and the system buttons.
+void Turn(testing_support::PlayerInput& hand, int t) {
+    static const platform::Point kPlaces[] = {{640, 300}, {640, 360}, {300, 600}, {1100, 660}, {20, 20}};
+    hand.SetCursorPos(kPlaces[(t / 7) % std::size(kPlaces)]);
+    if (t % 7 != 0) return;
+    if ((t / 7) % 3 == 2) hand.HoldKey(platform::DIK_RETURN, 40);
+    else hand.HoldButton(0, 40);
+}
 
 struct World {
     testing_support::DisplayScope scope;
     testing_support::FakeFontEngine fonts;
-    Hand hand{scope.clock};
+    testing_support::PlayerInput hand{scope.clock};
     World() {
         // The demo game assembled by this build lies beside the fuzz targets.
-        hand.Release();
         const auto bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
         for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"})
             scope.files.AddFile(name, ReadNative(bin / name));
@@ -102,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int t = 0; t < kTurns; ++t) {
             CIxaBase* ixa = g_App.Ixa();
             if (!ixa || ixa->m_bQuit) break;
-            w.hand.Turn(t);
+            Turn(w.hand, t);
             w.scope.clock.Advance(kTurnMs);
             ixa->PumpMessage();
             if (ixa->m_bQuit) break;
@@ -114,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_App.Term();
     ResetAppSeams();
     ResetSettings();
-    w.hand.Release();
+    w.hand.HoldButton(0, 0);  // nothing held into the next input
     // What the fakes record for tests is dropped, so a long run stays in its memory.
     w.scope.clock.Sleeps().clear();
     w.scope.boxes.Clear();

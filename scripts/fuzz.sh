@@ -34,7 +34,7 @@ run_one() {
   local target=$1 seconds=$2 rss=$3 build=$4 fresh=$5
   local work=$build/fuzz-work/$target findings=$build/findings/$target
   [ "$fresh" = 1 ] && rm -rf "$work"
-  mkdir -p "$work" "$findings"
+  mkdir -p "$work" "$findings" "$build/corpus/$target"
   touch "$build/fuzz-logs/$target.log.start"
   local dict=()
   [ -f "$build/corpus/$target.dict" ] && dict=(-dict="$build/corpus/$target.dict")
@@ -52,12 +52,13 @@ failed=0
 printf '%-16s %12s %8s %s\n' target executions coverage findings
 for t in "${targets[@]}"; do
   log=$build/fuzz-logs/$t.log
-  execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | awk '{print $2}' | tail -n1)
-  cov=$(grep -Eo 'cov: [0-9]+' "$log" | awk '{print $2}' | tail -n1)
+  execs=$(grep -Eo 'stat::number_of_executed_units: [0-9]+' "$log" | awk '{print $2}' | tail -n1 || true)
+  cov=$(grep -Eo 'cov: [0-9]+' "$log" | awk '{print $2}' | tail -n1 || true)
   finds=$(find "$build/findings/$t" -type f -newer "$log.start" 2>/dev/null | wc -l)
-  if grep -qE '^(==[0-9]+==ERROR|SUMMARY: )' "$log" || [ "$finds" -gt 0 ]; then
+  # A run that stopped before its statistics (a crash of libFuzzer itself) counts as failed.
+  if grep -qE '^(==[0-9]+==ERROR|SUMMARY: )' "$log" || [ "$finds" -gt 0 ] || [ -z "$execs" ]; then
     failed=1
-    finds="${finds} ($(grep -m1 -E 'SUMMARY: ' "$log" | cut -c1-120), see $log)"
+    finds="${finds} ($(grep -m1 -E 'SUMMARY: |exiting' "$log" | cut -c1-120 || true), see $log)"
   fi
   printf '%-16s %12s %8s %s\n' "$t" "${execs:-?}" "${cov:-?}" "$finds"
 done

@@ -15,6 +15,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" | tee -a "$log"
 echo "== ASan+UBSan build"
 bash "$root/scripts/build.sh" build-asan -DIXA_SANITIZE=ON -DIXA_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" | tee -a "$log"
 

@@ -18,7 +18,6 @@
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/WavePasses.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ScreenPresenter.h"
@@ -161,7 +160,6 @@ bool InitGlobals(CIxaBase& ixa) {
     g_pvsScreen = VS_Create();
     g_pScreenPixels = g_pvsScreen ? g_pvsScreen->pixels : nullptr;
     if (g_pvsScreen && g_pvsScene) VS_InitViews(g_pvsScreen, g_pvsScene);
-    InstallScreenWavePasses();
     g_pCurrentVS = g_pvsScreen;
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen(ScreenView(g_pvsScreen));

@@ -3,6 +3,7 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/WavePasses.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/GraphicsSeams.h"
@@ -143,7 +144,10 @@ void WireStoryScreen(CIxaBase& ixa) {
     WireSpritesAndEffects();
     SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(), .buttons = &ScriptButtonCaptionSeams()});
     RegisterButtonCommands();
-    InstallTransitions();
+    RegisterTransitionCommands();
+    // The real transition stepper over the queue's stand-in, and the screen waves' passes.
+    SetEffectSteppers({.stepTransition = &EffectStepTransition});
+    VS_SetWavePasses(ScreenWavePasses());
     ChoiceInstall();
     BacklogInstall();
     InstallSoundCommands();

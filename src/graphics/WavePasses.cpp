@@ -135,10 +135,6 @@ int ShakeScreen(CBuffer& source, int phase, int step) {
     return AtRest(phase);
 }
 
-void InstallScreenWavePasses() {
-    VsWavePasses passes;
-    passes.waveRows = &WaveRows;
-    passes.waveBands = &WaveBands;
-    passes.shakeScreen = &ShakeScreen;
-    VS_SetWavePasses(passes);
+VsWavePasses ScreenWavePasses() {
+    return {.waveRows = &WaveRows, .waveBands = &WaveBands, .shakeScreen = &ShakeScreen};
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "graphics/CBuffer.h"
+#include "graphics/VirtualScreen.h"
 
 // The screen-wave passes: continuous distortions of the scene layer, switched on and off by the
 // script and run through VS_WaveEffect0..2. Each writes into g_cbBackView from the given source
@@ -28,5 +29,5 @@ int WaveBands(CBuffer& source, int phase, int step);
 // The whole picture moved 8 pixels to one side and the other on alternate frames.
 int ShakeScreen(CBuffer& source, int phase, int step);
 
-// Hands the three passes to the virtual-screen layer (VS_SetWavePasses).
-void InstallScreenWavePasses();
+// The three passes, for the virtual-screen layer (VS_SetWavePasses).
+VsWavePasses ScreenWavePasses();

@@ -45,7 +45,6 @@ void ResetEngineWiring() {
     SetStoryInputSeams(nullptr);
     ResetMsgSeams();
     ResetGraphicsSeams();
-    ResetTransitions();
     ResetEffects();
     SetUpdateRectHandler(nullptr);
     SetProcessMmxFlag(nullptr);

@@ -152,7 +152,7 @@ TEST_F(WavePassesTest, ShakeScreenMovesThePictureToOneSideAndTheOther) {
 }
 
 TEST_F(WavePassesTest, InstalledPassesRunThroughTheVirtualScreensUntilRest) {
-    InstallScreenWavePasses();
+    VS_SetWavePasses(ScreenWavePasses());
     int& state = VS_ScreenPassState();
     state = 1;  // start requested
     VirtualScreen screen;

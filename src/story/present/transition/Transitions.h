@@ -44,8 +44,4 @@ extern TransitionProgress& g_TransitionProgress;
 std::span<const CommandBinding> TransitionCommandTable();
 // The five commands in the command table.
 void RegisterTransitionCommands();
-// The commands and the real transition stepper installed over the queue's stand-in; run after
-// the sprites and effects are wired, so that the sprite-effect stepper installed there stays.
-void InstallTransitions();
-// The transition stepper uninstalled (tests, shutdown).
-void ResetTransitions();
+

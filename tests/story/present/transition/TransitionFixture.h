@@ -6,6 +6,7 @@
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
+#include "story/present/sprite/EffectFrameTick.h"
 #include "story/present/sprite/EffectQueue.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgSeams.h"
@@ -25,7 +26,8 @@ class TransitionWorld : public sprite_test::SpriteWorld {
 protected:
     void SetUp() override {
         SpriteWorld::SetUp();
-        InstallTransitions();
+        RegisterTransitionCommands();
+        SetEffectSteppers({.stepTransition = &EffectStepTransition});
     }
 
     uint32_t Now() { return services.clock.NowMs(); }
