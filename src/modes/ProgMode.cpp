@@ -1,5 +1,6 @@
 #include "modes/ProgMode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/AbmDecode.h"
@@ -175,6 +176,8 @@ void IProgMode::GlideCursorTo(Point p) {
 
 bool IProgMode::EffectsOff() const { return g_bEffectsOff != 0; }
 
+const uint8_t* IProgMode::MulTableOf() const { return m_pAlphaTables ? m_pAlphaTables : MulTable().data(); }
+
 IProgMode::StepPause::StepPause(IProgMode& mode) : m_flag(mode.m_context.inStep) {
     if (!m_flag) return;
     m_saved = *m_flag;
@@ -250,12 +253,24 @@ void MultiplyThroughTable(const CBuffer& src, CBuffer& dst, const uint8_t* mul, 
     }
 }
 
-void BlendThroughTable(const CBuffer& front, const CBuffer& behind, CBuffer& dst, int level) {
-    if (!front.Is32() || !behind.Is32() || !dst.Is32()) return;
-    const int w = std::min({front.Width(), behind.Width(), dst.Width()});
+void BlendThroughTable(const CBuffer& front, const CBuffer& behind, CBuffer& dst, const uint8_t* mul, int level) {
+    if (!front.Is32() || !behind.Is32() || !dst.Is32() || !mul) return;
+    // The blend table's entry read from its two multiply rows: blend[a][s][d] =
+    // min(255, mul[a][s] + mul[255 - a][d]), equal bytes passing through as the table merge does.
+    const int a = std::clamp(level, 0, 255);
+    const uint8_t* mulFront = mul + static_cast<size_t>(a) * 256;
+    const uint8_t* mulBehind = mul + static_cast<size_t>(255 - a) * 256;
+    const int w = std::min({front.Width(), behind.Width(), dst.Width()}) * 4;
     const int h = std::min({front.Height(), behind.Height(), dst.Height()});
-    BlendThroughTable8(front.Pixels(), behind.Pixels(), dst.Pixels(), w * 4, h, front.Stride() - w * 4,
-                       behind.Stride() - w * 4, dst.Stride() - w * 4, BlendSlice(level));
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* f = front.Row(y);
+        const uint8_t* b = behind.Row(y);
+        uint8_t* d = dst.Row(y);
+        for (int x = 0; x < w; ++x) {
+            const int v = mulFront[f[x]] + mulBehind[b[x]];
+            d[x] = f[x] == b[x] ? f[x] : static_cast<uint8_t>(v > 255 ? 255 : v);
+        }
+    }
 }
 
 // ---- Sounds

@@ -111,6 +111,8 @@ public:
     void SetCursorVirtualPos(platform::Point p);
     void GlideCursorTo(platform::Point p);
     bool EffectsOff() const;
+    // The central multiply table (the shared one when no runner lent it).
+    const uint8_t* MulTableOf() const;
 
     platform::CWindow* m_hWnd = nullptr;
     int m_bRunning = 0;
@@ -169,8 +171,9 @@ void DrawButtonSelected(CBuffer& dst, const ButtonDef& b, const CBuffer& back, c
 
 // Every byte of src through the multiply table at level a: dst = src x (a + 1) >> 8.
 void MultiplyThroughTable(const CBuffer& src, CBuffer& dst, const uint8_t* mulTable, int a);
-// Every byte: dst = blend[level][front][behind], the level weighting front.
-void BlendThroughTable(const CBuffer& front, const CBuffer& behind, CBuffer& dst, int level);
+// Every byte: dst = blend[level][front][behind], the level weighting front (equal bytes pass
+// through), read from the multiply table.
+void BlendThroughTable(const CBuffer& front, const CBuffer& behind, CBuffer& dst, const uint8_t* mulTable, int level);
 
 // A system sound on the effect channels, once; never while Ctrl is held or for "nonfile".
 void PlayModeSE(platform::CKeyManager* keys, std::string_view name);

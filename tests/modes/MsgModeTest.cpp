@@ -243,3 +243,24 @@ TEST(ButtonDefTest, HitsAreInclusiveFirstMatchAnd255ForNone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ModeFadeTest, BlendsFromTheMultiplyRowsAsTheBlendTableMergeDoes) {
+    CBuffer front, behind, out, reference;
+    for (CBuffer* b : {&front, &behind, &out, &reference}) b->Create(CBuffer::kKindHeap, 64, 4, nullptr);
+    uint32_t seed = 7;
+    for (CBuffer* b : {&front, &behind})
+        for (int i = 0; i < 64 * 4 * 4; ++i) {
+            seed = seed * 214013u + 2531011u;
+            // Every fourth byte equal in both, so the pass-through is met too.
+            b->Pixels()[i] = i % 4 == 3 ? 77 : static_cast<uint8_t>(seed >> 16);
+        }
+    for (int level : {0, 64, 128, 192, 255}) {
+        BlendThroughTable(front, behind, out, MulTable().data(), level);
+        BlendThroughTable8(front.Pixels(), behind.Pixels(), reference.Pixels(), 64 * 4, 4, 0, 0, 0, BlendSlice(level));
+        EXPECT_EQ(std::memcmp(out.Pixels(), reference.Pixels(), 64 * 4 * 4), 0) << level;
+    }
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 #include "modes/logo/BlandLogo.h"
 
-#include "graphics/BlendTables.h"
 #include "graphics/MmxFlag.h"
 #include "platform/Clock.h"
 #include "platform/KeyManager.h"
@@ -54,7 +53,7 @@ bool CBlandLogo::FadeStep(int a, bool& pumpFailed) {
         pumpFailed = true;
         return false;
     }
-    MultiplyThroughTable(m_BackSurface, m_ScreenView, m_pAlphaTables ? m_pAlphaTables : MulTable().data(), a);
+    MultiplyThroughTable(m_BackSurface, m_ScreenView, MulTableOf(), a);
     PresentAll();
     while (ElapsedMs(Clock().NowMs(), from) < kFadeStepMs)
         if (!Pump()) {

@@ -113,7 +113,7 @@ void CMsgMode::OpenFade() {
         for (int level : kFadeLevels) {
             const uint32_t from = Clock().NowMs();
             if (!Pump()) return;
-            BlendThroughTable(m_BackDIB, m_SecondaryDIB, m_ScreenView, level);
+            BlendThroughTable(m_BackDIB, m_SecondaryDIB, m_ScreenView, MulTableOf(), level);
             PresentAll();
             if (!WaitStep(from)) return;
             if (KeyDown(KEY_CTRL)) break;
@@ -129,7 +129,7 @@ void CMsgMode::CloseFade() {
         for (int level : kFadeLevels) {
             const uint32_t from = Clock().NowMs();
             if (!Pump()) return;
-            BlendThroughTable(m_SecondaryDIB, m_BackDIB, m_ScreenView, level);
+            BlendThroughTable(m_SecondaryDIB, m_BackDIB, m_ScreenView, MulTableOf(), level);
             PresentAll();
             if (!WaitStep(from)) return;
             if (KeyDown(KEY_CTRL)) break;
