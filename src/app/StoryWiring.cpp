@@ -2,6 +2,7 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
+#include "app/StoryScreenSeam.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/WavePasses.h"
 #include "graphics/engine/ComposeScene.h"
@@ -125,7 +126,13 @@ void WireStoryScreen(CIxaBase& ixa) {
     MsgCreateBacklogWindow();
     g_nCurrentWindow = -1;
     MsgRegisterCommands();
-    MsgInstallStorySeam();
+    // The interpreter reaches each owner through one seam, installed here only.
+    SetStorySeams({.windows = &MsgStoryWindowsSeam(),
+                   .choices = &ChoiceStorySeam(),
+                   .backlog = &BacklogStorySeam(),
+                   .effects = &EffectStorySeam(),
+                   .input = &StoryAutoAdvanceSeam(),
+                   .screen = &CentralStoryScreenSeam()});
 
     // The message windows reach each owner through one seam, installed here only.
     SetMsgSeams({.line = &g_msgLine,
@@ -137,7 +144,6 @@ void WireStoryScreen(CIxaBase& ixa) {
                  .sound = &SoundMsgSeam(),
                  .scene = &g_msgScene});
 
-    InstallStoryScreenHandlers();
     g_storyHandlers.inner = &StoryScreenHandlers();
     // The screens open through the central object's runners.
     SetAppSeams({&g_storyHandlers, &ixa});
@@ -148,15 +154,13 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The real transition stepper over the queue's stand-in, and the screen waves' passes.
     SetEffectSteppers({.stepTransition = &EffectStepTransition});
     VS_SetWavePasses(ScreenWavePasses());
-    ChoiceInstall();
-    BacklogInstall();
     InstallSoundCommands();
     SetStoryInputSeams(&g_inputSeams);
 }
 
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
-    UninstallStoryScreenHandlers();
+    ResetStorySeams();
     ResetMsgSeams();
     SetAppSeams({nullptr, &SeamModes()});
 }
