@@ -20,7 +20,8 @@ set(IXA_DEMO_PICTURES
   ld_logo.bmp ld_logo2.bmp bg_title.bmp bg_hill.bmp bg_room.bmp bg_past.bmp bg_night.cmp
   ch_akari1.abm ch_akari2.abm ch_saku1.abm ch_neko.abm fx_glow.abm fx_shade.abm
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
-  btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk)
+  btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
+  qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp
@@ -33,7 +34,7 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/GRP.AOS
 
 # Music and sounds (the names ixa-demosound writes).
 set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg)
-set(IXA_DEMO_SOUNDS aa_sys00.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
+set(IXA_DEMO_SOUNDS aa_sys00.ogg aa_sys03.ogg aa_sys04.ogg aa_sys07.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
 list(TRANSFORM IXA_DEMO_MUSIC PREPEND ${IXA_DEMO_WORK}/bgm/ OUTPUT_VARIABLE IXA_DEMO_MUSIC_FILES)
 list(TRANSFORM IXA_DEMO_SOUNDS PREPEND ${IXA_DEMO_WORK}/se/ OUTPUT_VARIABLE IXA_DEMO_SOUND_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_MUSIC_FILES} ${IXA_DEMO_SOUND_FILES}

@@ -184,7 +184,6 @@ bool InitGlobals(CIxaBase& ixa) {
     if (CWindow* w = g_App.Window()) w->Show(ShowCmd::Hide);
 
     InitScriptGlobals();
-    InstallStoryScreenSeam();
     WireStoryScreen(ixa);
     InitMulDivTable();
     if (g_nTextMode == 0) {
@@ -202,7 +201,6 @@ void ReleaseGlobals() {
     SaveReadMarks();
     SaveSystemData();
     FreeMulDivTable();
-    RemoveStoryScreenSeam();
     UnwireStoryScreen();
     if (ScreenPresenter* screen = g_App.Screen()) {
         screen->SetComposedScreen({});

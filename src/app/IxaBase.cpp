@@ -60,7 +60,7 @@ CIxaBase* Ixa() { return g_App.Ixa(); }
 // by the story screen), not here.
 CIxaBase::CIxaBase() = default;
 
-CIxaBase::~CIxaBase() = default;
+CIxaBase::~CIxaBase() { RemoveModeRunners(this); }
 
 void CIxaBase::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
     g_App.UpdateRect(dstX, dstY, w, h, srcX, srcY);
@@ -79,6 +79,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
     EnsureSaveFolder();
+    m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     if (!InitGame(window)) return 0;
     if (!InitGlobals(*this)) return 0;
     m_globalsMade = true;
@@ -92,9 +93,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
 }
 
 void CIxaBase::Run() {
-    // The name plate and the cells are loaded with the brand logo, before the story starts.
-    MsgLoadStartupImages();
-    SeamModes().RunBlandLogo();
+    RunBlandLogo();
     while (PumpMessage()) {
         ProcessInput();
         FrameTick();
@@ -309,7 +308,7 @@ int CIxaBase::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM l
 int CIxaBase::ConfirmClose(CWindow* window) {
     if (m_closeGuard) return 1;
     m_closeGuard = true;
-    int answer = SeamModes().RunMsgMode(1);
+    int answer = RunMsgMode(1);
     if (answer == -1)
         answer = MessageBox().Show(Utf8ToCp932("確認"), Utf8ToCp932("終了してもよろしいですか？"), MB_OKCANCEL);
     int result = 1;
@@ -344,7 +343,7 @@ void CIxaBase::OnMenuCommand(CWindow* window, int id) {
 int CIxaBase::OnSysCommand(CWindow* window, WPARAM wParam) {
     unsigned cmd = static_cast<unsigned>(wParam & 0xFFFF);
     if (cmd != SC_MAXIMIZE && cmd != SC_MAXIMIZE_CAPTION) return 0;
-    if (SeamModes().ConfigModeRunning()) return 0;
+    if (ConfigModeRunning()) return 0;
     ScreenPresenter* screen = g_App.Screen();
     if (g_nScreenMode != 1 && screen) {
         if (g_nScreenMode == 2) {
@@ -404,7 +403,7 @@ bool CIxaBase::OpenAddress(std::string_view address) {
 }
 
 void CIxaBase::BackToTitle(CWindow* window) {
-    int answer = SeamModes().RunMsgMode(2);
+    int answer = RunMsgMode(2);
     if (answer == -1)
         answer = MessageBox().Show(Utf8ToCp932("確認"), Utf8ToCp932("タイトルに戻ります。よろしいですか？"),
                                    MB_OKCANCEL);

@@ -3,12 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "central/AppSeams.h"
 #include "app/SetupData.h"
 #include "archive/CArc.h"
 #include "central/Central.h"
 #include "central/CentralFlags.h"
+#include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
+#include "modes/logo/BlandLogo.h"
+#include "modes/msgbox/MsgMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 
@@ -21,7 +25,7 @@ class ScreenPresenter;
 // The central game object: the screens and archives by value, the set-up data, the flags of
 // the story screen; its Init is the game's start-up, Run the main loop, Exit the shutdown.
 // Its hook is the second of the window's hook list.
-class CIxaBase final : public platform::IWinHook, public ICentral {
+class CIxaBase final : public platform::IWinHook, public ICentral, public IModeRunners {
 public:
     CIxaBase();
     ~CIxaBase() override;
@@ -60,6 +64,26 @@ public:
     // Slot 100 back after the question, while loading is enabled: 0 when not allowed, else the
     // slot reader's result.
     int QuickLoad();
+
+    // ---- The runners of the screen modes (ModeRunners.cpp). Each greys menu item 112, hands
+    // the mode the screen, the window, the key manager, the blend tables and the hook list,
+    // waits for its result, removes its hook and posts WM_CLOSE again when the window was
+    // closed meanwhile. A screen not built yet answers -1.
+    void RunBlandLogo() override;
+    int RunMsgMode(int kind) override;
+    int RunSaveMode() override;
+    int RunLoadMode() override;
+    void RunFloat(int action, int arg) override;
+    bool ConfigModeRunning() override { return false; }
+    int RunCGMode();
+    int RunBGMMode();
+    int RunHMode();
+    int RunEndMode();
+    int RunConfigMode();
+    int RunStigmaMode(int kind);
+    int RunMovieMode(std::string_view path, int x, int y);
+    // 0: keeps the mode flag, greys items 112 and 113; 1: restores them.
+    void SetMenuForMsgMode(int restore);
 
     // The web address of menu item 33001 (a setting); only http and https addresses open.
     void SetWebAddress(std::string url) { m_szWebAddress = std::move(url); }
@@ -109,6 +133,7 @@ public:
     // The story-screen words live in g_CentralFlags (the wave word in the virtual screens'
     // state), so an engine reset or a loaded save slot reaches them.
     int& m_bModeRunning = g_CentralFlags.m_bModeRunning;
+    int m_bModeRunningSaved = 0;
     int& m_bBacklogMenuLock = g_CentralFlags.m_bBacklogMenuLock;
     int& m_bWindowsHidden = g_CentralFlags.m_bWindowsHidden;
     int& m_bSaveEnabled = g_CentralFlags.m_bSaveEnabled;
@@ -126,8 +151,14 @@ public:
     int& m_bMsgBoxOpen = g_CentralFlags.m_bMsgBoxOpen;
     int& m_bMode01 = g_CentralFlags.m_bMode01;
     uint32_t m_dwLastPump = 0;
+    // The 1280x720 backup surface every mode receives.
+    CBuffer m_ModeBuffer;
 
 private:
+    ModeContext ModeContextFor();
+    void GreyBackToTitle(bool grey);
+    // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
+    void EndMode(IProgMode& mode);
     int IsKeyDown(uint32_t bit);
     void Dispatch(bool repeat);
     void OnCtrlSkip();

@@ -34,14 +34,4 @@ CentralStoryScreen g_screen;
 
 }  // namespace
 
-void InstallStoryScreenSeam() {
-    StorySeams seams = GetStorySeams();
-    seams.screen = &g_screen;
-    SetStorySeams(seams);
-}
-
-void RemoveStoryScreenSeam() {
-    StorySeams seams = GetStorySeams();
-    if (seams.screen == &g_screen) seams.screen = nullptr;
-    SetStorySeams(seams);
-}
+IStoryScreen& CentralStoryScreenSeam() { return g_screen; }

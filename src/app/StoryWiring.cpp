@@ -2,6 +2,7 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
+#include "app/StoryScreenSeam.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/WavePasses.h"
 #include "graphics/engine/ComposeScene.h"
@@ -57,28 +58,6 @@ public:
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
     int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
-};
-
-// The quick save and quick load of the "float" actions 7 and 8 are the central object's; the
-// other runners are the screens'.
-class ProgramModeRunners final : public IModeRunners {
-public:
-    IModeRunners* inner = nullptr;
-    CIxaBase* ixa = nullptr;
-    void RunBlandLogo() override { inner->RunBlandLogo(); }
-    int RunMsgMode(int kind) override { return inner->RunMsgMode(kind); }
-    int RunSaveMode() override { return inner->RunSaveMode(); }
-    int RunLoadMode() override { return inner->RunLoadMode(); }
-    void RunFloat(int action, int arg) override {
-        if (action == kFloatQuickSave) ixa->QuickSave();
-        else if (action == kFloatQuickLoad) ixa->QuickLoad();
-        else inner->RunFloat(action, arg);
-    }
-    bool ConfigModeRunning() override { return inner->ConfigModeRunning(); }
-
-private:
-    static constexpr int kFloatQuickSave = 7;
-    static constexpr int kFloatQuickLoad = 8;
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of
@@ -140,7 +119,6 @@ ProgramMsgLine g_msgLine;
 ProgramMsgFrame g_msgFrame;
 ProgramMsgScene g_msgScene;
 ProgramStoryHandlers g_storyHandlers;
-ProgramModeRunners g_modeRunners;
 
 }  // namespace
 
@@ -148,7 +126,13 @@ void WireStoryScreen(CIxaBase& ixa) {
     MsgCreateBacklogWindow();
     g_nCurrentWindow = -1;
     MsgRegisterCommands();
-    MsgInstallStorySeam();
+    // The interpreter reaches each owner through one seam, installed here only.
+    SetStorySeams({.windows = &MsgStoryWindowsSeam(),
+                   .choices = &ChoiceStorySeam(),
+                   .backlog = &BacklogStorySeam(),
+                   .effects = &EffectStorySeam(),
+                   .input = &StoryAutoAdvanceSeam(),
+                   .screen = &CentralStoryScreenSeam()});
 
     // The message windows reach each owner through one seam, installed here only.
     SetMsgSeams({.line = &g_msgLine,
@@ -160,11 +144,9 @@ void WireStoryScreen(CIxaBase& ixa) {
                  .sound = &SoundMsgSeam(),
                  .scene = &g_msgScene});
 
-    InstallStoryScreenHandlers();
     g_storyHandlers.inner = &StoryScreenHandlers();
-    if (&SeamModes() != &g_modeRunners) g_modeRunners.inner = &SeamModes();
-    g_modeRunners.ixa = &ixa;
-    SetAppSeams({&g_storyHandlers, &g_modeRunners});
+    // The screens open through the central object's runners.
+    SetAppSeams({&g_storyHandlers, &ixa});
     WireSpritesAndEffects();
     SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(), .buttons = &ScriptButtonCaptionSeams()});
     RegisterButtonCommands();
@@ -172,15 +154,13 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The real transition stepper over the queue's stand-in, and the screen waves' passes.
     SetEffectSteppers({.stepTransition = &EffectStepTransition});
     VS_SetWavePasses(ScreenWavePasses());
-    ChoiceInstall();
-    BacklogInstall();
     InstallSoundCommands();
     SetStoryInputSeams(&g_inputSeams);
 }
 
 void UnwireStoryScreen() {
     SetStoryInputSeams(nullptr);
-    UninstallStoryScreenHandlers();
+    ResetStorySeams();
     ResetMsgSeams();
     SetAppSeams({nullptr, &SeamModes()});
 }

@@ -32,16 +32,19 @@ public:
     virtual void OnSoundEnded(int /*channel*/) {}
 };
 
+// The runners of the screen modes, implemented by the central object. Without a central
+// object (engine tests) no screen opens: the defaults answer as a screen that cannot run.
 class IModeRunners {
 public:
     virtual ~IModeRunners() = default;
     virtual void RunBlandLogo() {}
-    // The yes/no box of that kind: 1 yes, 0 no, -1 when it cannot run.
+    // The yes/no box of that kind: 1 yes, 2 no, -1 when it cannot run.
     virtual int RunMsgMode(int /*kind*/) { return -1; }
+    // 0 when not allowed, 1 when done, -1 when the screen cannot run.
     virtual int RunSaveMode() { return -1; }
     virtual int RunLoadMode() { return -1; }
-    // The "float" actions: 3 gallery, 4 replay, 5 music room, 6 endings, 7 quick save,
-    // 8 quick load, 9 settings, 10 heroine parameters (with its argument).
+    // The "float" actions: 1 save, 2 load, 3 gallery, 4 replay, 5 music room, 6 endings,
+    // 7 quick save, 8 quick load, 9 settings, 10 heroine parameters (with its argument).
     virtual void RunFloat(int /*action*/, int /*arg*/) {}
     // The settings screen is initialised (its maximise is then not taken over).
     virtual bool ConfigModeRunning() { return false; }
@@ -56,3 +59,5 @@ void SetAppSeams(const AppSeams& seams);
 void ResetAppSeams();
 IStoryScreenHandlers& SeamStoryScreen();
 IModeRunners& SeamModes();
+// Takes the central object's runners out (only its own), as it goes.
+void RemoveModeRunners(IModeRunners* runners);

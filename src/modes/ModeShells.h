@@ -1,14 +1,12 @@
 #pragma once
 
-// The ten screen modes the central object holds by value. Each is an empty shell until its
-// screen is built; the runners reach them through the mode-runner seam.
-class CBlandLogo {};
+// The screen modes the central object holds by value whose screens are not built yet; their
+// runners answer -1 (the screen cannot run).
 class CSaveMode {};
 class CCGMode {};
 class CBGMMode {};
 class CHMode {};
 class CMovieMode {};
 class CEndMode {};
-class CMsgMode {};
 class CConfigMode {};
 class CStigmaMode {};

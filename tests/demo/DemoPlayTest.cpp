@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,12 +70,16 @@ struct Checkpoint {
 };
 
 const Checkpoint kCheckpoints[] = {
+    {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
+    {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
     {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
     {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
     {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
     {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
+    {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
+    {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
 };
 
 // The turns of one play-through and what it saw.
@@ -185,6 +191,42 @@ protected:
         input.SetCursorPos(g_App.VirtualToClient({640, 300}));
     }
 
+    // A screen running its own loop: the player notes each picture that stays unchanged for
+    // 300 ms and hands it to seeStill.
+    void WatchStillPictures(std::function<void()> seeStill) {
+        input.watcher = [this, seeStill] {
+            const size_t shown = scope.display.presents.size() + scope.display.uploads.size();
+            const uint32_t now = scope.clock.NowMs();
+            if (shown != m_lastShown) {
+                m_lastShown = shown;
+                m_shownAt = now;
+                m_stillSeen = false;
+            } else if (!m_stillSeen && platform::ElapsedMs(now, m_shownAt) >= 300) {
+                m_stillSeen = true;
+                seeStill();
+            }
+        };
+    }
+
+    // A yes/no box, once it has faded in: the player moves onto "yes" (which lights up), looks
+    // at the picture (checkpoint, when named) and clicks.
+    void AnswerYesNoBox(const char* checkpoint, bool* answered) {
+        *answered = false;
+        auto onYes = std::make_shared<bool>(false);
+        WatchStillPictures([this, checkpoint, answered, onYes] {
+            if (*answered || !Ixa()->m_bMsgBoxOpen) return;
+            if (!*onYes) {
+                *onYes = true;
+                input.SetCursorPos(g_App.VirtualToClient({576, 410}));
+                return;
+            }
+            *answered = true;
+            ++boxAnswers;
+            if (checkpoint) CheckPicture(checkpoint, scope.display.Presented());
+            input.HoldButton(0, kHoldMs);
+        });
+    }
+
     // The presented picture at a fixed point: its hash against the stored one.
     void Check(const char* name) {
         Turns(kSettleTurns);
@@ -281,8 +323,11 @@ protected:
             Turns(kSettleTurns);
         }
         ASSERT_NE(CurrentPage().page, saved.page) << "the story went on";
-        scope.boxes.QueueAnswer(platform::IDOK);
+        bool answered = false;
+        AnswerYesNoBox(quickLoads == 0 ? "load-box" : nullptr, &answered);
         ClickWindowButton("quickload");
+        input.watcher = nullptr;
+        EXPECT_TRUE(answered) << "the quick load asked with the yes/no box";
         ASSERT_TRUE(UntilPlayer());
         Turns(kSettleTurns);
         const PageState loaded = CurrentPage();
@@ -359,6 +404,11 @@ protected:
     static constexpr int kSettleTurns = 8;
     static constexpr int kTurnLimit = 200000;
 
+    int boxAnswers = 0;
+    size_t m_lastShown = 0;
+    uint32_t m_shownAt = 0;
+    bool m_stillSeen = false;
+
     fs::path root, game;
     testing_support::DisplayScope scope;
     testing_support::PlayerInput input{scope.clock};
@@ -373,8 +423,19 @@ protected:
 
 TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_EQ(g_App.Init(), 1);
-    // What Run does before its loop.
-    MsgLoadStartupImages();
+    // What Run does before its loop: the brand logos, looked at while each stays.
+    int stills = 0;
+    WatchStillPictures([&] {
+        const char* names[] = {"logo-first", "logo-second"};
+        if (stills < 2) CheckPicture(names[stills], scope.display.Presented());
+        ++stills;
+    });
+    const uint32_t logoFrom = scope.clock.NowMs();
+    Ixa()->RunBlandLogo();
+    input.watcher = nullptr;
+    EXPECT_EQ(stills, 2) << "both logos stayed on the screen";
+    EXPECT_GE(platform::ElapsedMs(scope.clock.NowMs(), logoFrom), 2000u) << "each logo stays a second";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
 
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
@@ -416,24 +477,25 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         std::printf("play %d,%d: %d pages, %d turns so far\n", p.first, p.second, rec.pages, turns);
     }
 
-    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
-    // おわる, and yes to the close question.
-    scope.boxes.QueueAnswer(platform::IDOK);
+    // おわる, and yes in the yes/no box once it has faded in.
+    bool answered = false;
+    AnswerYesNoBox("quit-box", &answered);
     ChooseByMouse(1);
     for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
     ASSERT_TRUE(Quit()) << "the game ends after the close question";
+    EXPECT_TRUE(answered) << "the close question was the yes/no box";
+    EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
+    input.watcher = nullptr;
+    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
 
     auto boxes = scope.boxes.Boxes();
     for (const auto& b : boxes) std::printf("box %s: %s\n", b.caption.c_str(), b.text.c_str());
     EXPECT_EQ(quickLoads, 1);
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].caption, "確認");
-    EXPECT_EQ(boxes[0].text, "ロードします。よろしいですか？");
-    EXPECT_EQ(boxes[1].caption, "確認");
-    EXPECT_EQ(boxes[1].text, "終了してもよろしいですか？");
+    EXPECT_TRUE(boxes.empty()) << "no plain message box: every question was the yes/no box";
     for (const auto& b : boxes) {
         EXPECT_EQ(b.caption.find("デバッグ"), std::string::npos) << b.text;
         EXPECT_EQ(b.caption.find("エラー"), std::string::npos) << b.text;

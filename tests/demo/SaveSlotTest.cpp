@@ -36,6 +36,7 @@
 #include "support/DisplayScope.h"
 #include "support/EngineStateScope.h"
 #include "support/FakeFontEngine.h"
+#include "support/TimedInput.h"
 
 namespace fs = std::filesystem;
 
@@ -340,8 +341,18 @@ TEST_F(SaveSlotTest, FloatSevenAndEightQuickSaveAndLoadWhileAllowed) {
     SeamModes().RunFloat(8, 0);
     EXPECT_TRUE(scope.boxes.Boxes().empty()) << "loading is not allowed: nothing asks";
     ixa.m_bLoadEnabled = 1;
-    scope.boxes.QueueAnswer(platform::IDOK);
+    // Yes in the yes/no box, by a player on the clock.
+    testing_support::TimedInput player(scope.clock);
+    platform::Services s = platform::GetServices();
+    s.input = &player;
+    platform::SetServices(s);
+    player.Start();
+    player.MoveAt(200, g_App.VirtualToClient({576, 410}));
+    player.HoldButtonAt(300, 0, 40);
     SeamModes().RunFloat(8, 0);
+    s.input = &scope.input;
+    platform::SetServices(s);
+    EXPECT_TRUE(scope.boxes.Boxes().empty()) << "the yes/no box asked";
     EXPECT_EQ(g_ScriptRoot.m_pVars.Find("later"), nullptr);
     EXPECT_EQ(g_WaitState, PND_EFFECT);
 }

@@ -123,6 +123,17 @@ int WhitePixels(const xdrive::Image& img, int x, int y, int w, int h) {
     return n;
 }
 
+// The title's name in its light gold (the brand logos have none of it there).
+bool TitleShown(const xdrive::Image& img) {
+    int n = 0;
+    for (int y = 160; y < 230; y += 2)
+        for (int x = 345; x < 935; x += 2) {
+            auto c = img.At(x, y);
+            if (c.r > 230 && c.g > 200 && c.b < 205) ++n;
+        }
+    return n > 300;
+}
+
 class RealProgram : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -152,6 +163,20 @@ protected:
             return;
         }
         s->window = *w;
+        // The brand logos come first (the crescent of the first is looked at); the story starts
+        // with the title.
+        bool logoSeen = false;
+        const bool title = xdrive::WaitUntil(20s, [&] {
+            xdrive::Image p = Picture();
+            if (p.bgra.empty()) return false;
+            if (!logoSeen && p.At(545, 330).r > 200 && p.At(545, 330).b > 200 && p.At(100, 100).r < 40) {
+                logoSeen = true;
+                Shot(p, "logo");
+            }
+            return TitleShown(p);
+        });
+        if (!logoSeen) s->failure = "the first brand logo did not show";
+        else if (!title) s->failure = "the title did not follow the brand logos";
     }
     static void TearDownTestSuite() {
         if (!s) return;
@@ -377,41 +402,27 @@ TEST_F(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
     }
 }
 
-TEST_F(RealProgram, CloseButtonAsksOnceAndCancelKeepsPlaying) {
-    const size_t boxesBefore = s->x.TopLevelWindows().size();
+// The question of the yes/no box in the window: its white line of text over the darkened page.
+bool QuitBoxShown(const xdrive::Image& img) { return WhitePixels(img, 455, 276, 450, 35) > 300; }
+
+TEST_F(RealProgram, CloseButtonAsksOnceAndNoKeepsPlaying) {
     const std::string before = s->run->Output();
+    PointAt(640, 300);
     ASSERT_TRUE(s->x.RequestClose(s->window.id));
-    std::optional<xdrive::WindowInfo> box;
-    ASSERT_TRUE(xdrive::WaitUntil(5s, [&] {
-        for (const auto& w : s->x.TopLevelWindows())
-            if (w.viewable && w.id != s->window.id && w.w < 1280 && w.netName == "確認") box = w;
-        return box.has_value();
-    })) << "a question box appears; output:\n" << s->run->Output().substr(before.size());
-    EXPECT_NE(s->run->Output().substr(before.size()).find("終了してもよろしいですか？"), std::string::npos);
-    Shot(*s->x.CaptureRoot(), "close-question");
-    // キャンセル is the right one of the box's two buttons, along its bottom.
-    s->x.MoveTo(box->x + box->w * 73 / 100, box->y + box->h * 3 / 4);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(xdrive::WaitUntil(5s, [] { return QuitBoxShown(Picture()); }))
+        << "the yes/no box appears in the window; output:\n" << s->run->Output().substr(before.size());
+    Shot(Settled(300ms, 3s), "close-question");
+    PointAt(748, 410);  // "no"
+    std::this_thread::sleep_for(200ms);
+    Shot(Picture(), "close-question-no");
     s->x.Click(1, 80ms);
-    ASSERT_TRUE(xdrive::WaitUntil(3s, [&] {
-        auto now = s->x.Describe(box->id);
-        return !now || !now->viewable;
-    }))
-        << "the box goes";
+    ASSERT_TRUE(xdrive::WaitUntil(3s, [] { return !QuitBoxShown(Picture()); })) << "the box goes";
     // No second question follows, and the game plays on.
     std::this_thread::sleep_for(1500ms);
-    int questions = 0;
-    for (const auto& w : s->x.TopLevelWindows())
-        if (w.viewable && w.id != s->window.id && w.netName == "確認") ++questions;
-    EXPECT_EQ(questions, 0) << "one close request asks once";
-    const std::string after = s->run->Output().substr(before.size());
-    size_t asked = 0;
-    for (size_t at = after.find("終了してもよろしいですか？"); at != std::string::npos;
-         at = after.find("終了してもよろしいですか？", at + 1))
-        ++asked;
-    EXPECT_EQ(asked, 1u) << after;
+    EXPECT_FALSE(QuitBoxShown(Picture())) << "one close request asks once";
+    EXPECT_EQ(s->run->Output().substr(before.size()).find("終了してもよろしいですか？"), std::string::npos)
+        << "no plain message box";
     EXPECT_TRUE(s->run->proc.Running());
-    (void)boxesBefore;
 }
 
 TEST_F(RealProgram, SigtermEndsInOrderAndSavesTheSettings) {

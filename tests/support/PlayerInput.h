@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -19,6 +20,9 @@ public:
         return true;
     }
     bool ReadMouse(platform::MouseState& state) override {
+        // The player looks at the screen whenever the program looks at the mouse, so a screen
+        // that runs its own loop can be answered.
+        if (watcher) watcher();
         state = {};
         if (m_button >= 0 && Held()) state.buttons[static_cast<size_t>(m_button)] = 0x80;
         return true;
@@ -30,6 +34,8 @@ public:
     void HoldButton(int button, uint32_t ms) { Hold(0, button, ms); }
     void HoldKey(uint8_t dik, uint32_t ms) { Hold(dik, -1, ms); }
     bool Holding() { return (m_key || m_button >= 0) && Held(); }
+
+    std::function<void()> watcher;
 
 private:
     void Hold(uint8_t key, int button, uint32_t ms) {

@@ -71,7 +71,7 @@ DemoCanvas DrawLogo1() {
 
 DemoCanvas DrawLogo2() {
     DemoCanvas c(kW, kH, {250, 248, 242}, 255);
-    c.RoundRect(440, 250, 400, 160, 30, {40, 60, 110});
+    c.RoundRect(340, 240, 600, 180, 30, {40, 60, 110});
     const char* t1 = "OPEN RUNTIME";
     c.Text(640 - DemoCanvas::TextWidth(t1, 6) / 2, 290, t1, 6, {250, 248, 242});
     const char* t2 = "DEMO";
@@ -342,6 +342,35 @@ DemoCanvas DrawButton(const char* label) {
     return c;
 }
 
+// The yes/no box: the 1016x408 box on top, under it the cells of the two buttons (yes 104x48
+// at x 0, no 80x48 at x 104; normal, under the cursor, pressed from y 408 down). On the screen
+// the box sits at (172, 126) and its buttons at (524, 386) and (708, 386).
+DemoCanvas DrawYesNo(const char* question) {
+    constexpr int kBoxW = 1016, kBoxH = 408;
+    DemoCanvas c(kBoxW, 552);
+    c.RoundRect(120, 40, 776, 340, 28, {255, 220, 140}, 0.55);
+    c.RoundRect(124, 44, 768, 332, 25, {14, 18, 48}, 0.92);
+    c.RoundRect(134, 54, 748, 312, 20, {90, 110, 190}, 0.25);
+    c.RoundRect(138, 58, 740, 304, 18, {14, 18, 48}, 0.9);
+    for (int i = 0; i < 7; ++i) c.Circle(408 + i * 33, 92, i == 3 ? 4 : 2.5, {255, 230, 150}, 0.85);
+    const double s = 5;
+    c.Text(kBoxW / 2 - DemoCanvas::TextWidth(question, s) / 2, 150, question, s, {240, 244, 255});
+    const struct {
+        int x, w;
+        const char* label;
+    } buttons[] = {{0, 104, "YES"}, {104, 80, "NO"}};
+    const Rgb fills[3] = {{30, 40, 90}, {70, 90, 170}, {200, 160, 70}};
+    for (const auto& b : buttons)
+        for (int cell = 0; cell < 3; ++cell) {
+            const double y0 = kBoxH + cell * 48;
+            c.RoundRect(b.x + 1, y0 + 1, b.w - 2, 46, 12, {170, 190, 240}, 0.95);
+            c.RoundRect(b.x + 4, y0 + 4, b.w - 8, 40, 10, fills[cell], 0.97);
+            const double tw = DemoCanvas::TextWidth(b.label, 3);
+            c.Text(b.x + (b.w - tw) / 2, y0 + 14, b.label, 3, cell == 2 ? Rgb{30, 20, 10} : Rgb{240, 244, 255});
+        }
+    return c;
+}
+
 // The telescope scene's button: a night-blue plate with a ring of light, three cells (normal,
 // under the cursor, pressed); the caption is drawn over it by the engine.
 DemoCanvas DrawScopeButton() {
@@ -435,5 +464,9 @@ int main(int argc, char** argv) {
     Write(dir, "btn_scope.abm", Abm32(DrawScopeButton()));
     Write(dir, "gg_frame.abm", Abm32(DrawGaugeFrame()));
     Write(dir, "rule01.msk", DrawRule());
+    Write(dir, "qload_yn.abm", Abm32(DrawYesNo("LOAD THIS SAVE?")));
+    Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));
+    Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
+    Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
     return g_failed ? 1 : 0;
 }

@@ -242,6 +242,23 @@ int main(int argc, char** argv) {
     Normalise(logo, 0.7);
     WriteOgg(se / "aa_sys00.ogg", logo);
 
+    // The yes/no box: a two-note question as it opens (load, back to the title) and a falling
+    // farewell when the game is left.
+    Sound ask = Silence(22050, 0.5);
+    Tone(ask, 0.0, 0.25, NoteHz(81), 0.5, 0.0, 6);
+    Tone(ask, 0.1, 0.4, NoteHz(86), 0.5, 0.0, 5);
+    Normalise(ask, 0.6);
+    WriteOgg(se / "aa_sys04.ogg", ask);
+    Sound load = Silence(22050, 0.5);
+    Tone(load, 0.0, 0.5, NoteHz(79), 0.5, 0.0, 5);
+    Tone(load, 0.08, 0.4, NoteHz(84), 0.4, 0.0, 5);
+    Normalise(load, 0.6);
+    WriteOgg(se / "aa_sys07.ogg", load);
+    Sound bye = Silence(22050, 0.9);
+    for (int i = 0; i < 3; ++i) Tone(bye, i * 0.15, 0.6, NoteHz(84 - i * 5), 0.5, 0.0, 4);
+    Normalise(bye, 0.6);
+    WriteOgg(se / "aa_sys03.ogg", bye);
+
     Sound chime = Silence(22050, 1.6);
     Tone(chime, 0.0, 1.6, NoteHz(84), 0.7, 0.0, 2.5);
     Tone(chime, 0.0, 1.6, NoteHz(91), 0.3, 0.0, 3.5);

@@ -5,7 +5,7 @@
 // What the interpreter and the script tick ask of the rest of the story screen: message
 // windows, page and typewriter, choices, backlog, sound, effects, input and the screen.
 // Each interface has do-nothing defaults, so every line kind runs before those subsystems
-// exist; each subsystem installs its implementation with SetStorySeams.
+// exist; the story wiring installs the owners' implementations once with SetStorySeams.
 
 class IMessageWindows {
 public:

@@ -121,8 +121,4 @@ BacklogMsgSeam s_msgSeam;
 
 IMsgBacklog& BacklogMsgSeam() { return s_msgSeam; }
 
-void BacklogInstall() {
-    StorySeams seams = GetStorySeams();
-    seams.backlog = &s_seam;
-    SetStorySeams(seams);
-}
+IBacklog& BacklogStorySeam() { return s_seam; }

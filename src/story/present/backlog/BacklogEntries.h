@@ -1,4 +1,5 @@
 #pragma once
+#include "story/script/StorySeams.h"
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -36,8 +37,8 @@ private:
     bool m_applied = false;
 };
 
-// Installs AddBacklogEntry as the interpreter's backlog seam.
-void BacklogInstall();
+// The interpreter's backlog seam: AddBacklogEntry.
+IBacklog& BacklogStorySeam();
 // The backlog's part of the message windows' seams: ClearBacklog ("clrbacklog") and the wheel
 // post that opens the backlog ("wbl" 0).
 IMsgBacklog& BacklogMsgSeam();

@@ -129,8 +129,4 @@ ChoiceMsgSeam s_msgSeam;
 
 IMsgChoices& ChoiceMsgSeam() { return s_msgSeam; }
 
-void ChoiceInstall() {
-    StorySeams seams = GetStorySeams();
-    seams.choices = &s_seam;
-    SetStorySeams(seams);
-}
+IChoices& ChoiceStorySeam() { return s_seam; }

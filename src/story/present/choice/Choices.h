@@ -1,4 +1,5 @@
 #pragma once
+#include "story/script/StorySeams.h"
 #include <string_view>
 
 #include "story/present/choice/ChoiceTable.h"
@@ -32,7 +33,7 @@ int ChoiceOnClick();
 // the cursor becomes the highlight; none under it removes the highlight.
 void ChoiceHover();
 
-// Installs BeginChoiceLine as the interpreter's choice seam.
-void ChoiceInstall();
+// The interpreter's choice seam: BeginChoiceLine.
+IChoices& ChoiceStorySeam();
 // The choices' part of the message windows' seams: MsgDrawChoices on the current window.
 IMsgChoices& ChoiceMsgSeam();

@@ -79,14 +79,4 @@ IStoryScreenHandlers& StoryScreenHandlers() { return s_handlers; }
 
 IMsgInput& StoryInputMsgSeam() { return s_msgSeam; }
 
-void InstallStoryScreenHandlers() {
-    StorySeams story = GetStorySeams();
-    story.input = &s_autoInput;
-    SetStorySeams(story);
-}
-
-void UninstallStoryScreenHandlers() {
-    StorySeams story = GetStorySeams();
-    if (story.input == &s_autoInput) story.input = nullptr;
-    SetStorySeams(story);
-}
+IStoryInput& StoryAutoAdvanceSeam() { return s_autoInput; }

@@ -1,4 +1,5 @@
 #pragma once
+#include "story/script/StorySeams.h"
 
 #include "central/AppSeams.h"
 #include "story/present/window/MsgSeams.h"
@@ -8,8 +9,5 @@
 IStoryScreenHandlers& StoryScreenHandlers();
 // The input's part of the message windows' seams: ToggleSkip, MsgRebuildLayers, MsgCursor.
 IMsgInput& StoryInputMsgSeam();
-// Installs the story screen as auto mode's advance (the story input seam). Call once at
-// start-up, after the message windows are wired.
-void InstallStoryScreenHandlers();
-// Takes the handlers out again (tests, shutdown).
-void UninstallStoryScreenHandlers();
+// The interpreter's input seam: auto mode's advance runs the click handler.
+IStoryInput& StoryAutoAdvanceSeam();

@@ -136,11 +136,7 @@ int EffectFrameTick() {
     return a != 0 || b != 0 ? 1 : 0;
 }
 
-void EffectInstallStorySeam() {
-    StorySeams seams = GetStorySeams();
-    seams.effects = &s_seam;
-    SetStorySeams(seams);
-}
+IEffects& EffectStorySeam() { return s_seam; }
 
 void ResetEffects() {
     s_steppers = EffectSteppers{};

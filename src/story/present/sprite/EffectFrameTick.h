@@ -1,4 +1,5 @@
 #pragma once
+#include "story/script/StorySeams.h"
 
 class CBuffer;
 
@@ -26,8 +27,8 @@ int EffectFrameTick();
 int EffectStandInSprites(CBuffer& screen, CBuffer& next);
 int EffectStandInTransition(CBuffer& out, CBuffer& from, CBuffer& to);
 
-// Installs the queue as the interpreter's effects seam (typewriter start, reset, running id, pop).
-void EffectInstallStorySeam();
+// The queue as the interpreter's effects seam (typewriter start, reset, running id, pop).
+IEffects& EffectStorySeam();
 
 // The steppers and the hooks back to none (tests, shutdown).
 void ResetEffects();

@@ -20,5 +20,4 @@ IMsgEffects& EffectMsgSeam() { return s_msgSeam; }
 
 void WireSpritesAndEffects() {
     RegisterSpriteCommands();
-    EffectInstallStorySeam();
 }

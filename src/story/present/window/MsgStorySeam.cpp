@@ -107,8 +107,4 @@ MsgWindowsSeam s_seam;
 
 }  // namespace
 
-void MsgInstallStorySeam() {
-    StorySeams seams = GetStorySeams();
-    seams.windows = &s_seam;
-    SetStorySeams(seams);
-}
+IMessageWindows& MsgStoryWindowsSeam() { return s_seam; }

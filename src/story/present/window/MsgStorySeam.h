@@ -1,5 +1,5 @@
 #pragma once
+#include "story/script/StorySeams.h"
 
-// Installs the message windows and the typewriter as the interpreter's window seam (keeping
-// the other seams as they are).
-void MsgInstallStorySeam();
+// The message windows and the typewriter as the interpreter's window seam.
+IMessageWindows& MsgStoryWindowsSeam();

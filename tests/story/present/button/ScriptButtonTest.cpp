@@ -37,7 +37,9 @@ protected:
         s.input = &input;
         platform::SetServices(s);
         RegisterButtonCommands();
-        InstallStoryScreenHandlers();
+        StorySeams story = GetStorySeams();
+        story.input = &StoryAutoAdvanceSeam();
+        SetStorySeams(story);
         g_ScriptRoot.m_pVars.AddString("reg", "text");
         // A button picture of three cells stacked, each its own colour.
         std::vector<uint8_t> px(static_cast<size_t>(kCellW) * kCellH * 3 * 4);
@@ -45,7 +47,7 @@ protected:
             std::memcpy(&px[4 * i], &kCell[i / (kCellW * kCellH)], 4);
         services.files.AddFile("GRP/button.bmp", tools::EncodeBmp24(kCellW, kCellH * 3, px, true));
     }
-    void TearDown() override { UninstallStoryScreenHandlers(); }
+    void TearDown() override { ResetStorySeams(); }
 
     // Three buttons in a row at y 300: x 100, 300 and 500.
     void ButtonRow() {

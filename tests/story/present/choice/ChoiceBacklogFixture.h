@@ -27,9 +27,9 @@ protected:
         MsgCreateBacklogWindow();
         StorySeams seams = GetStorySeams();
         seams.input = &input;
+        seams.choices = &ChoiceStorySeam();
+        seams.backlog = &BacklogStorySeam();
         SetStorySeams(seams);
-        ChoiceInstall();
-        BacklogInstall();
         testing_support::FakeMsgSeams& h = msgSeams;
         h.input.mousePos = [this](int& x, int& y) {
             x = cursorX;

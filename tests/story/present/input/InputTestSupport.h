@@ -172,7 +172,9 @@ protected:
         app.story = &StoryScreenHandlers();
         app.modes = &modes;
         SetAppSeams(app);
-        InstallStoryScreenHandlers();
+        StorySeams story = GetStorySeams();
+        story.input = &StoryAutoAdvanceSeam();
+        SetStorySeams(story);
         // The windows reach the input itself; effects go to the story input's fake.
         msgSeams.effects.effectSet = [this](int id, int target) { seams.EffectSet(id, target); };
         MsgSeams installed = msgSeams.Seams();
@@ -192,7 +194,7 @@ protected:
         input.cursor = {5, 5};
     }
     void TearDown() override {
-        UninstallStoryScreenHandlers();
+        ResetStorySeams();
         ResetMsgSeams();
     }
     MessageWindow& Window() { return *g_apMsgWindow[0]; }

@@ -87,7 +87,7 @@ TEST_F(EffectQueueOps, ResetAndClearEmptyEverySlot) {
 }
 
 TEST_F(EffectQueueOps, TheInterpreterSeamDrivesTheQueue) {
-    EffectInstallStorySeam();
+    SetStorySeams({.effects = &EffectStorySeam()});
     g_aEffectSlot[1] = Filled(68, 5);
     SeamEffects().StartTypewriter(2);
     EXPECT_TRUE(Same(g_aEffectSlot[0], EffectSlot{75, 2, 0, 0, 0, 0, 0, 0, 0}));
@@ -102,6 +102,7 @@ TEST_F(EffectQueueOps, TheInterpreterSeamDrivesTheQueue) {
 
 TEST_F(EffectQueueOps, WiringConnectsTheCommandsTheInterpreterAndTheMessageLayer) {
     WireSpritesAndEffects();
+    SetStorySeams({.effects = &EffectStorySeam()});
     EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("chon"))], &Cmd_chon);
     EXPECT_EQ(g_apfnCommand[static_cast<size_t>(CommandNumber("cgoff"))], &Cmd_bgoff);
     EffectMsgSeam().EffectSet(EFF_PAGE_END, 0);

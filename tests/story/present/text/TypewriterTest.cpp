@@ -293,7 +293,9 @@ TEST_F(ParagraphWaitTest, ErasingTheIconRepaintsTheFrameUnderIt) {
 }
 
 TEST_F(ParagraphWaitTest, TheInterpretersNewlineLeavesTheCursorToTheTypewriter) {
-    MsgInstallStorySeam();
+    StorySeams seams = GetStorySeams();
+    seams.windows = &MsgStoryWindowsSeam();
+    SetStorySeams(seams);
     const int16_t y = W().m_nCursorY;
     SeamWindows().LineBreak(0);
     SeamWindows().BeginMessage(0);

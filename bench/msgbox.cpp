@@ -1,0 +1,159 @@
+// From the click on "おわる" on the demo game's title to the first presented frame of the
+// yes/no box (a fade over the current picture; target under 50 ms), with the real SDL back ends
+// on the dummy drivers and a scripted mouse. The box is answered "no", so the title's menu
+// comes back for the next click.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "app/AppBase.h"
+#include "app/IxaBase.h"
+#include "app/RealServices.h"
+#include "graphics/VirtualScreen.h"
+#include "platform/Input.h"
+#include "platform/Services.h"
+#include "story/present/choice/ChoiceTable.h"
+#include "story/present/choice/Choices.h"
+#include "story/present/window/MessageWindow.h"
+#include "story/script/WaitState.h"
+#include "support/FakeMessageBox.h"
+
+namespace fs = std::filesystem;
+using SteadyNow = std::chrono::steady_clock;
+
+namespace {
+
+fs::path GameFolder() {
+    std::error_code ec;
+    fs::path src = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    fs::path dst = fs::temp_directory_path() / ("ixa-msgbox-" + std::to_string(::getpid()));
+    fs::remove_all(dst, ec);
+    fs::create_directories(dst);
+    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"})
+        fs::copy_file(src / name, dst / name, ec);
+    return dst;
+}
+
+// The mouse of the benchmark: the cursor where it is put and the left or right button held
+// for a while of the clock. Each pump asks whether the window is active; that is where the
+// box's first frame is noticed (the pump after its present).
+class BenchInput final : public platform::IInput {
+public:
+    bool ReadKeyboard(platform::KeyboardState& state) override {
+        state = {};
+        return true;
+    }
+    bool ReadMouse(platform::MouseState& state) override {
+        state = {};
+        if (button >= 0 && SteadyNow::now() < until) state.buttons[static_cast<size_t>(button)] = 0x80;
+        else if (button == 0 && !released) {
+            released = true;
+            releasedAt = SteadyNow::now();
+        }
+        return true;
+    }
+    platform::Point GetCursorPos() override { return cursor; }
+    void SetCursorPos(platform::Point p) override { cursor = p; }
+    bool HasActiveWindow() override {
+        CIxaBase* ixa = g_App.Ixa();
+        if (ixa && ixa->m_bMsgBoxOpen && !shown && g_pvsScreen && Probe() != before) {
+            shown = true;
+            shownAt = SteadyNow::now();
+            Hold(1, 60);  // no
+        }
+        return true;
+    }
+    uint32_t Probe() const {
+        uint32_t v;
+        std::memcpy(&v, g_pvsScreen->pixels + (300 * 1280 + 640) * 4, 4);
+        return v;
+    }
+    void Hold(int b, int ms) {
+        button = b;
+        until = SteadyNow::now() + std::chrono::milliseconds(ms);
+    }
+
+    platform::Point cursor{640, 300};
+    int button = -1;
+    SteadyNow::time_point until, releasedAt, shownAt;
+    bool released = true, shown = false;
+    uint32_t before = 0;
+};
+
+void Turn(CIxaBase* ixa) {
+    ixa->PumpMessage();
+    ixa->ProcessInput();
+    ixa->FrameTick();
+}
+
+bool UntilTitleMenu(CIxaBase* ixa) {
+    for (int i = 0; i < 100000 && !ixa->m_bQuit; ++i) {
+        if (g_WaitState == PND_SLCT && g_nChoiceCount == 2) return true;
+        Turn(ixa);
+    }
+    return false;
+}
+
+void BM_ClickToFirstFrameOfTheQuitBox(benchmark::State& state) {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    fs::path game = GameFolder();
+    ::setenv("XDG_RUNTIME_DIR", game.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (game / "config").c_str(), 1);
+    RealServices real(game);
+    testing_support::FakeMessageBox boxes;
+    BenchInput input;
+    platform::Services s = real.Get();
+    s.messageBox = &boxes;
+    s.input = &input;
+    platform::SetServices(s);
+    if (g_App.Init() != 1) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    CIxaBase* ixa = g_App.Ixa();
+    if (!UntilTitleMenu(ixa)) {
+        state.SkipWithError("the title's menu did not come");
+        return;
+    }
+    std::vector<double> ms;
+    for (auto _ : state) {
+        int r[4];
+        ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], 1, r);
+        input.cursor = g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2});
+        for (int i = 0; i < 4; ++i) Turn(ixa);
+        input.before = input.Probe();
+        input.shown = false;
+        input.released = false;
+        input.Hold(0, 40);
+        while (!input.shown && !ixa->m_bQuit) Turn(ixa);
+        ms.push_back(std::chrono::duration<double, std::milli>(input.shownAt - input.releasedAt).count());
+        if (!UntilTitleMenu(ixa)) {
+            state.SkipWithError("the title's menu did not come back after no");
+            break;
+        }
+    }
+    if (!ms.empty()) {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["first_ms"] = ms.front();
+        state.counters["median_ms"] = sorted[sorted.size() / 2];
+        state.counters["max_ms"] = sorted.back();
+    }
+    ixa->Exit();
+    g_App.Term();
+    platform::SetServices({});
+    std::error_code ec;
+    fs::remove_all(game, ec);
+}
+BENCHMARK(BM_ClickToFirstFrameOfTheQuitBox)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+
+BENCHMARK_MAIN();

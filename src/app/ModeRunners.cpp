@@ -1,0 +1,109 @@
+// The runners of the screen modes: each prepares the menu and the surfaces, runs its mode and
+// cleans up after it.
+#include "app/AppBase.h"
+#include "app/IxaBase.h"
+#include "graphics/BlendTables.h"
+#include "graphics/VirtualScreen.h"
+#include "platform/MenuBar.h"
+#include "platform/Window.h"
+#include "story/present/window/MsgPlate.h"
+
+using namespace platform;
+
+namespace {
+// What a runner answers for a screen that is not built yet.
+constexpr int kCannotRun = -1;
+}  // namespace
+
+ModeContext CIxaBase::ModeContextFor() { return {g_App.Screen(), MulTable().data(), &m_bInStep}; }
+
+void CIxaBase::GreyBackToTitle(bool grey) {
+    if (!m_hWnd) return;
+    m_hWnd->EnableMenuItem(IDM_BACK_TO_TITLE, !grey);
+    m_hWnd->DrawMenuBar();
+}
+
+void CIxaBase::EndMode(IProgMode& mode) {
+    if (!mode.Detach()) return;
+    // The close request is answered once, by the main window's own confirmation; the mode
+    // may open again afterwards.
+    mode.m_bCloseRequested = 0;
+    if (m_hWnd) m_hWnd->PostMessage(WM_CLOSE, 0, 0);
+}
+
+void CIxaBase::RunBlandLogo() {
+    MsgLoadStartupImages();
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    if (!m_BlandLogo.m_bCloseRequested && g_pvsScreen) {
+        m_BlandLogo.SetContext(ModeContextFor());
+        if (m_BlandLogo.Attach(SurfaceDescOf(*g_pvsScreen), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr))
+            m_BlandLogo.Exec(SurfaceDescOf(m_ModeBuffer), m_pKeyManager, m_hWnd);
+    }
+    EndMode(m_BlandLogo);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+}
+
+void CIxaBase::SetMenuForMsgMode(int restore) {
+    if (!restore) {
+        m_bModeRunningSaved = m_bModeRunning;
+        m_bModeRunning = 1;
+        if (m_hWnd) {
+            m_hWnd->EnableMenuItem(IDM_BACK_TO_TITLE, false);
+            m_hWnd->EnableMenuItem(IDM_EXIT, false);
+            m_hWnd->DrawMenuBar();
+        }
+        return;
+    }
+    m_bModeRunning = m_bModeRunningSaved;
+    GreyBackToTitle(m_bModeRunning != 0);
+    if (m_bBacklogMenuLock == 1) GreyBackToTitle(true);
+    if (m_hWnd) {
+        m_hWnd->EnableMenuItem(IDM_EXIT, true);
+        m_hWnd->DrawMenuBar();
+    }
+}
+
+int CIxaBase::RunMsgMode(int kind) {
+    if (m_bMsgBoxOpen) return 2;
+    if (!g_pvsScreen) return kCannotRun;
+    m_bMsgBoxOpen = 1;
+    SetMenuForMsgMode(0);
+    m_MsgMode.SetContext(ModeContextFor());
+    const int result = m_MsgMode.Exec(SurfaceDescOf(*g_pvsScreen), m_hWnd, m_pKeyManager, &m_MovieMode, kind,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndMode(m_MsgMode);
+    SetMenuForMsgMode(1);
+    m_bMsgBoxOpen = 0;
+    return result;
+}
+
+int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? kCannotRun : 0; }
+int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? kCannotRun : 0; }
+int CIxaBase::RunCGMode() { return kCannotRun; }
+int CIxaBase::RunBGMMode() { return kCannotRun; }
+int CIxaBase::RunHMode() { return kCannotRun; }
+int CIxaBase::RunEndMode() { return kCannotRun; }
+int CIxaBase::RunConfigMode() { return kCannotRun; }
+int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
+int CIxaBase::RunMovieMode(std::string_view, int, int) { return kCannotRun; }
+
+void CIxaBase::RunFloat(int action, int arg) {
+    // Quick save and quick load need no screen of their own.
+    switch (action) {
+        case 1: RunSaveMode(); break;
+        case 2: RunLoadMode(); break;
+        case 3: RunCGMode(); break;
+        case 4: RunHMode(); break;
+        case 5: RunBGMMode(); break;
+        case 6: RunEndMode(); break;
+        case 7: QuickSave(); break;
+        case 8: QuickLoad(); break;
+        case 9: RunConfigMode(); break;
+        case 10: RunStigmaMode(arg); break;
+        default: break;
+    }
+}

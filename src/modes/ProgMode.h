@@ -1,0 +1,183 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "graphics/CBuffer.h"
+#include "platform/CriticalSection.h"
+#include "platform/FontEngine.h"
+#include "platform/Geometry.h"
+#include "platform/WinHook.h"
+
+namespace platform {
+class CWindow;
+class CKeyManager;
+class IWinHookList;
+class ScreenPresenter;
+}  // namespace platform
+struct VirtualScreen;
+
+// A 32-bit drawing surface handed from a runner to a screen mode: five words in this order.
+// We draw through no device context, so the first word stays null.
+struct SurfaceDesc {
+    void* hdc = nullptr;
+    uint8_t* pixels = nullptr;  // first pixel of the top row
+    int32_t width = 0;
+    int32_t height = 0;  // negative for a top-down surface (every surface here is -720)
+    int32_t bitCount = 0;
+};
+
+SurfaceDesc SurfaceDescOf(VirtualScreen& screen);
+SurfaceDesc SurfaceDescOf(CBuffer& buffer);
+// Points a view at the surface (rows top-down); false (view left empty) for a surface that is
+// not 32-bit or has no pixels.
+bool AttachView(CBuffer& view, const SurfaceDesc& surface);
+
+// One entry of a screen's button table: 14 signed words.
+struct ButtonDef {
+    int32_t x, y, w, h;
+    int32_t normalX, normalY;
+    int32_t hoverX, hoverY;
+    int32_t pressedX, pressedY;
+    int32_t fourthX, fourthY;
+    int32_t word1, word2;
+};
+static_assert(sizeof(ButtonDef) == 56);
+
+inline constexpr int kNoButton = 255;
+// The first entry from `first` on whose rectangle holds the point, edges included
+// (x <= px <= x + w, y <= py <= y + h), as its index in the table; 255 for none.
+int HitTestButtons(std::span<const ButtonDef> table, platform::Point p, size_t first = 0);
+// The centre of a button (halves truncated).
+platform::Point ButtonCentre(const ButtonDef& b);
+
+// What the central object lends every mode besides the Exec arguments: the display that
+// presents the composed screen, the shared blend tables and the central object's step flag.
+struct ModeContext {
+    platform::ScreenPresenter* display = nullptr;
+    const uint8_t* alphaTables = nullptr;  // the multiply table (256 x 256)
+    int* inStep = nullptr;
+};
+
+// The base of every screen mode: runs modally inside the caller's call chain, pumps the window
+// messages itself, paces itself, routes one key a turn and presents the composed screen.
+// The virtual operations are declared in their slot order.
+class IProgMode : public platform::IWinHook {
+public:
+    IProgMode() = default;
+    ~IProgMode() override = default;
+    IProgMode(const IProgMode&) = delete;
+    IProgMode& operator=(const IProgMode&) = delete;
+
+    // WM_PAINT presents the painted rectangle; WM_CLOSE ends the mode with -1 and marks the
+    // close request for the runner. Always 0.
+    int WinHookProc(platform::CWindow* window, uint32_t msg, platform::WPARAM wParam,
+                    platform::LPARAM lParam) override;
+    // Mouse 0,0, Init, MainLoop; the result.
+    virtual int Run();
+    // Publishes a rectangle of the composed screen to the window (nothing while the result is
+    // -1): the rectangle when it is not empty, then the scaled present.
+    virtual void Present(int x, int y, int w, int h, int srcX, int srcY);
+    // While Pump: Frame, the sound fades, one key, the scaled present. Returns the result.
+    virtual int MainLoop();
+    virtual void Init() {}
+    virtual void Frame() {}
+    virtual void OnDecide() {}
+    virtual void OnCancel() {}
+    virtual void OnUp() {}
+    virtual void OnDown() {}
+    virtual void OnLeft() {}
+    virtual void OnRight() {}
+    virtual void OnCtrl() {}
+
+    // One message at most, then the pacing sleep; returns m_bRunning.
+    int Pump();
+    // Pumps while the key is held (and the pump goes on).
+    void WaitKeyRelease(uint32_t key);
+    // The whole composed screen.
+    void PresentAll() { Present(0, 0, 1280, 720, 0, 0); }
+
+    // Runner's part: the central object's loans (before Exec).
+    void SetContext(const ModeContext& context);
+    // Exec's common start: window, screen, key manager and hook list stored, the hook added.
+    // False (nothing stored) when the close was requested.
+    bool Attach(const SurfaceDesc& screen, platform::CWindow* window, platform::CKeyManager* keys,
+                platform::IWinHookList* hooks);
+    // The runner's end: the hook removed. True when the window was closed meanwhile.
+    bool Detach();
+
+    bool KeyDown(uint32_t key);
+    // The cursor moved to a point of the picture, at once or gliding.
+    void SetCursorVirtualPos(platform::Point p);
+    void GlideCursorTo(platform::Point p);
+    bool EffectsOff() const;
+    // The central multiply table (the shared one when no runner lent it).
+    const uint8_t* MulTableOf() const;
+
+    platform::CWindow* m_hWnd = nullptr;
+    int m_bRunning = 0;
+    int m_nResult = -1;
+    platform::Point m_ptMouse;
+    int m_bCloseRequested = 0;
+    int m_bPresentScaled = 1;
+    platform::IWinHookList* m_pHookList = nullptr;
+    platform::CKeyManager* m_pKeyManager = nullptr;
+    SurfaceDesc m_Screen;
+    platform::CCriticalSection m_cs;
+    const uint8_t* m_pAlphaTables = nullptr;
+    uint32_t m_dwLastPump = 0;
+
+protected:
+    // The central object's step flag kept and cleared for the mode's run, restored after.
+    class StepPause {
+    public:
+        explicit StepPause(IProgMode& mode);
+        ~StepPause();
+        StepPause(const StepPause&) = delete;
+        StepPause& operator=(const StepPause&) = delete;
+
+    private:
+        int* m_flag;
+        int m_saved = 0;
+    };
+
+    ModeContext m_context;
+};
+
+// The modes' font: the glyph renderer's font with the mode's own height (and weight) in
+// "ＭＳ ゴシック"; the story's font is restored when the object goes.
+class ModeFont {
+public:
+    ModeFont(int height, int weight = 0);
+    ~ModeFont();
+    ModeFont(const ModeFont&) = delete;
+    ModeFont& operator=(const ModeFont&) = delete;
+
+private:
+    platform::LOGFONT m_saved;
+    bool m_active = false;
+};
+
+// ---- Helpers shared by the modes.
+
+// A BMP picture (8 or 24 bits) into dst, which already has the picture's size. 0 when the file
+// is missing, is not such a picture of dst's size, or its rows lie past its end (dst untouched).
+int LoadBmpToBuffer(std::string_view name, CBuffer& dst);
+// A channel- or index-coded picture into dst, which already has the picture's size. 0 when the
+// file is missing or does not decode into dst (dst untouched).
+int LoadAbmToBuffer(std::string_view name, CBuffer& dst);
+// The button's rectangle restored from back, then its pressed picture blended from parts.
+void DrawButtonSelected(CBuffer& dst, const ButtonDef& b, const CBuffer& back, const CBuffer& parts);
+
+// Every byte of src through the multiply table at level a: dst = src x (a + 1) >> 8.
+void MultiplyThroughTable(const CBuffer& src, CBuffer& dst, const uint8_t* mulTable, int a);
+// Every byte: dst = blend[level][front][behind], the level weighting front (equal bytes pass
+// through), read from the multiply table.
+void BlendThroughTable(const CBuffer& front, const CBuffer& behind, CBuffer& dst, const uint8_t* mulTable, int level);
+
+// A system sound on the effect channels, once; never while Ctrl is held or for "nonfile".
+void PlayModeSE(platform::CKeyManager* keys, std::string_view name);
+// Stops effect slot 0; an effect the script waits for releases its wait first.
+void StopModeSE();
+// Effect slot 0 still holds a sound.
+int IsSeSlot0Playing();

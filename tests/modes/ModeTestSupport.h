@@ -1,0 +1,89 @@
+#pragma once
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ImageEncode.h"
+#include "graphics/BlendTables.h"
+#include "graphics/CBuffer.h"
+#include "modes/ProgMode.h"
+#include "platform/Input.h"
+#include "platform/KeyManager.h"
+#include "platform/Services.h"
+#include "platform/Window.h"
+#include "platform/ScreenPresenter.h"
+#include "support/DisplayScope.h"
+#include "support/TimedInput.h"
+
+namespace testing_support {
+
+constexpr uint32_t Bgr(uint32_t b, uint32_t g, uint32_t r) { return b | (g << 8) | (r << 16); }
+
+// A w x h opaque picture of one colour (B, G, R in the low three bytes).
+inline std::vector<uint8_t> Solid(int w, int h, uint32_t bgr) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        px[i] = bgr & 0xFF;
+        px[i + 1] = (bgr >> 8) & 0xFF;
+        px[i + 2] = (bgr >> 16) & 0xFF;
+        px[i + 3] = 255;
+    }
+    return px;
+}
+
+inline void FillRect(std::vector<uint8_t>& px, int pitchW, int x, int y, int w, int h, uint32_t bgr) {
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx) {
+            uint8_t* p = &px[(static_cast<size_t>(yy) * pitchW + xx) * 4];
+            p[0] = bgr & 0xFF;
+            p[1] = (bgr >> 8) & 0xFF;
+            p[2] = (bgr >> 16) & 0xFF;
+            p[3] = 255;
+        }
+}
+
+// The window, key manager and composed screen a runner hands a mode, over fake services.
+class ModeFixture {
+public:
+    ModeFixture() {
+        platform::Services s = platform::GetServices();
+        s.input = &input;
+        platform::SetServices(s);
+        keys.Init(&window);
+        screen.Create(CBuffer::kKindHeap, 1280, 720, nullptr);
+        display.SetKeyManager(&keys);
+        display.SetComposedScreen({screen.Pixels(), screen.Stride(), 1280, 720});
+        modeBuffer.Create(CBuffer::kKindHeap, 1280, 720, nullptr);
+    }
+    ~ModeFixture() { keys.Release(); }
+
+    ModeContext Context() { return {&display, MulTable().data(), &inStep}; }
+    void Fill(uint32_t bgr) {
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                uint8_t* p = screen.Row(y) + x * 4;
+                p[0] = bgr & 0xFF;
+                p[1] = (bgr >> 8) & 0xFF;
+                p[2] = (bgr >> 16) & 0xFF;
+                p[3] = 0;
+            }
+    }
+    uint32_t Pixel(int x, int y) {
+        const uint8_t* p = screen.Row(y) + x * 4;
+        return Bgr(p[0], p[1], p[2]);
+    }
+
+    DisplayScope scope;
+    TimedInput input{scope.clock};
+    platform::CWindow window;
+    platform::CKeyManager keys;
+    int screenMode = 0;
+    platform::ScreenPresenter display{window, screenMode};
+    CBuffer screen;
+    CBuffer modeBuffer;
+    int inStep = 1;
+};
+
+}  // namespace testing_support
