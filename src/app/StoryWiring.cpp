@@ -88,6 +88,7 @@ public:
 class ProgramMsgLine final : public IMsgLine {
 public:
     void MarkRead() override { ::MarkRead(); }
+    bool CurrentLineUnread() override { return ::CurrentLineUnread(); }
 };
 
 // The message windows' frame loop through the central object; the cursor glide, the wheel post

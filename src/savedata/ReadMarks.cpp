@@ -69,6 +69,12 @@ void MarkRead() {
     if (mark->GetInt() < root.m_nLine) mark->SetInt(root.m_nLine);
 }
 
+bool CurrentLineUnread() {
+    MarkRead();
+    const ScriptContext& root = script_access::Root();
+    return !root.m_pReadMark || root.m_pReadMark->GetInt() <= root.m_nLine;
+}
+
 void ForgetCachedReadMark() { script_access::Root().m_pReadMark = nullptr; }
 
 void SaveReadMarks() {

@@ -22,7 +22,6 @@ constexpr uint32_t kTagBUF = SlotTag("BUF");
 constexpr uint32_t kTagANM = SlotTag("ANM");
 constexpr uint32_t kTagGG = SlotTag("GG");
 
-constexpr size_t kHeaderFixedBytes = 248;
 constexpr size_t kNameWords = kSlotNameSize / 4;
 constexpr size_t kWindowWords = 18;
 constexpr size_t kWindowButtonWords = 28;

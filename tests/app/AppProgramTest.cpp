@@ -21,8 +21,10 @@
 #include "platform/Window.h"
 #include "platform/TerminationSignals.h"
 #include "savedata/GlobalVarFile.h"
+#include "savedata/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgPlate.h"
+#include "story/present/window/MsgSeams.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
@@ -363,6 +365,17 @@ TEST_F(AppProgramTest, CtrlSkipReturnsToNormalOnRelease) {
     g_App.Ixa()->ProcessInput();
     EXPECT_EQ(story.calls, "nav128,");
     EXPECT_EQ(g_nSkipState, SKIP_NORMAL);
+}
+
+// Skipping with "skip read text only" stops at text not read before: the message windows ask the
+// read marks of the running game.
+TEST_F(AppProgramTest, TheMessageWindowsSeeWhetherTheCurrentLineWasRead) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    EXPECT_TRUE(MsgLineSeam().CurrentLineUnread()) << "a first play";
+    ASSERT_NE(g_ScriptRoot.m_pReadMark, nullptr);
+    g_ScriptRoot.m_pReadMark->SetInt(g_ScriptRoot.m_nLine + 5);
+    EXPECT_FALSE(MsgLineSeam().CurrentLineUnread()) << "read further before";
 }
 
 TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {

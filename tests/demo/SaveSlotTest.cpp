@@ -267,7 +267,9 @@ TEST_F(SaveSlotTest, CutAndDamagedSlotsLeaveTheStoryAsItWas) {
         WriteSlotFile(4, b);
         // Damage inside a value loads as that value; any other is refused with nothing changed.
         const SlotData was = Story();
-        if (LoadSlot(4, 0) == 0) ASSERT_EQ(Story(), was) << "damage " << i;
+        if (LoadSlot(4, 0) == 0) {
+            ASSERT_EQ(Story(), was) << "damage " << i;
+        }
     }
     for (int t = 0; t < 40 && g_WaitState == PND_EFFECT; ++t) Turn();
     WriteSlotFile(4, {std::byte{2}, std::byte{0}, std::byte{0}, std::byte{0}});

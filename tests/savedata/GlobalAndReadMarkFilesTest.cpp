@@ -93,6 +93,24 @@ TEST_F(SaveFilesTest, ReadMarksNeverDecrease) {
     EXPECT_EQ(g_pReadMarks.Find("S01,L1,^if7")->GetInt(), 41);
 }
 
+TEST_F(SaveFilesTest, ALineIsUnreadUntilTheMarkOfItsPositionPassedIt) {
+    const struct {
+        int markBefore;  // 0: no mark yet
+        bool unread;
+    } cases[] = {{0, true}, {39, true}, {40, true}, {41, false}, {100, false}};
+    std::strcpy(g_szLabel, "L1");
+    g_szSubPos[0] = '\0';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markBefore);
+        g_pReadMarks.FreeAll();
+        ForgetCachedReadMark();
+        if (c.markBefore) g_pReadMarks.AddInt(std::string(script_access::File()) + ",L1,", c.markBefore);
+        g_ScriptRoot.m_nLine = 40;
+        EXPECT_EQ(CurrentLineUnread(), c.unread);
+        EXPECT_EQ(CurrentLineUnread(), c.unread) << "asking again marks nothing further";
+    }
+}
+
 TEST_F(SaveFilesTest, ReadMarkFileStates) {
     g_pReadMarks.AddInt("x,y,", 3);
     LoadReadMarks();  // missing: made empty, the list left as it is

@@ -49,15 +49,15 @@ SlotData SmallState() {
     s.waitState = 0x10;
     s.resetWord = 1;
     s.textContinues = 1;
-    s.stack = {{"top"}, {"gsb", "TITLE", "MENU", "", 7}, {"wh", "", "", "", 12}, {"jsb", "", "START", "", 20}};
-    SlotVar list{"q", '*'};
-    for (int i = 0; i < 3; ++i) list.children.push_back({"x", '%', i + 1});
-    SlotVar text{"item", '$'};
+    s.stack = {{"top", "", "", "", 0}, {"gsb", "TITLE", "MENU", "", 7}, {"wh", "", "", "", 12}, {"jsb", "", "START", "", 20}};
+    SlotVar list{"q", '*', 0, 0.0f, {}, {}};
+    for (int i = 0; i < 3; ++i) list.children.push_back({"x", '%', i + 1, 0.0f, {}, {}});
+    SlotVar text{"item", '$', 0, 0.0f, {}, {}};
     text.text = "abcd";  // length 4: two words
-    SlotVar f{"f", '!'};
+    SlotVar f{"f", '!', 0, 0.0f, {}, {}};
     f.floatValue = 1.5f;
-    s.vars = {list, {"y", '%', 9}, text, f};
-    s.consts = {{"POS", '%', 1}};
+    s.vars = {list, {"y", '%', 9, 0.0f, {}, {}}, text, f};
+    s.consts = {{"POS", '%', 1, 0.0f, {}, {}}};
     s.choices = {{10, 20, 300, 40, "one"}, {10, 60, 300, 40, "two"}};
     SlotWindow w;
     w.aux = {1, 2, 3, 4};
@@ -168,7 +168,7 @@ TEST(SlotFileTest, OverlongFieldsAreCutAndTheBlockGrows) {
     s.file = std::string(40, 'F');
     s.memo = std::string(80, 'm');
     s.page = std::string(70000, 'p');  // more than the block the file was once built in
-    for (int i = 0; i < 2000; ++i) s.vars.push_back({"v" + std::to_string(i), '$', 0, 0.0f, std::string(30, 'x')});
+    for (int i = 0; i < 2000; ++i) s.vars.push_back({"v" + std::to_string(i), '$', 0, 0.0f, std::string(30, 'x'), {}});
     const std::vector<std::byte> b = EncodeSlot(s);
     SlotData back;
     ASSERT_TRUE(DecodeSlot(b, &back));

@@ -24,8 +24,8 @@ SlotData DemoPage() {
     s.textMode = 1;
     s.waitState = 0x10;
     s.resetWord = 1;
-    s.stack = {{"top"}};
-    s.vars = {{"reg", '%'}, {"dbg", '%'}, {"bgm", '$', 0, 0.0f, "bgm02"}, {"trust", '%'}, {"item", '$', 0, 0.0f, "\x82\xC8\x82\xC9\x82\xE0"}};
+    s.stack = {{"top", "", "", "", 0}};
+    s.vars = {{"reg", '%', 0, 0.0f, {}, {}}, {"dbg", '%', 0, 0.0f, {}, {}}, {"bgm", '$', 0, 0.0f, "bgm02", {}}, {"trust", '%', 0, 0.0f, {}, {}}, {"item", '$', 0, 0.0f, "\x82\xC8\x82\xC9\x82\xE0", {}}};
     for (const char* name : {"ALL", "NUM", "SIZE", "POS", "TRANS", "FRM", "FP", "PP", "BTN", "TXT"})
         s.consts.push_back({name, '%', static_cast<int32_t>(s.consts.size())});
     SlotWindow w;
@@ -71,11 +71,11 @@ FUZZ_SEEDS(slot) {
     SlotData choice = page;
     choice.waitState = 0x20;
     choice.choices = {{70, 128, 400, 32, "\x96\x5D\x89\x93\x8B\xBE"}, {70, 168, 400, 32, "\x96\x82\x96\x40\x95\x72"}};
-    choice.stack = {{"top"}, {"gsb", "STORY", "START", "", 30}, {"wh", "", "", "", 41}, {"jsb", "", "START", "", 52}};
-    SlotVar list{"q", '*'};
-    for (int i = 0; i < 3; ++i) list.children.push_back({"x", '%', i});
+    choice.stack = {{"top", "", "", "", 0}, {"gsb", "STORY", "START", "", 30}, {"wh", "", "", "", 41}, {"jsb", "", "START", "", 52}};
+    SlotVar list{"q", '*', 0, 0.0f, {}, {}};
+    for (int i = 0; i < 3; ++i) list.children.push_back({"x", '%', i, 0.0f, {}, {}});
     choice.vars.push_back(list);
-    choice.vars.push_back({"f", '!', 0, 0.5f});
+    choice.vars.push_back({"f", '!', 0, 0.5f, {}, {}});
     seeds.Seed("demo-choice", EncodeSlot(choice));
 
     SlotData full = choice;

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <string_view>
 
 #include "story/script/Conversions.h"
@@ -14,7 +13,6 @@
 namespace {
 
 constexpr size_t kVarNameSize = 32;  // names of variables inside expressions: 31 bytes
-constexpr int32_t kIntMin = std::numeric_limits<int32_t>::min();
 
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
