@@ -38,6 +38,16 @@ void Turn(testing_support::PlayerInput& hand, int t) {
     else hand.HoldButton(0, 40);
 }
 
+// A screen that runs its own loop (the yes/no box, the logos) turns no frames of ours: when the
+// clock has gone on half a second past the last turn, the player cancels it (the right button).
+uint32_t g_lastTurnMs = 0;
+void AnswerOwnLoops(testing_support::PlayerInput& hand, platform::IClock& clock) {
+    const uint32_t now = clock.NowMs();
+    if (platform::ElapsedMs(now, g_lastTurnMs) < 500 || hand.Holding()) return;
+    hand.HoldButton(1, 40);
+    g_lastTurnMs = now;
+}
+
 struct World {
     testing_support::DisplayScope scope;
     testing_support::FakeFontEngine fonts;
@@ -58,6 +68,7 @@ struct World {
         s.input = &hand;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
+        hand.watcher = [this] { AnswerOwnLoops(hand, scope.clock); };
     }
 };
 
@@ -67,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World& w = *new World;
     w.scope.files.AddFile("txt/START.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
     ResetSettings();
+    g_lastTurnMs = w.scope.clock.NowMs();
     if (g_App.Init() == 1) {
         MsgLoadStartupImages();
         for (int t = 0; t < kTurns; ++t) {
@@ -74,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!ixa || ixa->m_bQuit) break;
             Turn(w.hand, t);
             w.scope.clock.Advance(kTurnMs);
+            g_lastTurnMs = w.scope.clock.NowMs();
             ixa->PumpMessage();
             if (ixa->m_bQuit) break;
             ixa->ProcessInput();
