@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "graphics/CAntiFont.h"
 #include "graphics/GlyphBlend.h"
@@ -22,8 +24,11 @@ void VS_CreateFont(VirtualScreen* screen, std::string_view face, int height) {
     screen->transform = VirtualScreen::Mat2{};
     screen->glyphBufferSize = 0;
     platform::MonoGlyph box;
-    if (screen->font && screen->font->RenderMono(0x81A1, box))  // "□"
-        screen->glyphBufferSize = 10 * ((box.width + 3) & ~3) * box.rows;
+    if (screen->font && screen->font->RenderMono(0x81A1, box)) {  // "□"
+        // A script may ask for a font of any height: the size is worked out in 64 bits.
+        const int64_t size = 10 * ((static_cast<int64_t>(box.width) + 3) & ~int64_t{3}) * box.rows;
+        screen->glyphBufferSize = static_cast<int>(std::min<int64_t>(size, std::numeric_limits<int>::max()));
+    }
 }
 
 void VS_DrawGlyph(VirtualScreen* screen, std::string_view chars, int x, int y) {

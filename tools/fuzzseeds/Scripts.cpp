@@ -47,5 +47,6 @@ FUZZ_SEEDS(story) {
                      ScriptText("::START\nmode(1)\nfnt(24,0xFFFFFF,2,0x402010)\nwnd(1)\n>0\n^go(TITLE)\n::END\n"));
     seeds.Regression("string-into-a-number-global",
                      ScriptText("::START\nglobal(%k,3)\nglobal($k,\"s\")\nglobal(%k,1)\n^go(TITLE)\n::END\n"));
+    seeds.Regression("font-of-21028-pixels", ScriptText("::START\nfnt(21028,60)\n^go(TITLE)\n::END\n"));
     seeds.Regression("keyword-of-256-bytes", ScriptText("::START\n^" + std::string(256, 'a') + "\n^go(TITLE)\n::END\n"));
 }
