@@ -5,6 +5,7 @@
 #include "central/AppSeams.h"
 #include "story/present/input/Hover.h"
 #include "story/present/window/MessageWindow.h"
+#include "story/present/window/MsgCommands.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
@@ -45,14 +46,7 @@ public:
             seams.StopAvi();
             EndWait();
         }
-        MsgBacklogSeam().ClearBacklog();
-        if (MessageWindow* w = MsgCurrentWindow()) {
-            w->m_nCursorX = w->m_nOriginX;
-            w->m_nCursorY = w->m_nOriginY;
-            w->m_nCurColumn = 0;
-            w->m_nCurLine = 0;
-        }
-        PageClear();
+        Cmd_clrbacklog();  // the backlog emptied, the text cursor home, the page cleared
     }
 };
 
