@@ -11,6 +11,7 @@
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
+#include "modes/config/ConfigMode.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/msgbox/MsgMode.h"
 #include "platform/Geometry.h"
@@ -74,7 +75,7 @@ public:
     int RunSaveMode() override;
     int RunLoadMode() override;
     void RunFloat(int action, int arg) override;
-    bool ConfigModeRunning() override { return false; }
+    bool ConfigModeRunning() override { return m_ConfigMode.IsRunning(); }
     int RunCGMode();
     int RunBGMMode();
     int RunHMode();

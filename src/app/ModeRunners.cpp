@@ -87,7 +87,19 @@ int CIxaBase::RunCGMode() { return kCannotRun; }
 int CIxaBase::RunBGMMode() { return kCannotRun; }
 int CIxaBase::RunHMode() { return kCannotRun; }
 int CIxaBase::RunEndMode() { return kCannotRun; }
-int CIxaBase::RunConfigMode() { return kCannotRun; }
+int CIxaBase::RunConfigMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    m_ConfigMode.SetContext(ModeContextFor());
+    auto view = [](VirtualScreen* vs) { return vs ? SurfaceDescOf(*vs) : SurfaceDesc{}; };
+    const int result = m_ConfigMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), view(g_pvsPrev),
+                                         view(g_pvsNext), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndMode(m_ConfigMode);
+    m_bModeRunning = 0;
+    GreyBackToTitle(false);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
 int CIxaBase::RunMovieMode(std::string_view, int, int) { return kCannotRun; }
 

@@ -8,5 +8,4 @@ class CBGMMode {};
 class CHMode {};
 class CMovieMode {};
 class CEndMode {};
-class CConfigMode {};
 class CStigmaMode {};

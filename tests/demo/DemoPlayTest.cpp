@@ -440,7 +440,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
     ASSERT_EQ(g_WaitState, PND_SLCT);
-    ASSERT_EQ(g_nChoiceCount, 2);
+    ASSERT_EQ(g_nChoiceCount, 3);
     Check("title");
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
@@ -481,7 +481,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     // おわる, and yes in the yes/no box once it has faded in.
     bool answered = false;
     AnswerYesNoBox("quit-box", &answered);
-    ChooseByMouse(1);
+    ChooseByMouse(2);
     for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
     ASSERT_TRUE(Quit()) << "the game ends after the close question";
     EXPECT_TRUE(answered) << "the close question was the yes/no box";
