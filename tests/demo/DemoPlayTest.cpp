@@ -28,6 +28,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "savedata/Settings.h"
+#include "savedata/SystemData.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/text/TextState.h"
@@ -72,14 +73,16 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
+    {"title", 0xee142c33d8097693ull},        // the title's first menu
     {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
     {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
-    {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
+    {"title-again", 0x47c71fffbbeeb2f9ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"config-page1", 0xdbb9a5b2e3124fa1ull}, // the settings screen's first page, from the title
+    {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
 };
 
 // The turns of one play-through and what it saw.
@@ -487,7 +490,10 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     EXPECT_TRUE(answered) << "the close question was the yes/no box";
     EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
-    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+    for (const Checkpoint& c : kCheckpoints)
+        if (std::strncmp(c.name, "config", 6) != 0) {
+            EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+        }
 
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
@@ -502,6 +508,92 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+// The settings screen from the title's menu and from the window's button: each change takes
+// effect in the running game (text speed, window opacity, music volume, display mode) and is in
+// system.dat after the game ends.
+TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_nChoiceCount, 3);
+
+    // The player's steps on the screen, one each time its picture has stayed still: point,
+    // then press; the sliders by a click on their track.
+    struct Step {
+        platform::Point at;
+        const char* checkpoint;
+    };
+    const Step steps[] = {
+        {{121, 366}, "config-page1"},  // text speed: slowest
+        {{1037, 559}, nullptr},        // window opacity: the knob centred there, 242 of 306 pixels
+        {{362, 178}, nullptr},         // full screen
+        {{1130, 58}, nullptr},         // the sound page
+        {{246, 174}, "config-page2"},  // music: the knob at 42 of 306 pixels (backwards)
+        {{853, 684}, nullptr},         // back
+    };
+    size_t next = 0;
+    bool pointed = false;
+    WatchStillPictures([&] {
+        if (!Ixa()->m_ConfigMode.IsRunning() || next >= std::size(steps)) return;
+        const Step& s = steps[next];
+        if (!pointed) {
+            input.SetCursorPos(g_App.VirtualToClient(s.at));
+            pointed = true;
+            return;
+        }
+        if (s.checkpoint) CheckPicture(s.checkpoint, scope.display.Presented());
+        input.HoldButton(0, kHoldMs);
+        pointed = false;
+        ++next;
+    });
+    PointAtChoice(1);  // せってい
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    input.watcher = nullptr;
+    EXPECT_EQ(next, std::size(steps)) << "every step was taken";
+    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the title's menu again";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
+    EXPECT_EQ(g_nTextSpeed, 0);
+    EXPECT_EQ(g_nWindowOpacity, 79);
+    EXPECT_EQ(g_nBgmVolume, 87);
+    EXPECT_EQ(g_nScreenMode, 1);
+    EXPECT_EQ(g_App.Screen()->Mode(), 1) << "the display is in scaled full screen";
+
+    // The story's first page, then the window's button opens the screen; back at once.
+    ChooseByMouse(0);
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "STORY");
+    Turns(kSettleTurns);
+    bool left = false;
+    WatchStillPictures([&] {
+        if (left || !Ixa()->m_ConfigMode.IsRunning()) return;
+        if (!pointed) {
+            input.SetCursorPos(g_App.VirtualToClient({853, 684}));
+            pointed = true;
+            return;
+        }
+        input.HoldButton(0, kHoldMs);
+        left = true;
+    });
+    ClickWindowButton("config");
+    for (int i = 0; i < 200 && !left; ++i) Turn();
+    Turns(kSettleTurns);
+    input.watcher = nullptr;
+    EXPECT_TRUE(left) << "the window's button opened the settings screen";
+    EXPECT_FALSE(Ixa()->m_ConfigMode.IsRunning());
+    EXPECT_EQ(File(), "STORY");
+
+    Ixa()->Exit();
+    ResetSettings();
+    LoadSystemData();
+    EXPECT_EQ(g_nTextSpeed, 0) << "system.dat keeps the changes";
+    EXPECT_EQ(g_nWindowOpacity, 79);
+    EXPECT_EQ(g_nBgmVolume, 87);
+    EXPECT_EQ(g_nScreenMode, 1);
 }
 
 }  // namespace
