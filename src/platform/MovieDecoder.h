@@ -34,12 +34,13 @@ public:
     // The output picture size (the movie's own unless another was asked for).
     virtual Size OutputSize() const = 0;
 
-    // Decodes the next picture (once) and tells its start time; End after the last one, Error
-    // when the file breaks off. A picture that fails to decode is skipped.
-    virtual MovieRead PeekFrame(int64_t& ptsMs) = 0;
-    // Converts the peeked picture into dst (pitch bytes a row, output size) and lets it go.
+    // Decodes the next picture (ahead 0) or the one after it (ahead 1) once, and tells its start
+    // time; End after the last one, Error when the file breaks off. A picture that fails to
+    // decode is skipped.
+    virtual MovieRead PeekFrame(int64_t& ptsMs, int ahead = 0) = 0;
+    // Converts the next picture into dst (pitch bytes a row, output size) and lets it go.
     virtual void ConvertFrame(uint8_t* dst, int pitch) = 0;
-    // Lets the peeked picture go unconverted (a late frame is dropped).
+    // Lets the next picture go unconverted (a late frame is dropped).
     virtual void DropFrame() = 0;
 
     // Decodes sound ahead until at least frames stereo frames wait or the sound has ended.

@@ -75,8 +75,8 @@ class FfmpegMovie final : public IMovieDecoder {
 public:
     ~FfmpegMovie() override {
         ClearQueue();
+        ClearFrames();
         av_packet_free(&m_pkt);
-        av_frame_free(&m_video);
         av_frame_free(&m_audio);
         sws_freeContext(m_sws);
         swr_free(&m_swr);
@@ -103,9 +103,8 @@ public:
         if (avformat_open_input(&m_fmt, nullptr, nullptr, nullptr) < 0) return false;  // frees m_fmt
         if (avformat_find_stream_info(m_fmt, nullptr) < 0) return false;
         m_pkt = av_packet_alloc();
-        m_video = av_frame_alloc();
         m_audio = av_frame_alloc();
-        if (!m_pkt || !m_video || !m_audio) return false;
+        if (!m_pkt || !m_audio) return false;
         m_startUs = m_fmt->start_time != AV_NOPTS_VALUE ? m_fmt->start_time : 0;
         if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0) m_info.durationMs = m_fmt->duration / 1000;
 
@@ -136,61 +135,34 @@ public:
     const MovieInfo& Info() const override { return m_info; }
     Size OutputSize() const override { return m_out; }
 
-    MovieRead PeekFrame(int64_t& ptsMs) override {
-        if (!m_vdec) return MovieRead::End;
-        int bad = 0;
-        while (!m_pending) {
-            const int r = avcodec_receive_frame(m_vdec, m_video);
-            if (r == 0) {
-                m_pending = true;
-                m_pendingPts = FramePtsMs(m_video, m_fmt->streams[m_vIndex], m_lastVideoPts, m_info.frameUs / 1000);
-                m_lastVideoPts = m_pendingPts;
-                break;
-            }
-            if (r == AVERROR_EOF) return MovieRead::End;
-            if (r != AVERROR(EAGAIN)) {
-                // One picture that does not decode is skipped.
-                if (++bad > kMaxBadPackets) return MovieRead::Error;
-                continue;
-            }
-            if (m_queue.empty()) {
-                if (!m_eof) {
-                    ReadPacket();
-                    continue;
-                }
-                if (m_videoFlushed) return MovieRead::End;
-                m_videoFlushed = true;
-                avcodec_send_packet(m_vdec, nullptr);
-                continue;
-            }
-            AVPacket* p = m_queue.front();
-            const int s = avcodec_send_packet(m_vdec, p);
-            if (s == AVERROR(EAGAIN)) continue;  // frames to take first
-            m_queue.pop_front();
-            av_packet_free(&p);
-            if (s < 0 && ++bad > kMaxBadPackets) return MovieRead::Error;
+    MovieRead PeekFrame(int64_t& ptsMs, int ahead) override {
+        if (!m_vdec || ahead < 0 || ahead > 1) return MovieRead::End;
+        while (static_cast<int>(m_frames.size()) <= ahead) {
+            const MovieRead r = DecodeOne();
+            if (r != MovieRead::Frame) return r;
         }
-        ptsMs = m_pendingPts;
+        ptsMs = m_frames[static_cast<size_t>(ahead)].pts;
         return MovieRead::Frame;
     }
 
     void ConvertFrame(uint8_t* dst, int pitch) override {
-        if (!m_pending) return;
-        const bool scaled = m_out.w != m_video->width || m_out.h != m_video->height;
-        m_sws = sws_getCachedContext(m_sws, m_video->width, m_video->height, static_cast<AVPixelFormat>(m_video->format),
-                                     m_out.w, m_out.h, AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_POINT, nullptr,
-                                     nullptr, nullptr);
+        if (m_frames.empty()) return;
+        AVFrame* f = m_frames.front().frame;
+        const bool scaled = m_out.w != f->width || m_out.h != f->height;
+        m_sws = sws_getCachedContext(m_sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), m_out.w, m_out.h,
+                                     AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
         if (m_sws && dst) {
             uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
             int pitches[4] = {pitch, 0, 0, 0};
-            sws_scale(m_sws, m_video->data, m_video->linesize, 0, m_video->height, planes, pitches);
+            sws_scale(m_sws, f->data, f->linesize, 0, f->height, planes, pitches);
         }
         DropFrame();
     }
 
     void DropFrame() override {
-        av_frame_unref(m_video);
-        m_pending = false;
+        if (m_frames.empty()) return;
+        av_frame_free(&m_frames.front().frame);
+        m_frames.pop_front();
     }
 
     void FillAudio(size_t frames) override {
@@ -226,12 +198,17 @@ public:
     bool AudioDrained() const override { return m_audioDone && PcmFrames() == 0; }
 
     bool Seek(int64_t ms) override {
-        const int64_t ts = m_startUs + std::max<int64_t>(ms, 0) * 1000;
-        if (av_seek_frame(m_fmt, -1, ts, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        ms = std::max<int64_t>(ms, 0);
+        if (ms == 0 && m_atStart) return true;
+        // The start by the byte position where the demuxer can: a search by time may land past
+        // the first key frame of a stream without an index.
+        const bool toStart = ms == 0 && av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+        if (!toStart && av_seek_frame(m_fmt, -1, m_startUs + ms * 1000, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        m_atStart = ms == 0;
         if (m_vdec) avcodec_flush_buffers(m_vdec);
         if (m_adec) avcodec_flush_buffers(m_adec);
         ClearQueue();
-        DropFrame();
+        ClearFrames();
         m_pcm.clear();
         m_pcmRead = 0;
         m_eof = false;
@@ -270,8 +247,59 @@ private:
         m_queue.clear();
     }
 
+    // Decodes the next picture onto the end of m_frames.
+    MovieRead DecodeOne() {
+        AVFrame* f = av_frame_alloc();
+        if (!f) return MovieRead::Error;
+        int bad = 0;
+        for (;;) {
+            const int r = avcodec_receive_frame(m_vdec, f);
+            if (r == 0) {
+                const int64_t pts = FramePtsMs(f, m_fmt->streams[m_vIndex], m_lastVideoPts, m_info.frameUs / 1000);
+                m_lastVideoPts = pts;
+                m_frames.push_back({f, pts});
+                return MovieRead::Frame;
+            }
+            if (r == AVERROR_EOF) break;
+            if (r != AVERROR(EAGAIN)) {
+                // One picture that does not decode is skipped.
+                if (++bad > kMaxBadPackets) {
+                    av_frame_free(&f);
+                    return MovieRead::Error;
+                }
+                continue;
+            }
+            if (m_queue.empty()) {
+                if (!m_eof) {
+                    ReadPacket();
+                    continue;
+                }
+                if (m_videoFlushed) break;
+                m_videoFlushed = true;
+                avcodec_send_packet(m_vdec, nullptr);
+                continue;
+            }
+            AVPacket* p = m_queue.front();
+            const int s = avcodec_send_packet(m_vdec, p);
+            if (s == AVERROR(EAGAIN)) continue;  // frames to take first
+            m_queue.pop_front();
+            av_packet_free(&p);
+            if (s < 0 && ++bad > kMaxBadPackets) {
+                av_frame_free(&f);
+                return MovieRead::Error;
+            }
+        }
+        av_frame_free(&f);
+        return MovieRead::End;
+    }
+
+    void ClearFrames() {
+        while (!m_frames.empty()) DropFrame();
+    }
+
     // One packet from the file: the picture's queued, the sound's decoded at once.
     void ReadPacket() {
+        m_atStart = false;
         const int r = av_read_frame(m_fmt, m_pkt);
         if (r < 0) {
             // The end, or a file that breaks off: either way nothing more comes.
@@ -324,19 +352,23 @@ private:
     SwsContext* m_sws = nullptr;
     SwrContext* m_swr = nullptr;
     AVPacket* m_pkt = nullptr;
-    AVFrame* m_video = nullptr;
     AVFrame* m_audio = nullptr;
     std::deque<AVPacket*> m_queue;
+    // Decoded pictures not yet converted or dropped: the next one and at most one after it.
+    struct Decoded {
+        AVFrame* frame;
+        int64_t pts;
+    };
+    std::deque<Decoded> m_frames;
     std::vector<int16_t> m_pcm;
     size_t m_pcmRead = 0;
     int m_vIndex = -1;
     int m_aIndex = -1;
     int64_t m_startUs = 0;
-    int64_t m_pendingPts = 0;
     int64_t m_lastVideoPts = -1;
     int64_t m_audioFromMs = 0;
-    bool m_pending = false;
     bool m_eof = false;
+    bool m_atStart = true;  // nothing read since the opening or a seek to the start
     bool m_videoFlushed = false;
     bool m_audioDone = true;
     MovieInfo m_info;

@@ -112,13 +112,14 @@ CMovieStream::Step CMovieStream::Update(IMovieFrameTarget& target) {
     const int64_t t = TimeMs();
     const int64_t frameMs = m_info.frameUs / 1000;
     // A frame whose successor is already due is late: it is decoded, not shown.
-    for (int guard = 0; guard < 1000; ++guard) {
+    for (;;) {
         int64_t pts = 0;
         const platform::MovieRead r = m_decoder->PeekFrame(pts);
         if (r == platform::MovieRead::Error) return Step::Broken;
         if (r == platform::MovieRead::End) return t >= m_lastShownMs + frameMs ? Step::Ended : Step::Nothing;
         if (pts > t) return Step::Nothing;
-        if (pts + frameMs <= t && m_lastShownMs >= 0) {
+        int64_t nextPts = 0;
+        if (m_decoder->PeekFrame(nextPts, 1) == platform::MovieRead::Frame && nextPts <= t) {
             m_decoder->DropFrame();
             ++m_dropped;
             continue;
@@ -132,5 +133,4 @@ CMovieStream::Step CMovieStream::Update(IMovieFrameTarget& target) {
         ++m_shown;
         return Step::Shown;
     }
-    return Step::Nothing;
 }
