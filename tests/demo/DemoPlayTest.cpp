@@ -80,7 +80,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0},                    // the first page of the memory: petals and the overlay
+    {"memory-petals", 0xec67885280576413ull}, // the first page of the memory: petals and the overlay
 };
 
 // The turns of one play-through and what it saw.
@@ -396,8 +396,8 @@ protected:
             if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
                 EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
                 EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
-                if (checkPictures && ++rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
-                rec.weatherPages += checkPictures ? 0 : 1;
+                ++rec.weatherPages;
+                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
             }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
