@@ -7,6 +7,7 @@
 
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/AnimatedImages.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/EngineBlitViews.h"
@@ -37,19 +38,6 @@ const GrpImage* LastNormalSprite() {
 
 bool CoversScreen(const GrpImage& image, int x, int y, int cellH) {
     return x <= 0 && y <= 0 && x + image.width >= kScreenWidth && y + cellH >= kScreenHeight;
-}
-
-// Until the animation of strips and part pictures is installed, they draw their first frame.
-void DrawFirstFrame(GrpImage& image, int x, int y, VirtualScreen* target, int alpha) {
-    std::span<uint8_t> screen = PixelsOf(target);
-    if (image.format != ABM_PARTS) {
-        DrawAlphaSprite32(image, x, y, 0, 0, image.width, image.height, screen, alpha);
-        return;
-    }
-    if (image.partStates.empty() || image.partBuffers.empty()) return;
-    const AbmRect& r = image.partStates[0].rect;
-    DrawAlphaBlock32(image.partBuffers[0], r.w, r.h, image.blendMode, image.layer, x, y, 0, 0, r.w, r.h, screen,
-                     alpha);
 }
 
 }  // namespace
@@ -125,15 +113,13 @@ void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, 
         case ABM_STRIP1:
             if (IsBackground(image) && (!CoversScreen(image, x, y, image.height) || image.blendMode == BLEND_ADD))
                 VS_Clear(effective, 0);
-            if (!SeamAnimations().DrawStripFrame1(image, x, y, effective)) DrawFirstFrame(image, x, y, effective, 255);
+            DrawStripFrame1(image, x, y, effective);
             break;
         case ABM_PARTS:
-            if (!SeamAnimations().DrawPartAnimation(effective, image, x, y, alpha))
-                DrawFirstFrame(image, x, y, effective, alpha);
+            DrawPartAnimation(effective, image, x, y, alpha);
             break;
         case ABM_STRIP3:
-            if (!SeamAnimations().DrawStripFrame3(image, x, y, effective, alpha))
-                DrawFirstFrame(image, x, y, effective, alpha);
+            DrawStripFrame3(image, x, y, effective, alpha);
             break;
         default: break;  // a format without a routine draws nothing
     }

@@ -11,7 +11,7 @@ struct VirtualScreen;
 
 // What sprite drawing, the scene composition and the graphic loader reach in the subsystems
 // that own the work, one interface per provider. The defaults stand for an idle subsystem: no
-// wave kind but 0, particles and overlay off, animated images at their first frame, white
+// wave kind but 0, particles and overlay off, a voice without lip-sync data, white
 // caption text without outline, no colour filter, no BMP output. The app installs the providers
 // once with SetGraphicsSeams.
 
@@ -46,20 +46,12 @@ public:
     virtual void ResetWaveOffsets() {}  // the wave's offsets back to 0
 };
 
-// The animated images: each returns false when it did not draw, and the image then shows its
-// first frame.
-class IAnimationSeams {
+// The voice's lip-sync state, which the voice-synchronised parts of part pictures follow.
+class ILipSyncSeams {
 public:
-    virtual ~IAnimationSeams() = default;
-    virtual bool DrawStripFrame1(GrpImage& /*image*/, int /*x*/, int /*y*/, VirtualScreen* /*target*/) { return false; }
-    virtual bool DrawStripFrame3(GrpImage& /*image*/, int /*x*/, int /*y*/, VirtualScreen* /*target*/, int /*alpha*/) {
-        return false;
-    }
-    virtual bool DrawPartAnimation(VirtualScreen* /*target*/, GrpImage& /*image*/, int /*x*/, int /*y*/, int /*alpha*/) {
-        return false;
-    }
-    // The colour-filter passes of a part image (strips are filtered by the sprite commands).
-    virtual void FilterPartImage(GrpImage& /*image*/, int /*filter*/) {}
+    virtual ~ILipSyncSeams() = default;
+    // True while the current voice is silent: inside one of its silence windows, or past the last.
+    virtual bool VoiceSilent() { return false; }
 };
 
 // The text colours of the script buttons' captions.
@@ -74,7 +66,7 @@ struct GraphicsSeams {
     ISpriteLayerSeams* spriteLayers = nullptr;
     IWeatherSeams* weather = nullptr;
     IScreenWaveSeams* screenWave = nullptr;
-    IAnimationSeams* animations = nullptr;
+    ILipSyncSeams* lipSync = nullptr;
     IButtonSeams* buttons = nullptr;
 };
 
@@ -84,5 +76,5 @@ void ResetGraphicsSeams();
 ISpriteLayerSeams& SeamSpriteLayers();
 IWeatherSeams& SeamWeather();
 IScreenWaveSeams& SeamScreenWave();
-IAnimationSeams& SeamAnimations();
+ILipSyncSeams& SeamLipSync();
 IButtonSeams& SeamButtons();
