@@ -83,6 +83,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0xec67885280576413ull}, // the first page of the memory: petals and the overlay
 };
 
 // The turns of one play-through and what it saw.
@@ -98,6 +99,8 @@ struct PlayRecord {
     std::string star;
     int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
     int aviClips = 0;
+    int weatherPages = 0;  // pages under falling petals and the filter overlay
+    bool weatherEnded = false;  // both layers off again by the end
 };
 
 // The demo's movie (640x360 at 320, 60) and AVI clip: frames of the movie tool's colours.
@@ -394,6 +397,7 @@ protected:
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
                 rec.backAtTitle = true;
+                rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
                 if (g_WaitState == PND_SLCT) break;
                 ++rec.titlePages;
                 Turns(kSettleTurns);
@@ -441,6 +445,12 @@ protected:
             }
             ++rec.pages;
             Turns(kSettleTurns);
+            if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
+                EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
+                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
+                ++rec.weatherPages;
+                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+            }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
                 if (rec.pages == 1) QuickSaveAndLoad();
@@ -521,6 +531,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_GT(rec.movieFramesSeen, 0) << "the movie played on its screen";
         EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
         EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
+        EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);
         EXPECT_EQ(clear->GetInt(), 1);
