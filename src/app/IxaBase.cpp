@@ -80,6 +80,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_Setup.FormCvPath();
     EnsureSaveFolder();
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
+    m_Particle.Init(&g_bEffectsOff);
+    m_FrameOverlay.Init(&g_bEffectsOff);
     if (!InitGame(window)) return 0;
     if (!InitGlobals(*this)) return 0;
     m_globalsMade = true;
@@ -416,6 +418,9 @@ void CIxaBase::BackToTitle(CWindow* window) {
     m_nScreenPassState = 0;
     m_bReadTextColour = 1;
     m_nRightClickValue = -1;
+    m_Particle.m_nState = 0;
+    m_Particle.m_nKind = 3;
+    m_FrameOverlay.m_nState = 0;
     ReturnToTitleScript(*this);
 }
 

@@ -10,6 +10,8 @@
 #include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "modes/ModeShells.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/msgbox/MsgMode.h"
@@ -129,6 +131,10 @@ public:
     CArc m_ArcSe;
 
     CSetupData m_Setup;
+
+    // The weather layers over the scene, reached by the engine through the graphics seams.
+    CParticle m_Particle;
+    CFilterOverlay m_FrameOverlay;
 
     // The story-screen words live in g_CentralFlags (the wave word in the virtual screens'
     // state), so an engine reset or a loaded save slot reaches them.

@@ -80,6 +80,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
 };
 
 // The turns of one play-through and what it saw.
@@ -93,6 +94,8 @@ struct PlayRecord {
     std::string item;
     int buttonWaits = 0;
     std::string star;
+    int weatherPages = 0;  // pages under falling petals and the filter overlay
+    bool weatherEnded = false;  // both layers off again by the end
 };
 
 class DemoPlay : public ::testing::Test {
@@ -358,6 +361,7 @@ protected:
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
                 rec.backAtTitle = true;
+                rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
                 if (g_WaitState == PND_SLCT) break;
                 ++rec.titlePages;
                 Turns(kSettleTurns);
@@ -389,6 +393,12 @@ protected:
             }
             ++rec.pages;
             Turns(kSettleTurns);
+            if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
+                EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
+                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
+                ++rec.weatherPages;
+                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+            }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
                 if (rec.pages == 1) QuickSaveAndLoad();
@@ -465,6 +475,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
         EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
         EXPECT_EQ(rec.star, testing_support::Sj(p.star));
+        EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);
         EXPECT_EQ(clear->GetInt(), 1);

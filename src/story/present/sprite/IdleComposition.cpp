@@ -6,7 +6,6 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
-#include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
@@ -34,8 +33,7 @@ void DrawOnScene(GrpImage& s) {
 }
 
 bool SomethingMoves() {
-    return IsSpriteAnimated(-1) != 0 || VS_ScreenPassState() != 0 || SeamSpriteLayers().ParticleState() != 0 ||
-           SeamSpriteLayers().OverlayState() != 0;
+    return IsSpriteAnimated(-1) != 0 || VS_ScreenPassState() != 0 || IsOverlayLayerActive() != 0;
 }
 
 // The scene with every animated sprite one step on.
