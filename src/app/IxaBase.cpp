@@ -35,9 +35,6 @@ namespace {
 constexpr int kTypewriterEffect = 75;
 constexpr uint32_t kDisplayUpdateMs = 33;
 
-// The longest an idle turn waits; input is seen within this.
-constexpr uint32_t kIdleTurnMs = 15;
-
 bool InClickWait() {
     return g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT || g_WaitState == PND_SLCT;
 }
@@ -107,18 +104,19 @@ void CIxaBase::Run() {
 void CIxaBase::IdleWait() {
     // The pump's own pacing turns about a thousand times a second, which every clock-based time
     // of the story relies on; while the story only waits for the player the loop rests longer,
-    // but never past the next display update.
-    if (!WaitingForThePlayer()) return;
+    // but never past the next display update. A turn that took a message is followed at once
+    // (a moving pointer sends many).
+    if (m_bPumpTookMessage || !WaitingForThePlayer()) return;
     const uint32_t sinceRedraw = ElapsedMs(Clock().NowMs(), m_dwLastRedraw);
     if (sinceRedraw >= kDisplayUpdateMs) return;
     const uint32_t untilRedraw = kDisplayUpdateMs - sinceRedraw;
-    Clock().SleepMs(untilRedraw < kIdleTurnMs ? untilRedraw : kIdleTurnMs);
+    Clock().SleepMs(untilRedraw < kIdleRestMs ? untilRedraw : kIdleRestMs);
 }
 
 int CIxaBase::PumpMessage() {
     if (m_hWnd) {
         IInput* in = GetServices().input;
-        PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
+        m_bPumpTookMessage = PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
     }
     return m_bQuit ? 0 : 1;
 }

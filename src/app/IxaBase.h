@@ -37,8 +37,8 @@ public:
     int Init(platform::CWindow* window, platform::CKeyManager* keys);
     // The brand logo, then the loop until WM_DESTROY; then Exit.
     void Run();
-    // After a turn of the main loop: while the story only waits for the player, a longer rest,
-    // ending by the next display update.
+    // After a turn of the main loop that took no message: while the story only waits for the
+    // player, a longer rest, ending by the next display update.
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage() override;
@@ -181,6 +181,7 @@ private:
     bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
     bool m_closeGuard = false;
     bool m_menuGuard = false;
+    bool m_bPumpTookMessage = false;  // the last pump turn dispatched a message
 };
 
 // The central object of the running program (g_App's), or null.
