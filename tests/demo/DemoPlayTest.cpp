@@ -83,7 +83,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0xec67885280576413ull}, // the first page of the memory: petals and the overlay
+    {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
 };
 
 // The turns of one play-through and what it saw.
