@@ -70,7 +70,7 @@ protected:
         input.MoveAt(t + 60, {toX, b.y + 20});
         return t + 400;
     }
-    void Leave(uint32_t t) { input.HoldKeyAt(t, platform::DIK_SPACE, 40); }
+    void Leave(uint32_t t) { input.HoldKeyAt(t, platform::DIK_SPACE, 60); }
     static platform::FontFaceInfo Face(const char* utf8, bool fixed = true, bool japanese = true, bool outline = true) {
         return {platform::Utf8ToCp932(utf8), outline, japanese, fixed};
     }
@@ -141,6 +141,7 @@ TEST_F(ConfigModeTest, EachItemActsOnTheLiveSettingsAtOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetSettings();
+        display.SetScreenMode(0);
         input.Reset();
         int during = -1;
         uint32_t t = 100;
@@ -253,7 +254,10 @@ TEST_F(ConfigModeTest, ResetBringsBackTheDefaults) {
         EXPECT_EQ(mode.Item(12).word1, 306 - 306 * 25 / 100) << "the page shows the defaults (50 ms a character)";
         const auto boxes = scope.boxes.Boxes();
         EXPECT_EQ(boxes.size(), boxMissing ? 1u : 0u);
-        if (boxMissing && !boxes.empty()) EXPECT_EQ(boxes[0].text, "初期化してもよろしいですか？");
+        if (boxMissing && !boxes.empty()) {
+            EXPECT_EQ(boxes[0].text, "初期化してもよろしいですか？");
+            EXPECT_EQ(boxes[0].caption, "確認");
+        }
     }
 }
 

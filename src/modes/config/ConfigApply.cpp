@@ -12,6 +12,7 @@
 #include "platform/ScreenPresenter.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
+#include "sound/movie/DirectShow.h"
 #include "story/present/backlog/BacklogView.h"
 #include "story/present/text/TextState.h"
 #include "story/present/text/Typewriter.h"
@@ -79,6 +80,11 @@ void CConfigMode::SetCharVoiceSwitches() {
     });
 }
 
+void CConfigMode::SwitchScreenMode(int mode) {
+    if (ScreenPresenter* d = m_context.display) d->SetScreenMode(mode);
+    g_nScreenMode = mode;
+}
+
 // ---- Sound switches
 
 void CConfigMode::ApplyMusicSwitch(int on) {
@@ -91,6 +97,11 @@ void CConfigMode::ApplyMusicSwitch(int on) {
     } else if (bgm && bgm->m_cType == ST_STRING && bgm->GetString() && bgm->GetString()[0] && g_nBgmState == 2) {
         const std::string name = bgm->GetString();
         OpenSound("bgm", name, 0, 0);
+    }
+    // The movie's sound follows the music switch.
+    if (CDirectShow* movie = MoviePlayer()) {
+        if (on) movie->SetVolume(movie->GetVolume());
+        else if (movie->HasAudio()) movie->SetAudioLevel(-10000);
     }
 }
 
@@ -114,6 +125,7 @@ void CConfigMode::ApplyVoiceSwitch(int on) {
 void CConfigMode::SetMusicVolume(int v) {
     m_Work.m_nBgmVolume = g_nBgmVolume = v;
     SetVolumeWhenReady(v, SOUND_CH_BGM);
+    if (CDirectShow* movie = MoviePlayer()) movie->SetVolume(v);
 }
 
 // ---- Items
@@ -130,8 +142,7 @@ void CConfigMode::ApplyItem(int item) {
             if (!selected) break;
             w.m_nScreenMode = item - 2;
             // The switch sets the live mode itself; without a display only the setting moves.
-            if (ScreenPresenter* d = m_context.display) d->SetScreenMode(w.m_nScreenMode);
-            else g_nScreenMode = w.m_nScreenMode;
+            SwitchScreenMode(w.m_nScreenMode);
             break;
         case 4:
         case 5:
@@ -276,8 +287,7 @@ void CConfigMode::ApplyFontAndOpacity() {
 void CConfigMode::ResetToDefaults() {
     m_Work = m_Default;
     ConfigRecord& w = m_Work;
-    if (ScreenPresenter* d = m_context.display) d->SetScreenMode(w.m_nScreenMode);
-    else g_nScreenMode = w.m_nScreenMode;
+    SwitchScreenMode(w.m_nScreenMode);
     g_bEffectsOff = w.m_bNoEffect;
     g_bCursorGlide = w.m_bCursorGlide;
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);

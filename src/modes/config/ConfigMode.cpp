@@ -191,8 +191,7 @@ int CConfigMode::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARA
             // Maximise chooses the full screen, as its button does.
             SelectRadio(3);
             m_Work.m_nScreenMode = 1;
-            if (ScreenPresenter* d = m_context.display) d->SetScreenMode(1);
-            else g_nScreenMode = 1;
+            SwitchScreenMode(1);
             if (m_nPage == 0) {
                 DrawOrApplyItem(2, 0, m_ScreenView);
                 DrawOrApplyItem(3, 0, m_ScreenView);

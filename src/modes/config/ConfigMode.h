@@ -80,6 +80,8 @@ private:
     void SetSlider(int item, int value);
     void SelectRadio(int item);
     void ApplyItem(int item);
+    // The display switched at once (the live mode follows).
+    void SwitchScreenMode(int mode);
     void ApplyMusicSwitch(int on);
     void ApplySeSwitch(int on);
     void ApplyVoiceSwitch(int on);
