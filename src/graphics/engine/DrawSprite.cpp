@@ -13,6 +13,8 @@
 #include "graphics/engine/EngineBlitViews.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 
 using engineblit::kScreenHeight;
 using engineblit::kScreenPixelBytes;
@@ -53,15 +55,17 @@ void ApplyScreenWave(int advance) {
 }
 
 void DrawParticlesAndOverlay(VirtualScreen* screen, int advance) {
-    const int particle = SeamSpriteLayers().ParticleState();
-    const int overlay = SeamSpriteLayers().OverlayState();
-    if (particle == 0 && overlay == 0) return;
+    CParticle* particle = SeamParticle();
+    CFilterOverlay* overlay = SeamFrameOverlay();
+    const bool particleOn = particle && particle->m_nState != 0;
+    const bool overlayOn = overlay && overlay->m_nState != 0;
+    if (!particleOn && !overlayOn) return;
     std::span<uint8_t> pixels = PixelsOf(screen);
     if (pixels.empty()) return;
     CBuffer view;
     engineblit::AimScreenView(view, pixels.data());
-    SeamWeather().ParticleFrame(view, advance);
-    SeamWeather().OverlayDraw(view, advance);
+    if (particleOn) particle->Frame(view, advance);
+    if (overlayOn) overlay->Draw(view, advance);
 }
 
 void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, int cellRowsMinus1, int alpha,

@@ -13,6 +13,8 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "story/script/ScriptMessage.h"
 
 
@@ -94,7 +96,10 @@ void ApplyColorFilterToAllSprites(int filter) {
 }
 
 int IsOverlayLayerActive() {
-    return g_SpriteLayers.particleState != 0 ? g_SpriteLayers.particleState : g_SpriteLayers.overlayState;
+    const CParticle* particle = SeamParticle();
+    const CFilterOverlay* overlay = SeamFrameOverlay();
+    const int particleState = particle ? particle->m_nState : 0;
+    return particleState != 0 ? particleState : overlay ? overlay->m_nState : 0;
 }
 
 int IsSpriteAnimated(int n) {
