@@ -11,6 +11,8 @@
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
+#include "modes/bgm/BGMMode.h"
+#include "modes/end/EndMode.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/msgbox/MsgMode.h"
 #include "platform/Geometry.h"
@@ -159,6 +161,10 @@ private:
     void GreyBackToTitle(bool grey);
     // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
     void EndMode(IProgMode& mode);
+    // A screen's run: the mode flag set and item 112 grey, the central object's loans handed
+    // over; after it, EndMode and the flag and item restored.
+    void BeginScreen(IProgMode& mode);
+    void EndScreen(IProgMode& mode);
     int IsKeyDown(uint32_t bit);
     void Dispatch(bool repeat);
     void OnCtrlSkip();

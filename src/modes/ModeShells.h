@@ -4,9 +4,7 @@
 // runners answer -1 (the screen cannot run).
 class CSaveMode {};
 class CCGMode {};
-class CBGMMode {};
 class CHMode {};
 class CMovieMode {};
-class CEndMode {};
 class CConfigMode {};
 class CStigmaMode {};
