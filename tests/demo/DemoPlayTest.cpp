@@ -81,6 +81,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x05503d95c4ed5d14ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0xec67885280576413ull}, // the first page of the memory: petals and the overlay
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
 };
@@ -96,6 +97,8 @@ struct PlayRecord {
     std::string item;
     int buttonWaits = 0;
     std::string star;
+    int weatherPages = 0;  // pages under falling petals and the filter overlay
+    bool weatherEnded = false;  // both layers off again by the end
 };
 
 class DemoPlay : public ::testing::Test {
@@ -361,6 +364,7 @@ protected:
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
                 rec.backAtTitle = true;
+                rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
                 if (g_WaitState == PND_SLCT) break;
                 ++rec.titlePages;
                 Turns(kSettleTurns);
@@ -392,6 +396,12 @@ protected:
             }
             ++rec.pages;
             Turns(kSettleTurns);
+            if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
+                EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
+                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
+                ++rec.weatherPages;
+                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+            }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
                 if (rec.pages == 1) QuickSaveAndLoad();
@@ -468,6 +478,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
         EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
         EXPECT_EQ(rec.star, testing_support::Sj(p.star));
+        EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);
         EXPECT_EQ(clear->GetInt(), 1);

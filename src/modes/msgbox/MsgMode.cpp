@@ -103,7 +103,7 @@ void CMsgMode::Init() {
 
 bool CMsgMode::WaitStep(uint32_t from) {
     while (ElapsedMs(Clock().NowMs(), from) < kFadeStepMs)
-        if (!Pump()) return false;
+        if (!PumpUntil(from + kFadeStepMs)) return false;
     return true;
 }
 
@@ -184,7 +184,7 @@ void CMsgMode::OnDecide() {
     // The box ends once effect slot 0 has been silent for a moment.
     uint32_t quietFrom = Clock().NowMs();
     while (ElapsedMs(Clock().NowMs(), quietFrom) < kSoundTailMs) {
-        if (!Pump()) break;
+        if (!PumpUntil(quietFrom + kSoundTailMs)) break;
         if (KeyDown(KEY_CTRL) || KeyDown(KEY_CANCEL)) break;
         if (m_nKind == 1 && KeyDown(KEY_DECIDE)) break;
         if (IsSeSlot0Playing()) quietFrom = Clock().NowMs();
