@@ -5,6 +5,5 @@
 class CSaveMode {};
 class CCGMode {};
 class CHMode {};
-class CMovieMode {};
 class CConfigMode {};
 class CStigmaMode {};
