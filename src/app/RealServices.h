@@ -3,6 +3,7 @@
 
 #include "platform/Services.h"
 #include "platform/SteadyClock.h"
+#include "platform/ffmpeg/FfmpegMovie.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -29,6 +30,7 @@ public:
         s.audio = &audio;
         s.textInput = &textInput;
         s.fonts = &fonts;
+        s.movies = &movies;
         return s;
     }
 
@@ -40,4 +42,5 @@ public:
     platform::SdlTextInput textInput;
     platform::SdlAudioDevice audio;
     platform::FreeTypeFontEngine fonts;
+    platform::FfmpegMovieOpener movies;
 };

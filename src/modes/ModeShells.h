@@ -5,7 +5,6 @@
 class CCGMode {};
 class CBGMMode {};
 class CHMode {};
-class CMovieMode {};
 class CEndMode {};
 class CConfigMode {};
 class CStigmaMode {};

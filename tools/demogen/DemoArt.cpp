@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoArtSave.h"
+#include "DemoArtWeather.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
 #include "HuffPack.h"
@@ -470,5 +471,6 @@ int main(int argc, char** argv) {
     Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
+    Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     return g_failed ? 1 : 0;
 }
