@@ -26,16 +26,9 @@ namespace {
 constexpr uint32_t kScene = Bgr(0x30, 0x60, 0x90);
 constexpr int kX = 400, kY = 200, kW = 128, kH = 96;
 
-class MovieModeTest : public ::testing::Test, protected ModeFixture {
+class MovieModeTest : public ::testing::Test, protected MovieFixture {
 protected:
     void SetUp() override {
-        platform::Services s = platform::GetServices();
-        s.movies = &opener;
-        platform::SetServices(s);
-        scope.display.open = true;
-        ASSERT_EQ(ddraw.Create(&display), 1);
-        display.SetDirectDrawMgr(&ddraw);
-        ResetSettings();
         Fill(kScene);
         display.UpdateRect(0, 0, 1280, 720, 0, 0);  // the scene on the screen before the movie
         auto bytes = MakeMovie("m.mpg", {.frames = 10, .width = kW, .height = kH});
@@ -59,9 +52,6 @@ protected:
     uint32_t RanMs() const { return platform::ElapsedMs(ended, started); }
     uint32_t Presented(int x, int y) { return scope.display.PresentedPixel(x, y) & 0xFFFFFF; }
 
-    EngineStateScope engine;
-    platform::FfmpegMovieOpener opener;
-    platform::CDirectDrawMgr ddraw;
     std::unique_ptr<CMovieMode> mode = std::make_unique<CMovieMode>();
     uint32_t started = 0, ended = 0;
 };
