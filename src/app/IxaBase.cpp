@@ -82,6 +82,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     if (!InitGame(window)) return 0;
     if (!InitGlobals(*this)) return 0;
     m_globalsMade = true;
+    m_MovieMode.PrepareThread(window, g_App.DirectDrawMgr());
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
     m_bMode01 = g_nMode01 == 1;
     UpdateMode01(*this);

@@ -14,6 +14,7 @@
 #include "graphics/engine/weather/Particle.h"
 #include "modes/ModeShells.h"
 #include "modes/logo/BlandLogo.h"
+#include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
@@ -83,7 +84,7 @@ public:
     int RunEndMode();
     int RunConfigMode();
     int RunStigmaMode(int kind);
-    int RunMovieMode(std::string_view path, int x, int y);
+    int RunMovieMode(std::string_view path, int x, int y) override;
     // 0: keeps the mode flag, greys items 112 and 113; 1: restores them.
     void SetMenuForMsgMode(int restore);
 

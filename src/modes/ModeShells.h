@@ -6,7 +6,6 @@ class CSaveMode {};
 class CCGMode {};
 class CBGMMode {};
 class CHMode {};
-class CMovieMode {};
 class CEndMode {};
 class CConfigMode {};
 class CStigmaMode {};
