@@ -6,7 +6,9 @@
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
 pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtSave.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtEndMusic.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp)
@@ -23,7 +25,9 @@ set(IXA_DEMO_PICTURES
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
-  filter01.abm)
+  save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
+  filter01.abm
+  endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp
@@ -35,8 +39,10 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/GRP.AOS
   COMMENT "Packing GRP.AOS")
 
 # Music and sounds (the names ixa-demosound writes).
-set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg)
-set(IXA_DEMO_SOUNDS aa_sys00.ogg aa_sys03.ogg aa_sys04.ogg aa_sys07.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
+set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg
+  bgm04.ogg bgm05.ogg bgm06.ogg bgm07.ogg bgm08.ogg)
+set(IXA_DEMO_SOUNDS aa_sys00.ogg aa_sys03.ogg aa_sys04.ogg aa_sys07.ogg
+  aa_sys05.ogg aa_sys06.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
 list(TRANSFORM IXA_DEMO_MUSIC PREPEND ${IXA_DEMO_WORK}/bgm/ OUTPUT_VARIABLE IXA_DEMO_MUSIC_FILES)
 list(TRANSFORM IXA_DEMO_SOUNDS PREPEND ${IXA_DEMO_WORK}/se/ OUTPUT_VARIABLE IXA_DEMO_SOUND_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_MUSIC_FILES} ${IXA_DEMO_SOUND_FILES}
@@ -76,13 +82,27 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
   DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES}
   COMMENT "Packing SCR.AOS")
 
+# Movies: one for the movie command in the "movie" folder, one AVI clip beside the game (the
+# names and sizes ixa-movie is given), small so the build stays quick.
+set(IXA_DEMO_MOVIE ${IXA_DEMO_OUT}/movie/meteor.mpg)
+set(IXA_DEMO_AVI ${IXA_DEMO_OUT}/ending.avi)
+add_custom_command(OUTPUT ${IXA_DEMO_MOVIE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_OUT}/movie
+  COMMAND ixa-movie make ${IXA_DEMO_MOVIE} --frames 45 --size 640x360 --sound
+  DEPENDS ixa-movie
+  COMMENT "Making the demo game's movie")
+add_custom_command(OUTPUT ${IXA_DEMO_AVI}
+  COMMAND ixa-movie make ${IXA_DEMO_AVI} --frames 30 --size 320x180 --sound
+  DEPENDS ixa-movie
+  COMMENT "Making the demo game's AVI clip")
+
 # The set-up file beside the executable.
 add_custom_command(OUTPUT ${IXA_DEMO_OUT}/setup.ini
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/setup.ini ${IXA_DEMO_OUT}/setup.ini
   DEPENDS ${CMAKE_SOURCE_DIR}/demo/setup.ini
   COMMENT "Copying setup.ini")
 
-add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini
+add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini ${IXA_DEMO_MOVIE} ${IXA_DEMO_AVI}
   ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS)
 
 # The archive test reads the assembled game folder.

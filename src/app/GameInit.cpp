@@ -15,6 +15,7 @@
 #include "graphics/CAntiFont.h"
 #include "graphics/ProgramResource.h"
 #include "sound/SoundManager.h"
+#include "sound/movie/AviPlayer.h"
 #include "graphics/CDrawRect.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
@@ -203,6 +204,7 @@ bool InitGlobals(CIxaBase& ixa) {
 }
 
 void ReleaseGlobals() {
+    StopAvi();
     g_SoundManager.Release();
     SaveReadMarks();
     SaveSystemData();

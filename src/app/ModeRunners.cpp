@@ -31,6 +31,18 @@ void CIxaBase::EndMode(IProgMode& mode) {
     if (m_hWnd) m_hWnd->PostMessage(WM_CLOSE, 0, 0);
 }
 
+void CIxaBase::BeginScreen(IProgMode& mode) {
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    mode.SetContext(ModeContextFor());
+}
+
+void CIxaBase::EndScreen(IProgMode& mode) {
+    EndMode(mode);
+    m_bModeRunning = 0;
+    GreyBackToTitle(false);
+}
+
 void CIxaBase::RunBlandLogo() {
     MsgLoadStartupImages();
     m_bModeRunning = 1;
@@ -81,15 +93,61 @@ int CIxaBase::RunMsgMode(int kind) {
     return result;
 }
 
-int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? kCannotRun : 0; }
-int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? kCannotRun : 0; }
+int CIxaBase::RunSaveLoad(int kind) {
+    if (!g_pvsScreen) return 0;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    m_SaveMode.SetContext(ModeContextFor());
+    SurfaceDesc prev;
+    if (kind == CSaveMode::kLoad && g_pvsPrev) prev = SurfaceDescOf(*g_pvsPrev);
+    const int result = m_SaveMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer),
+                                       kind == CSaveMode::kLoad && g_pvsPrev ? &prev : nullptr, m_hWnd, m_pKeyManager,
+                                       m_hWnd ? &m_hWnd->Hooks() : nullptr, kind);
+    EndMode(m_SaveMode);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+    // Done only for a completed save or load.
+    return result > 0 ? 1 : 0;
+}
+
+int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
+int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
 int CIxaBase::RunCGMode() { return kCannotRun; }
-int CIxaBase::RunBGMMode() { return kCannotRun; }
+int CIxaBase::RunBGMMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_BGMMode);
+    const int result = m_BGMMode.Exec(m_hWnd, SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_BGMMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunHMode() { return kCannotRun; }
-int CIxaBase::RunEndMode() { return kCannotRun; }
+int CIxaBase::RunEndMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_EndMode);
+    const int result = m_EndMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager, m_hWnd,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_EndMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunConfigMode() { return kCannotRun; }
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
-int CIxaBase::RunMovieMode(std::string_view, int, int) { return kCannotRun; }
+int CIxaBase::RunMovieMode(std::string_view path, int x, int y) {
+    if (!g_pvsScreen) return kCannotRun;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    m_MovieMode.SetContext(ModeContextFor());
+    const int result = m_MovieMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager, path, x,
+                                        y, m_hWnd, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndMode(m_MovieMode);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+    return result > 0 ? 1 : result;
+}
 
 void CIxaBase::RunFloat(int action, int arg) {
     // Quick save and quick load need no screen of their own.

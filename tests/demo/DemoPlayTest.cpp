@@ -19,14 +19,18 @@
 #include <string>
 #include <vector>
 
+#include "MovieWriter.h"
 #include "PngIo.h"
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
+#include "platform/ffmpeg/FfmpegMovie.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "sound/movie/DirectShow.h"
 #include "graphics/engine/ScriptButtons.h"
+#include "modes/bgm/BGMMode.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
@@ -72,15 +76,17 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
+    {"title", 0x7b309ae68ff26e80ull},        // the title's first menu
     {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
     {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
-    {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
+    {"title-again", 0x05503d95c4ed5d14ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0xec67885280576413ull}, // the first page of the memory: petals and the overlay
+    {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
+    {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
+    {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
 };
 
 // The turns of one play-through and what it saw.
@@ -94,9 +100,27 @@ struct PlayRecord {
     std::string item;
     int buttonWaits = 0;
     std::string star;
+    int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
+    int aviClips = 0;
     int weatherPages = 0;  // pages under falling petals and the filter overlay
     bool weatherEnded = false;  // both layers off again by the end
 };
+
+// The demo's movie (640x360 at 320, 60) and AVI clip: frames of the movie tool's colours.
+constexpr platform::Rect kMovieRect{320, 60, 960, 420};
+bool IsMovieColour(uint32_t argb) {
+    const uint32_t rgb = argb & 0xFFFFFF;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t c = tools::MovieFrameColour(i);
+        bool near = true;
+        for (int sh = 0; sh < 24; sh += 8) {
+            const int d = static_cast<int>((rgb >> sh) & 0xFF) - static_cast<int>((c >> sh) & 0xFF);
+            near = near && d >= -8 && d <= 8;
+        }
+        if (near) return true;
+    }
+    return false;
+}
 
 class DemoPlay : public ::testing::Test {
 protected:
@@ -109,6 +133,7 @@ protected:
         platform::Services s = platform::GetServices();
         s.input = &input;
         s.fonts = &fonts;
+        s.movies = &movies;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
     }
@@ -139,7 +164,7 @@ protected:
         while (!Quit()) {
             if (turns > kTurnLimit) return false;
             if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
-                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON))
+                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON || g_WaitState == PND_AVI))
                 return true;
             Turn();
         }
@@ -208,6 +233,20 @@ protected:
                 m_stillSeen = true;
                 seeStill();
             }
+        };
+    }
+
+    // While the movie screen plays: a frame inside the movie's rectangle, the scene around it.
+    void WatchMovie(PlayRecord& rec) {
+        input.watcher = [this, &rec] {
+            CDirectShow* movie = MoviePlayer();
+            if (!movie || !movie->IsRunning() || !Ixa()->m_bModeRunning) return;
+            usleep(200);  // the worker's ticks are real time
+            const auto& d = scope.display;
+            if (d.presents.empty() || !IsMovieColour(d.PresentedPixel(640, 200))) return;
+            EXPECT_FALSE(IsMovieColour(d.PresentedPixel(kMovieRect.left - 2, 200))) << "the scene left of the movie";
+            EXPECT_FALSE(IsMovieColour(d.PresentedPixel(640, kMovieRect.bottom + 2))) << "the scene below the movie";
+            ++rec.movieFramesSeen;
         };
     }
 
@@ -373,6 +412,20 @@ protected:
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("item")) rec.item = v->GetString();
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("star")) rec.star = v->GetString();
             }
+            if (g_WaitState == PND_AVI) {
+                // The clip covers the picture; its last frame stays until the click.
+                ++rec.aviClips;
+                for (int i = 0; i < 3000 && !IsMovieColour(scope.display.PresentedPixel(640, 200)); ++i) {
+                    usleep(1000);
+                    Turn();
+                }
+                EXPECT_TRUE(IsMovieColour(scope.display.PresentedPixel(640, 200))) << "the clip's picture";
+                EXPECT_TRUE(IsMovieColour(scope.display.PresentedPixel(5, 5))) << "over the whole picture";
+                Click();
+                EXPECT_NE(g_WaitState, PND_AVI);
+                EXPECT_FALSE(IsMovieColour(scope.display.PresentedPixel(640, 200))) << "the clip is gone";
+                continue;
+            }
             if (g_WaitState == PND_BUTTON) {
                 ++rec.buttonWaits;
                 PointAtButton(button);
@@ -380,6 +433,8 @@ protected:
                 ClickButton(button);
                 continue;
             }
+            // The movie screen runs inside the script's turn: the player looks while it plays.
+            if (!input.watcher) WatchMovie(rec);
             if (g_WaitState == PND_SLCT) {
                 if (rec.choices >= 2) {
                     ADD_FAILURE() << "a third choice in " << File();
@@ -423,6 +478,7 @@ protected:
     testing_support::DisplayScope scope;
     testing_support::PlayerInput input{scope.clock};
     testing_support::FakeFontEngine fonts;
+    platform::FfmpegMovieOpener movies;
     std::optional<platform::PosixFileSystem> files;
     testing_support::EngineStateScope engine;
     int turns = 0;
@@ -450,7 +506,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
     ASSERT_EQ(g_WaitState, PND_SLCT);
-    ASSERT_EQ(g_nChoiceCount, 2);
+    ASSERT_EQ(g_nChoiceCount, 4);
     Check("title");
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
@@ -475,6 +531,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
         EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
         EXPECT_EQ(rec.star, testing_support::Sj(p.star));
+        EXPECT_GT(rec.movieFramesSeen, 0) << "the movie played on its screen";
+        EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
+        EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
         EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
         EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
@@ -490,6 +549,12 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
 
 
+    // The three plays reached two of the endings.
+    for (const auto& [name, seen] : {std::pair{"end01", true}, {"end02", true}, {"end05", false}}) {
+        const ScriptNode* e = g_pGlobals.Find(name);
+        EXPECT_EQ(e != nullptr && e->GetInt() == 1, seen) << name;
+    }
+
     // おわる, and yes in the yes/no box once it has faded in.
     bool answered = false;
     AnswerYesNoBox("quit-box", &answered);
@@ -499,7 +564,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     EXPECT_TRUE(answered) << "the close question was the yes/no box";
     EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
-    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+    for (const Checkpoint& c : kCheckpoints)
+        if (std::strcmp(c.name, "music-room") != 0 && std::strcmp(c.name, "ending-list") != 0)
+            EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
@@ -514,6 +581,65 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+// The title's music room and ending list, each opened, looked at and left as a player would.
+TEST_F(DemoPlay, TheTitleOpensTheMusicRoomAndTheEndingList) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_nChoiceCount, 4);
+    // Two endings seen in earlier plays (one named in capitals).
+    g_pGlobals.AddInt("end01", 1);
+    g_pGlobals.AddInt("END04", 1);
+
+    // The room: repeat switched on, the cursor onto the second track, a look, then back.
+    auto to = [this](int button) {
+        input.SetCursorPos(g_App.VirtualToClient(ButtonCentre(g_BgmButtons[static_cast<size_t>(button)])));
+    };
+    int step = 0, playMode = -1;
+    WatchStillPictures([&] {
+        if (!Ixa()->m_BGMMode.m_bRunning) return;
+        switch (step++) {
+            case 0: to(CBGMMode::kButtonRepeat); break;
+            case 1: input.HoldButton(0, kHoldMs); break;
+            case 2: to(CBGMMode::kFirstTrackButton + 1); break;
+            case 3:
+                CheckPicture("music-room", scope.display.Presented());
+                playMode = Ixa()->m_BGMMode.PlayMode();
+                to(CBGMMode::kButtonBack);
+                break;
+            case 4: input.HoldButton(0, kHoldMs); break;
+            default: break;
+        }
+    });
+    PointAtChoice(2);
+    Click();
+    input.watcher = nullptr;
+    EXPECT_EQ(step, 5) << "the room was played through";
+    EXPECT_EQ(playMode, CBGMMode::kModeRepeat);
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the title's menu again";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
+
+    // The ending list: a look, then a click anywhere.
+    bool looked = false;
+    WatchStillPictures([&] {
+        if (looked || !Ixa()->m_EndMode.m_bRunning) return;
+        looked = true;
+        CheckPicture("ending-list", scope.display.Presented());
+        input.HoldButton(0, kHoldMs);
+    });
+    PointAtChoice(3);
+    Click();
+    input.watcher = nullptr;
+    EXPECT_TRUE(looked);
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(g_WaitState, PND_SLCT);
+    EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
 }  // namespace
