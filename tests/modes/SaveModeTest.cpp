@@ -13,6 +13,7 @@
 #include "modes/ModeTestSupport.h"
 #include "modes/save/SaveMode.h"
 #include "platform/Msg.h"
+#include "savedata/Settings.h"
 #include "savedata/SlotFile.h"
 #include "story/script/SystemCommands.h"
 #include "support/FakeFontEngine.h"
@@ -269,6 +270,34 @@ TEST_F(SaveModeTest, TheDialogKeepsItsKeysWhileTheInputMethodComposes) {
     EXPECT_TRUE(composedShot);
     EXPECT_FALSE(text.started);
     EXPECT_EQ(scope.files.Get(SlotFilePath(1))->size(), SlotHeader("", "").size()) << "nothing saved";
+}
+
+TEST_F(SaveModeTest, AModeSwitchMovesTheCommentToTheOtherBoxSelected) {
+    input.MoveAt(50, RowCentre(0));
+    input.HoldButtonAt(100, 0, 40);
+    input.At(400, [&] {
+        ASSERT_TRUE(mode.CommentShown());
+        text.Type(window, "abc");
+    });
+    input.At(500, [&] {
+        g_nScreenMode = platform::SCREEN_FULL_SCALED;
+        mode.SwapEditWindow(false);
+        platform::CChildEditWnd& box = mode.ActiveEditWindow();
+        EXPECT_EQ(box.Id(), CSaveMode::kCommentBoxIdFull);
+        EXPECT_EQ(box.GetLine(), "abc");
+        EXPECT_EQ(box.SelStart(), 0u);
+        EXPECT_EQ(box.SelEnd(), 3u);
+        EXPECT_TRUE(box.HasFocus());
+        g_nScreenMode = platform::SCREEN_WINDOW;
+        mode.SwapEditWindow(true);
+        EXPECT_EQ(mode.ActiveEditWindow().GetLine(), "abc");
+        window.PostMessage(platform::WM_KEYDOWN, platform::VK_TAB, 0);
+    });
+    input.MoveAt(600, kOnNo);
+    input.HoldButtonAt(700, 0, 40);
+    Cancel(1000);
+    EXPECT_EQ(Run(CSaveMode::kSave), 0);
+    EXPECT_EQ(g_nScreenMode, platform::SCREEN_WINDOW);
 }
 
 TEST_F(SaveModeTest, GoldenFramesWithThreeFilledSlots) {
