@@ -14,6 +14,7 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
+#include "DemoProgram.h"
 #include "app/RealServices.h"
 #include "graphics/VirtualScreen.h"
 #include "platform/Input.h"
@@ -29,17 +30,6 @@ namespace fs = std::filesystem;
 using SteadyNow = std::chrono::steady_clock;
 
 namespace {
-
-fs::path GameFolder() {
-    std::error_code ec;
-    fs::path src = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    fs::path dst = fs::temp_directory_path() / ("ixa-savescreen-" + std::to_string(::getpid()));
-    fs::remove_all(dst, ec);
-    fs::create_directories(dst);
-    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"})
-        fs::copy_file(src / name, dst / name, ec);
-    return dst;
-}
 
 // The player of the benchmark: one key or button held for a while of the clock. Each pump asks
 // whether the window is active; that is where the screen's first frame is noticed.
@@ -95,34 +85,20 @@ public:
     uint32_t before = 0;
 };
 
-void Turn(CIxaBase* ixa) {
-    ixa->PumpMessage();
-    ixa->ProcessInput();
-    ixa->FrameTick();
-}
-
 bool Until(CIxaBase* ixa, uint32_t wait) {
     for (int i = 0; i < 100000 && !ixa->m_bQuit; ++i) {
         if (g_WaitState == wait) return true;
-        Turn(ixa);
+        bench_demo::Turn(ixa);
     }
     return false;
 }
 
 void BM_KeyToFirstFrameOfTheLoadScreen(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    fs::path game = GameFolder();
-    ::setenv("XDG_RUNTIME_DIR", game.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (game / "config").c_str(), 1);
+    fs::path game = bench_demo::CopyDemoGame("savescreen");
     RealServices real(game);
     testing_support::FakeMessageBox boxes;
     BenchInput input;
-    platform::Services s = real.Get();
-    s.messageBox = &boxes;
-    s.input = &input;
-    platform::SetServices(s);
-    if (g_App.Init() != 1) {
+    if (!bench_demo::Start(real, boxes, input)) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -134,7 +110,7 @@ void BM_KeyToFirstFrameOfTheLoadScreen(benchmark::State& state) {
     int r[4];
     ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], 0, r);
     input.cursor = g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2});
-    for (int i = 0; i < 4; ++i) Turn(ixa);
+    for (int i = 0; i < 4; ++i) bench_demo::Turn(ixa);
     input.HoldButton(0, 40);
     if (!Until(ixa, PND_FPROMPT) && !Until(ixa, PND_PPROMPT)) {
         state.SkipWithError("the first page did not come");
@@ -151,23 +127,13 @@ void BM_KeyToFirstFrameOfTheLoadScreen(benchmark::State& state) {
         input.before = input.Probe();
         input.shown = false;
         input.HoldKey(platform::DIK_X, 40);
-        while (!input.shown && !ixa->m_bQuit) Turn(ixa);
+        while (!input.shown && !ixa->m_bQuit) bench_demo::Turn(ixa);
         ms.push_back(std::chrono::duration<double, std::milli>(input.shownAt - input.releasedAt).count());
-        for (int i = 0; i < 100000 && (ixa->m_SaveMode.m_bRunning || g_WaitState != page); ++i) Turn(ixa);
-        for (int i = 0; i < 20; ++i) Turn(ixa);
+        for (int i = 0; i < 100000 && (ixa->m_SaveMode.m_bRunning || g_WaitState != page); ++i) bench_demo::Turn(ixa);
+        for (int i = 0; i < 20; ++i) bench_demo::Turn(ixa);
     }
-    if (!ms.empty()) {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["first_ms"] = ms.front();
-        state.counters["median_ms"] = sorted[sorted.size() / 2];
-        state.counters["max_ms"] = sorted.back();
-    }
-    ixa->Exit();
-    g_App.Term();
-    platform::SetServices({});
-    std::error_code ec;
-    fs::remove_all(game, ec);
+    bench_demo::ReportTimes(state, ms);
+    bench_demo::Stop(ixa, game);
 }
 BENCHMARK(BM_KeyToFirstFrameOfTheLoadScreen)->Unit(benchmark::kMillisecond)->Iterations(15);
 
