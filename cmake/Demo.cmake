@@ -9,6 +9,7 @@ add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtSave.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtLipSync.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtEndMusic.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
@@ -28,7 +29,8 @@ set(IXA_DEMO_PICTURES
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
   save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
-  filter01.abm)
+  filter01.abm
+  endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp
@@ -40,7 +42,8 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/GRP.AOS
   COMMENT "Packing GRP.AOS")
 
 # Music and sounds (the names ixa-demosound writes).
-set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg)
+set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg
+  bgm04.ogg bgm05.ogg bgm06.ogg bgm07.ogg bgm08.ogg)
 set(IXA_DEMO_SOUNDS aa_sys00.ogg aa_sys03.ogg aa_sys04.ogg aa_sys07.ogg
   aa_sys05.ogg aa_sys06.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
 list(TRANSFORM IXA_DEMO_MUSIC PREPEND ${IXA_DEMO_WORK}/bgm/ OUTPUT_VARIABLE IXA_DEMO_MUSIC_FILES)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArtEndMusic.h"
 #include "DemoArtLipSync.h"
 #include "DemoArtSave.h"
 #include "DemoArtWeather.h"
@@ -476,5 +477,6 @@ int main(int argc, char** argv) {
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
+    if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
     return g_failed ? 1 : 0;
 }
