@@ -67,6 +67,7 @@ int CAppBase::Init() {
     m_pScreen->SetKeyManager(m_pKeyManager.get());
 
     m_pCharaCheck = std::make_unique<CCharaCheck>();
+    SetCharaCheck(m_pCharaCheck.get());
 
     m_pIxa = std::make_unique<CIxaBase>();
     SetCentral(m_pIxa.get());
@@ -105,13 +106,13 @@ void CAppBase::Term() {
     m_hMutex.Release();
     if (Central() == m_pIxa.get()) SetCentral(nullptr);
     m_pIxa.reset();
+    SetCharaCheck(nullptr);
     m_pCharaCheck.reset();
 }
 
 int CAppBase::PumpMessage() {
     if (m_pWindow) {
-        IInput* in = GetServices().input;
-        PumpOneMessage(*m_pWindow, in && in->HasActiveWindow(), m_dwLastPump);
+        PumpOneMessage(*m_pWindow, GetServices().input, m_dwLastPump);
     }
     return m_nState == APP_DESTROYED ? 0 : 1;
 }

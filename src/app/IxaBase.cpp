@@ -57,7 +57,10 @@ CIxaBase* Ixa() { return g_App.Ixa(); }
 // by the story screen), not here.
 CIxaBase::CIxaBase() = default;
 
-CIxaBase::~CIxaBase() { RemoveModeRunners(this); }
+CIxaBase::~CIxaBase() {
+    if (ScreenPresenter* screen = g_App.Screen()) screen->SetSwapEditWindow(nullptr);
+    RemoveModeRunners(this);
+}
 
 void CIxaBase::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
     g_App.UpdateRect(dstX, dstY, w, h, srcX, srcY);
@@ -76,6 +79,9 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
     EnsureSaveFolder();
+    m_SaveMode.CreateEditWindows(window);
+    if (ScreenPresenter* screen = g_App.Screen())
+        screen->SetSwapEditWindow([this](bool first) { m_SaveMode.SwapEditWindow(first); });
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     m_Particle.Init(&g_bEffectsOff);
     m_FrameOverlay.Init(&g_bEffectsOff);
@@ -116,8 +122,7 @@ void CIxaBase::IdleWait() {
 
 int CIxaBase::PumpMessage() {
     if (m_hWnd) {
-        IInput* in = GetServices().input;
-        m_bPumpTookMessage = PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
+        m_bPumpTookMessage = PumpOneMessage(*m_hWnd, GetServices().input, m_dwLastPump);
     }
     return m_bQuit ? 0 : 1;
 }
@@ -424,10 +429,16 @@ void CIxaBase::BackToTitle(CWindow* window) {
 }
 
 void CIxaBase::QuickSave() {
-    if (m_bSaveEnabled) QuickSaveSlot();
+    if (!m_bSaveEnabled || !g_pvsScreen) return;
+    m_SaveMode.SetContext(ModeContextFor());
+    m_SaveMode.QuickSave(m_hWnd);
 }
 
 int CIxaBase::QuickLoad() {
     if (!m_bLoadEnabled) return 0;
-    return LoadSlot(kQuickSaveSlot, 1);
+    m_SaveMode.SetContext(ModeContextFor());
+    const int result = LoadSlot(kQuickSaveSlot, 1);
+    // The value the save screen leaves after loading the quick save.
+    if (result == 1) m_SaveMode.m_nResult = 101;
+    return result;
 }

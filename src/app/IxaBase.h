@@ -14,9 +14,12 @@
 #include "graphics/engine/weather/Particle.h"
 #include "modes/ModeShells.h"
 #include "modes/config/ConfigMode.h"
+#include "modes/bgm/BGMMode.h"
+#include "modes/end/EndMode.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
+#include "modes/save/SaveMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 
@@ -77,6 +80,8 @@ public:
     int RunMsgMode(int kind) override;
     int RunSaveMode() override;
     int RunLoadMode() override;
+    // The save (kind 0) or load (kind 1) screen; 1 after a completed save or load.
+    int RunSaveLoad(int kind);
     void RunFloat(int action, int arg) override;
     bool ConfigModeRunning() override { return m_ConfigMode.IsRunning(); }
     int RunCGMode();
@@ -167,6 +172,10 @@ private:
     void GreyBackToTitle(bool grey);
     // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
     void EndMode(IProgMode& mode);
+    // A screen's run: the mode flag set and item 112 grey, the central object's loans handed
+    // over; after it, EndMode and the flag and item restored.
+    void BeginScreen(IProgMode& mode);
+    void EndScreen(IProgMode& mode);
     int IsKeyDown(uint32_t bit);
     void Dispatch(bool repeat);
     void OnCtrlSkip();

@@ -31,6 +31,18 @@ void CIxaBase::EndMode(IProgMode& mode) {
     if (m_hWnd) m_hWnd->PostMessage(WM_CLOSE, 0, 0);
 }
 
+void CIxaBase::BeginScreen(IProgMode& mode) {
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    mode.SetContext(ModeContextFor());
+}
+
+void CIxaBase::EndScreen(IProgMode& mode) {
+    EndMode(mode);
+    m_bModeRunning = 0;
+    GreyBackToTitle(false);
+}
+
 void CIxaBase::RunBlandLogo() {
     MsgLoadStartupImages();
     m_bModeRunning = 1;
@@ -81,23 +93,52 @@ int CIxaBase::RunMsgMode(int kind) {
     return result;
 }
 
-int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? kCannotRun : 0; }
-int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? kCannotRun : 0; }
-int CIxaBase::RunCGMode() { return kCannotRun; }
-int CIxaBase::RunBGMMode() { return kCannotRun; }
-int CIxaBase::RunHMode() { return kCannotRun; }
-int CIxaBase::RunEndMode() { return kCannotRun; }
-int CIxaBase::RunConfigMode() {
-    if (!g_pvsScreen) return kCannotRun;
+int CIxaBase::RunSaveLoad(int kind) {
+    if (!g_pvsScreen) return 0;
     m_bModeRunning = 1;
     GreyBackToTitle(true);
-    m_ConfigMode.SetContext(ModeContextFor());
+    m_SaveMode.SetContext(ModeContextFor());
+    SurfaceDesc prev;
+    if (kind == CSaveMode::kLoad && g_pvsPrev) prev = SurfaceDescOf(*g_pvsPrev);
+    const int result = m_SaveMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer),
+                                       kind == CSaveMode::kLoad && g_pvsPrev ? &prev : nullptr, m_hWnd, m_pKeyManager,
+                                       m_hWnd ? &m_hWnd->Hooks() : nullptr, kind);
+    EndMode(m_SaveMode);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+    // Done only for a completed save or load.
+    return result > 0 ? 1 : 0;
+}
+
+int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
+int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
+int CIxaBase::RunCGMode() { return kCannotRun; }
+int CIxaBase::RunBGMMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_BGMMode);
+    const int result = m_BGMMode.Exec(m_hWnd, SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_BGMMode);
+    return result > 0 ? 1 : 0;
+}
+int CIxaBase::RunHMode() { return kCannotRun; }
+int CIxaBase::RunEndMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_EndMode);
+    const int result = m_EndMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager, m_hWnd,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_EndMode);
+    return result > 0 ? 1 : 0;
+}
+int CIxaBase::RunConfigMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_ConfigMode);
     auto view = [](VirtualScreen* vs) { return vs ? SurfaceDescOf(*vs) : SurfaceDesc{}; };
     const int result = m_ConfigMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), view(g_pvsPrev),
                                          view(g_pvsNext), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
-    EndMode(m_ConfigMode);
-    m_bModeRunning = 0;
-    GreyBackToTitle(false);
+    EndScreen(m_ConfigMode);
     return result > 0 ? 1 : 0;
 }
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }

@@ -17,6 +17,7 @@
 #include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/SaveSlot.h"
+#include "sound/CharaCheck.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
@@ -58,6 +59,9 @@ public:
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
     int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
+    void SetSaveModeResult(int result) override {
+        if (CIxaBase* ixa = g_App.Ixa()) ixa->m_SaveMode.m_nResult = result;
+    }
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of
@@ -152,6 +156,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(),
                       .particle = &ixa.m_Particle,
                       .overlay = &ixa.m_FrameOverlay,
+                      .lipSync = &CharaCheckLipSyncSeam(),
                       .buttons = &ScriptButtonCaptionSeams()});
     RegisterButtonCommands();
     RegisterTransitionCommands();
