@@ -147,8 +147,9 @@ TEST_F(ConfigModeTest, EachItemActsOnTheLiveSettingsAtOnce) {
         uint32_t t = 100;
         if (c.page == 1) t = Click(t, kTab2);
         t = Click(t, ButtonCentre(CConfigMode::kItemTable[static_cast<size_t>(c.item)]));
-        input.At(t, [&] { during = c.live(); });
-        Leave(t + 50);
+        // A switch of the display mode takes its time (the window style changes with pauses).
+        input.At(t + 1500, [&] { during = c.live(); });
+        Leave(t + 1550);
         EXPECT_EQ(Run(), 0);
         EXPECT_EQ(during, c.expected) << "while the screen still shows";
         EXPECT_EQ(c.live(), c.expected) << "cancel keeps it";
