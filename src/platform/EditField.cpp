@@ -23,16 +23,6 @@ std::string_view Utf8Prefix(std::string_view utf8, int chars) {
 
 }  // namespace
 
-size_t FitCp932(std::string_view sjis, size_t limit) {
-    size_t i = 0;
-    while (i < sjis.size()) {
-        const size_t n = IsCp932Lead(sjis[i]) && i + 1 < sjis.size() ? 2 : 1;
-        if (i + n > limit) break;
-        i += n;
-    }
-    return i;
-}
-
 CChildEditWnd::~CChildEditWnd() { Destroy(); }
 
 void CChildEditWnd::Create(CWindow* parent, const Rect& rect, int id) {
