@@ -44,10 +44,7 @@ void CChildEditWnd::Destroy() {
 void CChildEditWnd::SetCandidateRect(const Rect& client) {
     m_candidate = client;
     // A field that is taking text moves the candidate list along.
-    if (m_inputStarted) {
-        StopInput();
-        StartInput();
-    }
+    if (m_inputStarted) StartInput();
 }
 
 void CChildEditWnd::Show(bool show) {
