@@ -195,13 +195,18 @@ TEST_F(MovieSoundTest, FramesFollowTheSoundsClock) {
     // The pictures start 11 ms after the sound (the sound coder's delay): frames at 11, 44, 78,
     // 111 ms of the sound's time.
     player.UpdateFrame();
-    device.Render(2205);  // 50 ms played
-    EXPECT_EQ(StepAndLook(64, 48), 1);
-    // The program's clock alone does not move a movie with sound.
+    device.Render(2205);  // 50 ms handed to the device, heard over the next 50 ms
+    EXPECT_EQ(StepAndLook(64, 48), -1) << "nothing heard yet";
+    scope.clock.Advance(20);
+    EXPECT_EQ(StepAndLook(64, 48), 0);
+    // The program's clock alone does not move the movie past the sound handed to the device.
     scope.clock.Advance(500);
     EXPECT_EQ(StepAndLook(64, 48), 1);
-    device.Render(2205);  // 100 ms played
+    EXPECT_EQ(player.GetTime(), 50);
+    device.Render(2205);
+    scope.clock.Advance(30);
     EXPECT_EQ(StepAndLook(64, 48), 2);
+    EXPECT_EQ(player.GetTime(), 80);
 }
 
 TEST_F(MovieSoundTest, TheSoundIsMutedWhileMusicIsOffAndFollowsTheAttenuationLaw) {

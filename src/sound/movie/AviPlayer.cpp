@@ -1,5 +1,6 @@
 #include "sound/movie/AviPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -109,8 +110,12 @@ protected:
         do {
             const uint32_t t0 = Clock().NowMs();
             Step();
-            const uint32_t spent = ElapsedMs(Clock().NowMs(), t0);
-            if (WaitStop(spent >= kTickMs ? 0 : kTickMs - spent)) break;
+            uint32_t wait = 0;
+            {
+                ReleaseLockCount guard(m_lock);
+                wait = std::max<uint32_t>(m_stream.NextWaitMs(kTickMs, ElapsedMs(Clock().NowMs(), t0)), 1);
+            }
+            if (WaitStop(wait)) break;
         } while (true);
         return 0;
     }
