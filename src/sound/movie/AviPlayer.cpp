@@ -66,7 +66,7 @@ public:
         ICentral* central = Central();
         if (ScreenPresenter* screen = central ? central->Screen() : nullptr) {
             screen->SetCover(nullptr);
-            central->UpdateRect(0, 0, kVirtualW, kVirtualH, 0, 0);
+            screen->UpdateRect(0, 0, kVirtualW, kVirtualH, 0, 0);
             const Rect all{0, 0, kVirtualW, kVirtualH};
             screen->PresentScaled(&all);
         }
