@@ -71,3 +71,13 @@ FUZZ_SEEDS(wave) {
 FUZZ_SEEDS(ogg) {
     for (const char* name : {"aa_sys00.ogg", "se_star.ogg"}) seeds.Seed(name, demo.Read(demo.work / "se" / name));
 }
+
+// The movie back end: the demo's movie and AVI clip (both with sound), cut short too.
+FUZZ_SEEDS(movie) {
+    for (const char* name : {"movie/meteor.mpg", "ending.avi"}) {
+        std::vector<std::byte> bytes = demo.Read(demo.game / name);
+        seeds.Seed(name[0] == 'm' ? "meteor.mpg" : "ending.avi", bytes);
+        bytes.resize(bytes.size() / 3);
+        seeds.Seed(name[0] == 'm' ? "meteor-cut.mpg" : "ending-cut.avi", bytes);
+    }
+}
