@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "DemoArtEndMusic.h"
+#include "DemoArtLipSync.h"
 #include "DemoArtSave.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
@@ -444,6 +446,9 @@ int main(int argc, char** argv) {
     Look akari2 = akari;
     akari2.expression = 1;
     Write(dir, "ch_akari2.abm", Abm32(DrawPerson(akari2)));
+    Look shut = akari;
+    shut.expression = 2;
+    Write(dir, "T1akari.abm", tools::DrawSpeakingPerson(DrawPerson(akari), DrawPerson(shut), DrawPerson(akari2)));
     Write(dir, "ch_saku1.abm", Abm32(DrawPerson(saku)));
     Write(dir, "ch_neko.abm", DrawCat());
     Write(dir, "fx_glow.abm", Abm32(DrawGlow()));
@@ -472,5 +477,6 @@ int main(int argc, char** argv) {
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
+    if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
     return g_failed ? 1 : 0;
 }

@@ -1,7 +1,7 @@
-// ixa-demosound BGM_DIR SE_DIR: synthesises the demo game's music and sounds and writes them in
-// the formats of their channels (run by the build; the files then go into BGM.AOS and SE.AOS):
-// music as 44.1 kHz stereo Ogg Vorbis, effects and the environment sound at 22.05 kHz stereo,
-// as Ogg Vorbis or as 16-bit PCM WAVE.
+// ixa-demosound BGM_DIR SE_DIR CV_DIR: synthesises the demo game's music, sounds and voices and
+// writes them in the formats of their channels (run by the build; the files then go into BGM.AOS,
+// SE.AOS and CV.AOS): music as 44.1 kHz stereo Ogg Vorbis, effects, the environment sound and the
+// voices at 22.05 kHz, as Ogg Vorbis or as 16-bit PCM WAVE.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
+#include "DemoVoice.h"
 
 namespace fs = std::filesystem;
 
@@ -216,14 +217,15 @@ void WriteOgg(const fs::path& path, const Sound& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ixa-demosound BGM_DIR SE_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ixa-demosound BGM_DIR SE_DIR CV_DIR\n");
         return 2;
     }
-    const fs::path bgm = argv[1], se = argv[2];
+    const fs::path bgm = argv[1], se = argv[2], cv = argv[3];
     std::error_code ec;
     fs::create_directories(bgm, ec);
     fs::create_directories(se, ec);
+    fs::create_directories(cv, ec);
 
     // Music: 44.1 kHz stereo, each piece loops whole.
     Sound title = Music({{57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 67}, {52, 55, 59, 64}}, 0.42, 0.5);
@@ -233,6 +235,23 @@ int main(int argc, char** argv) {
     WriteOgg(bgm / "bgm01.ogg", title);
     WriteOgg(bgm / "bgm02.ogg", day);
     WriteOgg(bgm / "bgm03.ogg", night);
+    // The rest of the music room's eight tracks, heard only there.
+    const struct {
+        const char* file;
+        std::vector<std::vector<int>> chords;
+        double beat;
+    } roomPieces[] = {
+        {"bgm04.ogg", {{62, 66, 69, 74}, {59, 62, 66, 71}, {55, 59, 62, 67}, {57, 61, 64, 69}}, 0.36},
+        {"bgm05.ogg", {{53, 57, 60, 65}, {55, 58, 62, 67}, {57, 60, 64, 69}, {52, 55, 60, 64}}, 0.46},
+        {"bgm06.ogg", {{64, 67, 71, 76}, {60, 64, 67, 72}, {62, 65, 69, 74}, {59, 62, 67, 71}}, 0.33},
+        {"bgm07.ogg", {{48, 55, 60, 64}, {45, 52, 57, 60}, {41, 48, 53, 57}, {43, 50, 55, 59}}, 0.55},
+        {"bgm08.ogg", {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 65}}, 0.4},
+    };
+    for (const auto& piece : roomPieces) {
+        Sound m = Music(piece.chords, piece.beat, 0.5);
+        Normalise(m, 0.7);
+        WriteOgg(bgm / piece.file, m);
+    }
 
     // Effects and the environment sound: 22.05 kHz stereo.
     Sound logo = Silence(22050, 2.4);
@@ -292,5 +311,13 @@ int main(int argc, char** argv) {
     Noise(wind, 0.0, 8.0, 1.0, 0.02, 4.0);
     Normalise(wind, 0.35);
     WriteOgg(se / "env_wind.ogg", wind);
+
+    // Voices: the same samples on both sides.
+    for (const demovoice::VoiceLine& line : demovoice::DemoVoiceLines()) {
+        Sound v = Silence(line.rate, 0);
+        for (float x : line.mono) v.lr.insert(v.lr.end(), {x, x});
+        if (line.ogg) WriteOgg(cv / (line.name + ".ogg"), v);
+        else Write(cv / (line.name + ".wav"), EncodeWave(v));
+    }
     return g_failed ? 1 : 0;
 }
