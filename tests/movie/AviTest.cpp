@@ -76,6 +76,18 @@ TEST_F(AviTest, TheClipCoversThePictureHoldsItsLastFrameAndStopGivesTheScreenBac
     EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
+TEST_F(AviTest, AClipStoppedBeforeItsFrameWasShownLeavesTheNextOnePlaying) {
+    scope.files.AddFile("clip.avi", MakeMovie("clip.avi", {.frames = 10, .width = 160, .height = 90}));
+    PlayAvi("clip.avi");
+    // The worker announces a frame that nobody takes before the stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(StopAvi(), 0);
+    platform::Msg m;
+    while (window.PeekMessage(m)) window.DispatchMessage(m);
+    PlayAvi("clip.avi");
+    EXPECT_TRUE(PumpUntilFrame());
+}
+
 TEST_F(AviTest, AClipThatDoesNotOpenPlaysNothingAndSaysNothing) {
     scope.files.AddFile("bad.avi", std::string(1000, 'z'));
     for (const char* path : {"none.avi", "bad.avi"}) {

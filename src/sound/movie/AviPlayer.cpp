@@ -42,6 +42,8 @@ public:
         m_back.assign(m_front.size(), 0);
         m_ready = false;
         m_hasFrame = false;
+        // A frame message of an earlier clip may have gone unanswered.
+        m_posted = false;
         m_stream.SetLevel(0);
         ICentral* central = Central();
         m_window = central ? central->Window() : nullptr;

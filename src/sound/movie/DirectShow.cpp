@@ -138,6 +138,8 @@ int CDirectShow::Open(std::string_view path) {
     m_bOpen = 1;
     m_bPaused = 0;
     m_broken = false;
+    // A frame message of an earlier movie may have gone unanswered.
+    m_framePosted = false;
     m_llSavedTime = 0;
     m_llTimePerFrame = m_stream.Info().frameUs * 10;
     m_szName = std::string(path);
