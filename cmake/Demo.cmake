@@ -7,6 +7,7 @@
 pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtStigma.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp)
@@ -23,7 +24,8 @@ set(IXA_DEMO_PICTURES
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
-  filter01.abm)
+  filter01.abm
+  sti_bk00.bmp sti_bk01.bmp sti_cp.abm k_dwn00.msk eff101a.abm btn_param.abm)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp

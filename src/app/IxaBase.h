@@ -15,6 +15,7 @@
 #include "modes/ModeShells.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/msgbox/MsgMode.h"
+#include "modes/stigma/StigmaMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 

@@ -9,4 +9,3 @@ class CHMode {};
 class CMovieMode {};
 class CEndMode {};
 class CConfigMode {};
-class CStigmaMode {};

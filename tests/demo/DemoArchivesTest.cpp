@@ -109,7 +109,8 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
                  "cfini_yn.abm",
-                 "filter01.abm"}},
+                 "filter01.abm",
+                 "sti_bk00.bmp", "sti_bk01.bmp", "sti_cp.abm", "k_dwn00.msk", "eff101a.abm", "btn_param.abm"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
         {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
         {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
@@ -219,7 +220,8 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
         actions.emplace_back(b->Action());
         EXPECT_EQ(b->m_BtnImage.height, 78);
     }
-    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config",
+                                        "stigma"}));
     ASSERT_NE(g_apBacklogWindow, nullptr);
     EXPECT_EQ(g_apBacklogWindow->m_nWidth, 1280);
     EXPECT_EQ(g_apBacklogWindow->m_nHeight, 720);

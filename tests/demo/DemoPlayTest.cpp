@@ -23,6 +23,7 @@
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
+#include "modes/stigma/StigmaMode.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -72,15 +73,17 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
-    {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
-    {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
+    {"title", 0x5b237f891c3b7c9eull},        // the title's first menu
+    {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
+    {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
-    {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
-    {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
-    {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
-    {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0xec67885280576413ull}, // the first page of the memory: petals and the overlay
+    {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
+    {"title-again", 0x3d3913eef852ee9aull},  // the title's menu after the ending, with its added line
+    {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
+    {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0xf98aec526fa25461ull}, // the first page of the memory: petals and the overlay
+    {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
+    {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
 };
 
 // The turns of one play-through and what it saw.
@@ -94,6 +97,7 @@ struct PlayRecord {
     std::string item;
     int buttonWaits = 0;
     std::string star;
+    int stigmaScreens = 0;  // parameter screens watched to their end and closed
     int weatherPages = 0;  // pages under falling petals and the filter overlay
     bool weatherEnded = false;  // both layers off again by the end
 };
@@ -230,6 +234,27 @@ protected:
         });
     }
 
+    // The heroine-parameter screen: once its timeline has played, the player moves onto its
+    // close button (which lights up), looks at the picture (checkpoint, when named) and clicks.
+    void CloseStigmaScreen(const char* checkpoint, int* closed) {
+        auto pointed = std::make_shared<bool>(false);
+        auto done = std::make_shared<bool>(false);
+        input.watcher = [this, checkpoint, closed, pointed, done] {
+            const CStigmaMode& m = Ixa()->m_StigmaMode;
+            if (*done || !m.m_bRunning || m.m_nFrameState != 1 || m.m_nTimeline < kStigmaTimelineDone) return;
+            if (!*pointed) {
+                *pointed = true;
+                input.SetCursorPos(g_App.VirtualToClient(ButtonCentre(g_StigmaChips[kStigmaCloseButton])));
+                return;
+            }
+            if (m.m_nHover != kStigmaCloseButton) return;
+            *done = true;
+            ++*closed;
+            if (checkpoint) CheckPicture(checkpoint, scope.display.Presented());
+            input.HoldButton(0, kHoldMs);
+        };
+    }
+
     // The presented picture at a fixed point: its hash against the stored one.
     void Check(const char* name) {
         Turns(kSettleTurns);
@@ -361,6 +386,7 @@ protected:
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
                 rec.backAtTitle = true;
+                input.watcher = nullptr;
                 rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
                 if (g_WaitState == PND_SLCT) break;
                 ++rec.titlePages;
@@ -388,6 +414,8 @@ protected:
                 int pick = storyChoices[rec.choices++];
                 PointAtChoice(pick);
                 if (checkPictures && rec.choices == 1) Check("first-choice");
+                // The first choice changes the parameters: their screen follows.
+                if (rec.choices == 1) CloseStigmaScreen(checkPictures ? "stigma-change" : nullptr, &rec.stigmaScreens);
                 TakeChoice();
                 continue;
             }
@@ -403,6 +431,16 @@ protected:
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
                 if (rec.pages == 1) QuickSaveAndLoad();
                 lastPage = scope.display.Presented();
+            }
+            // On the first play the window's PARAM button opens the screen on the third page.
+            if (checkPictures && rec.pages == 3) {
+                const int before = rec.stigmaScreens;
+                CloseStigmaScreen("stigma-button", &rec.stigmaScreens);
+                ClickWindowButton("stigma");
+                for (int i = 0; i < 2000 && rec.stigmaScreens == before; ++i) Turn();
+                EXPECT_EQ(rec.stigmaScreens, before + 1) << "the PARAM button opened the screen";
+                EXPECT_FALSE(Ixa()->m_StigmaMode.m_bRunning);
+                input.watcher = nullptr;
             }
             // Pages are turned by the left button and by Enter in turn.
             Click(rec.pages % 2 == 0);
@@ -476,6 +514,10 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
         EXPECT_EQ(rec.star, testing_support::Sj(p.star));
         EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_EQ(rec.stigmaScreens, firstPlay ? 2 : 1) << "the parameter screen after the first choice";
+        const ScriptNode* total = g_ScriptRoot.m_pVars.Find("iWrenna_prm_o");
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->GetInt(), p.first == 0 ? 1 : 3) << "the total shown is recorded";
         EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);
