@@ -78,13 +78,27 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
   DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES}
   COMMENT "Packing SCR.AOS")
 
+# Movies: one for the movie command in the "movie" folder, one AVI clip beside the game (the
+# names and sizes ixa-movie is given), small so the build stays quick.
+set(IXA_DEMO_MOVIE ${IXA_DEMO_OUT}/movie/meteor.mpg)
+set(IXA_DEMO_AVI ${IXA_DEMO_OUT}/ending.avi)
+add_custom_command(OUTPUT ${IXA_DEMO_MOVIE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_OUT}/movie
+  COMMAND ixa-movie make ${IXA_DEMO_MOVIE} --frames 45 --size 640x360 --sound
+  DEPENDS ixa-movie
+  COMMENT "Making the demo game's movie")
+add_custom_command(OUTPUT ${IXA_DEMO_AVI}
+  COMMAND ixa-movie make ${IXA_DEMO_AVI} --frames 30 --size 320x180 --sound
+  DEPENDS ixa-movie
+  COMMENT "Making the demo game's AVI clip")
+
 # The set-up file beside the executable.
 add_custom_command(OUTPUT ${IXA_DEMO_OUT}/setup.ini
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/setup.ini ${IXA_DEMO_OUT}/setup.ini
   DEPENDS ${CMAKE_SOURCE_DIR}/demo/setup.ini
   COMMENT "Copying setup.ini")
 
-add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini
+add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini ${IXA_DEMO_MOVIE} ${IXA_DEMO_AVI}
   ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS)
 
 # The archive test reads the assembled game folder.

@@ -6,6 +6,5 @@ class CSaveMode {};
 class CCGMode {};
 class CBGMMode {};
 class CHMode {};
-class CMovieMode {};
 class CEndMode {};
 class CConfigMode {};

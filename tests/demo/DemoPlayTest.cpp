@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "MovieWriter.h"
 #include "PngIo.h"
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
@@ -26,7 +27,9 @@
 #include "modes/stigma/StigmaMode.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
+#include "platform/ffmpeg/FfmpegMovie.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "sound/movie/DirectShow.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
@@ -98,9 +101,27 @@ struct PlayRecord {
     int buttonWaits = 0;
     std::string star;
     int stigmaScreens = 0;  // parameter screens watched to their end and closed
+    int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
+    int aviClips = 0;
     int weatherPages = 0;  // pages under falling petals and the filter overlay
     bool weatherEnded = false;  // both layers off again by the end
 };
+
+// The demo's movie (640x360 at 320, 60) and AVI clip: frames of the movie tool's colours.
+constexpr platform::Rect kMovieRect{320, 60, 960, 420};
+bool IsMovieColour(uint32_t argb) {
+    const uint32_t rgb = argb & 0xFFFFFF;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t c = tools::MovieFrameColour(i);
+        bool near = true;
+        for (int sh = 0; sh < 24; sh += 8) {
+            const int d = static_cast<int>((rgb >> sh) & 0xFF) - static_cast<int>((c >> sh) & 0xFF);
+            near = near && d >= -8 && d <= 8;
+        }
+        if (near) return true;
+    }
+    return false;
+}
 
 class DemoPlay : public ::testing::Test {
 protected:
@@ -113,6 +134,7 @@ protected:
         platform::Services s = platform::GetServices();
         s.input = &input;
         s.fonts = &fonts;
+        s.movies = &movies;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
     }
@@ -143,7 +165,7 @@ protected:
         while (!Quit()) {
             if (turns > kTurnLimit) return false;
             if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
-                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON))
+                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON || g_WaitState == PND_AVI))
                 return true;
             Turn();
         }
@@ -212,6 +234,20 @@ protected:
                 m_stillSeen = true;
                 seeStill();
             }
+        };
+    }
+
+    // While the movie screen plays: a frame inside the movie's rectangle, the scene around it.
+    void WatchMovie(PlayRecord& rec) {
+        input.watcher = [this, &rec] {
+            CDirectShow* movie = MoviePlayer();
+            if (!movie || !movie->IsRunning() || !Ixa()->m_bModeRunning) return;
+            usleep(200);  // the worker's ticks are real time
+            const auto& d = scope.display;
+            if (d.presents.empty() || !IsMovieColour(d.PresentedPixel(640, 200))) return;
+            EXPECT_FALSE(IsMovieColour(d.PresentedPixel(kMovieRect.left - 2, 200))) << "the scene left of the movie";
+            EXPECT_FALSE(IsMovieColour(d.PresentedPixel(640, kMovieRect.bottom + 2))) << "the scene below the movie";
+            ++rec.movieFramesSeen;
         };
     }
 
@@ -399,6 +435,20 @@ protected:
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("item")) rec.item = v->GetString();
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("star")) rec.star = v->GetString();
             }
+            if (g_WaitState == PND_AVI) {
+                // The clip covers the picture; its last frame stays until the click.
+                ++rec.aviClips;
+                for (int i = 0; i < 3000 && !IsMovieColour(scope.display.PresentedPixel(640, 200)); ++i) {
+                    usleep(1000);
+                    Turn();
+                }
+                EXPECT_TRUE(IsMovieColour(scope.display.PresentedPixel(640, 200))) << "the clip's picture";
+                EXPECT_TRUE(IsMovieColour(scope.display.PresentedPixel(5, 5))) << "over the whole picture";
+                Click();
+                EXPECT_NE(g_WaitState, PND_AVI);
+                EXPECT_FALSE(IsMovieColour(scope.display.PresentedPixel(640, 200))) << "the clip is gone";
+                continue;
+            }
             if (g_WaitState == PND_BUTTON) {
                 ++rec.buttonWaits;
                 PointAtButton(button);
@@ -406,6 +456,8 @@ protected:
                 ClickButton(button);
                 continue;
             }
+            // The movie screen runs inside the script's turn: the player looks while it plays.
+            if (!input.watcher) WatchMovie(rec);
             if (g_WaitState == PND_SLCT) {
                 if (rec.choices >= 2) {
                     ADD_FAILURE() << "a third choice in " << File();
@@ -461,6 +513,7 @@ protected:
     testing_support::DisplayScope scope;
     testing_support::PlayerInput input{scope.clock};
     testing_support::FakeFontEngine fonts;
+    platform::FfmpegMovieOpener movies;
     std::optional<platform::PosixFileSystem> files;
     testing_support::EngineStateScope engine;
     int turns = 0;
@@ -513,6 +566,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
         EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
         EXPECT_EQ(rec.star, testing_support::Sj(p.star));
+        EXPECT_GT(rec.movieFramesSeen, 0) << "the movie played on its screen";
+        EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
+        EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
         EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
         EXPECT_EQ(rec.stigmaScreens, firstPlay ? 2 : 1) << "the parameter screen after the first choice";
         const ScriptNode* total = g_ScriptRoot.m_pVars.Find("iWrenna_prm_o");

@@ -20,6 +20,7 @@
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/CmdSlots.h"
 #include "story/present/sprite/SpriteCommands.h"
+#include "story/present/sprite/SpriteEffects.h"
 #include "story/present/sprite/SpriteOps.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptModes.h"
@@ -148,6 +149,8 @@ std::span<const CommandBinding> SpriteCommandTable() {
         {"bmp", &Cmd_bmp},
         {"fall", &Cmd_fall},
         {"filter", &Cmd_filter},
+        {"ef", &Cmd_ef},
+        {"efex", &Cmd_efex},
     };
     return kTable;
 }
