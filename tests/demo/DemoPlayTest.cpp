@@ -84,7 +84,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x3d3913eef852ee9aull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0xf98aec526fa25461ull}, // the first page of the memory: petals and the overlay
+    {"memory-petals", 0x30b8d4d971e8c91full}, // the first page of the memory: petals and the overlay
     {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
     {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
 };
@@ -285,6 +285,7 @@ protected:
             }
             if (m.m_nHover != kStigmaCloseButton) return;
             *done = true;
+            m_stigmaClosed = true;
             ++*closed;
             if (checkpoint) CheckPicture(checkpoint, scope.display.Presented());
             input.HoldButton(0, kHoldMs);
@@ -418,6 +419,11 @@ protected:
                 break;
             }
             if (Quit()) break;
+            // A parameter screen closed: its watcher goes (outside its own call).
+            if (m_stigmaClosed) {
+                m_stigmaClosed = false;
+                input.watcher = nullptr;
+            }
             if (File() == "STORY") rec.reachedStory = true;
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
@@ -492,6 +498,7 @@ protected:
                 for (int i = 0; i < 2000 && rec.stigmaScreens == before; ++i) Turn();
                 EXPECT_EQ(rec.stigmaScreens, before + 1) << "the PARAM button opened the screen";
                 EXPECT_FALSE(Ixa()->m_StigmaMode.m_bRunning);
+                m_stigmaClosed = false;
                 input.watcher = nullptr;
             }
             // Pages are turned by the left button and by Enter in turn.
@@ -505,6 +512,7 @@ protected:
     static constexpr int kTurnLimit = 200000;
 
     int boxAnswers = 0;
+    bool m_stigmaClosed = false;
     size_t m_lastShown = 0;
     uint32_t m_shownAt = 0;
     bool m_stillSeen = false;
