@@ -16,6 +16,7 @@
 #include "modes/logo/BlandLogo.h"
 #include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
+#include "modes/save/SaveMode.h"
 #include "modes/stigma/StigmaMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
@@ -77,6 +78,8 @@ public:
     int RunMsgMode(int kind) override;
     int RunSaveMode() override;
     int RunLoadMode() override;
+    // The save (kind 0) or load (kind 1) screen; 1 after a completed save or load.
+    int RunSaveLoad(int kind);
     void RunFloat(int action, int arg) override;
     bool ConfigModeRunning() override { return false; }
     int RunCGMode();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArtSave.h"
 #include "DemoArtStigma.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
@@ -470,6 +471,7 @@ int main(int argc, char** argv) {
     Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));
     Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
+    if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     tools::DrawStigmaPictures([&](const std::string& name, const std::vector<std::byte>& data) { Write(dir, name, data); });
     Write(dir, "btn_param.abm", Abm32(DrawButton("PARAM")));
