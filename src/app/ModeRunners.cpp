@@ -31,6 +31,18 @@ void CIxaBase::EndMode(IProgMode& mode) {
     if (m_hWnd) m_hWnd->PostMessage(WM_CLOSE, 0, 0);
 }
 
+void CIxaBase::BeginScreen(IProgMode& mode) {
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    mode.SetContext(ModeContextFor());
+}
+
+void CIxaBase::EndScreen(IProgMode& mode) {
+    EndMode(mode);
+    m_bModeRunning = 0;
+    GreyBackToTitle(false);
+}
+
 void CIxaBase::RunBlandLogo() {
     MsgLoadStartupImages();
     m_bModeRunning = 1;
@@ -103,9 +115,23 @@ int CIxaBase::RunSaveLoad(int kind) {
 int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
 int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
 int CIxaBase::RunCGMode() { return kCannotRun; }
-int CIxaBase::RunBGMMode() { return kCannotRun; }
+int CIxaBase::RunBGMMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_BGMMode);
+    const int result = m_BGMMode.Exec(m_hWnd, SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_BGMMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunHMode() { return kCannotRun; }
-int CIxaBase::RunEndMode() { return kCannotRun; }
+int CIxaBase::RunEndMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_EndMode);
+    const int result = m_EndMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager, m_hWnd,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_EndMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunConfigMode() { return kCannotRun; }
 int CIxaBase::RunStigmaMode(int kind) {
     if (!g_pvsScreen) return kCannotRun;

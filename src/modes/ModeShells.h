@@ -3,7 +3,5 @@
 // The screen modes the central object holds by value whose screens are not built yet; their
 // runners answer -1 (the screen cannot run).
 class CCGMode {};
-class CBGMMode {};
 class CHMode {};
-class CEndMode {};
 class CConfigMode {};

@@ -31,6 +31,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "sound/movie/DirectShow.h"
 #include "graphics/engine/ScriptButtons.h"
+#include "modes/bgm/BGMMode.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
@@ -87,6 +88,8 @@ const Checkpoint kCheckpoints[] = {
     {"memory-petals", 0x30b8d4d971e8c91full}, // the first page of the memory: petals and the overlay
     {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
     {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
+    {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
+    {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
 };
 
 // The turns of one play-through and what it saw.
@@ -549,7 +552,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
     ASSERT_EQ(g_WaitState, PND_SLCT);
-    ASSERT_EQ(g_nChoiceCount, 2);
+    ASSERT_EQ(g_nChoiceCount, 4);
     Check("title");
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
@@ -596,6 +599,12 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
 
 
+    // The three plays reached two of the endings.
+    for (const auto& [name, seen] : {std::pair{"end01", true}, {"end02", true}, {"end05", false}}) {
+        const ScriptNode* e = g_pGlobals.Find(name);
+        EXPECT_EQ(e != nullptr && e->GetInt() == 1, seen) << name;
+    }
+
     // おわる, and yes in the yes/no box once it has faded in.
     bool answered = false;
     AnswerYesNoBox("quit-box", &answered);
@@ -605,7 +614,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     EXPECT_TRUE(answered) << "the close question was the yes/no box";
     EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
-    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+    for (const Checkpoint& c : kCheckpoints)
+        if (std::strcmp(c.name, "music-room") != 0 && std::strcmp(c.name, "ending-list") != 0)
+            EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
@@ -620,6 +631,65 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+// The title's music room and ending list, each opened, looked at and left as a player would.
+TEST_F(DemoPlay, TheTitleOpensTheMusicRoomAndTheEndingList) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_nChoiceCount, 4);
+    // Two endings seen in earlier plays (one named in capitals).
+    g_pGlobals.AddInt("end01", 1);
+    g_pGlobals.AddInt("END04", 1);
+
+    // The room: repeat switched on, the cursor onto the second track, a look, then back.
+    auto to = [this](int button) {
+        input.SetCursorPos(g_App.VirtualToClient(ButtonCentre(g_BgmButtons[static_cast<size_t>(button)])));
+    };
+    int step = 0, playMode = -1;
+    WatchStillPictures([&] {
+        if (!Ixa()->m_BGMMode.m_bRunning) return;
+        switch (step++) {
+            case 0: to(CBGMMode::kButtonRepeat); break;
+            case 1: input.HoldButton(0, kHoldMs); break;
+            case 2: to(CBGMMode::kFirstTrackButton + 1); break;
+            case 3:
+                CheckPicture("music-room", scope.display.Presented());
+                playMode = Ixa()->m_BGMMode.PlayMode();
+                to(CBGMMode::kButtonBack);
+                break;
+            case 4: input.HoldButton(0, kHoldMs); break;
+            default: break;
+        }
+    });
+    PointAtChoice(2);
+    Click();
+    input.watcher = nullptr;
+    EXPECT_EQ(step, 5) << "the room was played through";
+    EXPECT_EQ(playMode, CBGMMode::kModeRepeat);
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the title's menu again";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
+
+    // The ending list: a look, then a click anywhere.
+    bool looked = false;
+    WatchStillPictures([&] {
+        if (looked || !Ixa()->m_EndMode.m_bRunning) return;
+        looked = true;
+        CheckPicture("ending-list", scope.display.Presented());
+        input.HoldButton(0, kHoldMs);
+    });
+    PointAtChoice(3);
+    Click();
+    input.watcher = nullptr;
+    EXPECT_TRUE(looked);
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(g_WaitState, PND_SLCT);
+    EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
 }  // namespace
