@@ -77,12 +77,12 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x5b237f891c3b7c9eull},        // the title's first menu
+    {"title", 0x846e703ba8268212ull},        // the title's first menu
     {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
     {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
-    {"title-again", 0x3d3913eef852ee9aull},  // the title's menu after the ending, with its added line
+    {"title-again", 0x7dd886f937be194eull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0x30b8d4d971e8c91full}, // the first page of the memory: petals and the overlay
