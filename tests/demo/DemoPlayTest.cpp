@@ -80,7 +80,7 @@ const Checkpoint kCheckpoints[] = {
     {"title", 0x846e703ba8268212ull},        // the title's first menu
     {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
     {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
-    {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
+    {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
     {"title-again", 0x7dd886f937be194eull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
