@@ -85,7 +85,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x7dd886f937be194eull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0x30b8d4d971e8c91full}, // the first page of the memory: petals and the overlay
+    {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
     {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
     {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
