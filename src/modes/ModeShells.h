@@ -4,4 +4,3 @@
 // runners answer -1 (the screen cannot run).
 class CCGMode {};
 class CHMode {};
-class CStigmaMode {};
