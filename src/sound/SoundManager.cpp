@@ -66,10 +66,10 @@ ArcEntryReader OpenSource(std::string_view name, CArc* archive) {
 
 CSoundManager::~CSoundManager() { Release(); }
 
-int CSoundManager::Init(ISoundEvents* events) {
+int CSoundManager::Init(ISoundEvents* events, std::thread::id mainThread) {
     Release();
     m_events = events;
-    SetSoundReportTarget(events);
+    SetSoundReportTarget(events, mainThread);
     m_device = platform::GetServices().audio;
     if (!m_device || !m_device->Open(&m_mixer)) {
         m_device = nullptr;
@@ -95,7 +95,7 @@ int CSoundManager::CreateChannel(int channel) {
     bool fast = channel == SOUND_CH_BGM || channel == SOUND_CH_VOICE;
     c.format = {fast ? 44100u : 22050u, static_cast<uint16_t>(channel == SOUND_CH_VOICE ? 1 : 2), 16};
     c.bufferBytes = 2 * c.format.BytesPerSecond();
-    c.pcm.assign(CSoundChannel::kPcmBytes, 0);
+    c.pcm = decltype(c.pcm)(CSoundChannel::kPcmBytes);
     c.buffer = std::make_unique<CSoundBuffer>(c.format, c.bufferBytes, &c.notify, platform::IAudioDevice::kRate);
     ApplyVolume(channel == SOUND_CH_BGM ? g_nBgmVolume : channel == SOUND_CH_VOICE ? g_nVoiceVolume : g_nSeVolume,
                 channel);

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 #include "sound/SoundChannel.h"
 #include "sound/SoundGlobals.h"
@@ -23,8 +24,9 @@ public:
 
     // Opens the audio device of the platform services and creates the channels; events
     // receives the end messages and the errors of the refill threads. 1, or 0 after a message.
-    // Also sets g_bSoundReady.
-    int Init(ISoundEvents* events);
+    // Also sets g_bSoundReady. mainThread: the thread whose messages are shown at once (the
+    // window's), when Init runs on another.
+    int Init(ISoundEvents* events, std::thread::id mainThread = std::this_thread::get_id());
     // Stops every channel, ends the refill threads, closes the device.
     void Release();
     int CreateChannel(int channel);

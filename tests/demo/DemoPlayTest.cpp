@@ -79,7 +79,7 @@ const Checkpoint kCheckpoints[] = {
     {"title", 0x7b309ae68ff26e80ull},        // the title's first menu
     {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
     {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
-    {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
+    {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
     {"title-again", 0x05503d95c4ed5d14ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor

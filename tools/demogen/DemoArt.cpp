@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoArtEndMusic.h"
+#include "DemoArtLipSync.h"
 #include "DemoArtSave.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
@@ -445,6 +446,9 @@ int main(int argc, char** argv) {
     Look akari2 = akari;
     akari2.expression = 1;
     Write(dir, "ch_akari2.abm", Abm32(DrawPerson(akari2)));
+    Look shut = akari;
+    shut.expression = 2;
+    Write(dir, "T1akari.abm", tools::DrawSpeakingPerson(DrawPerson(akari), DrawPerson(shut), DrawPerson(akari2)));
     Write(dir, "ch_saku1.abm", Abm32(DrawPerson(saku)));
     Write(dir, "ch_neko.abm", DrawCat());
     Write(dir, "fx_glow.abm", Abm32(DrawGlow()));

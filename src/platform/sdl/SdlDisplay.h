@@ -70,6 +70,9 @@ private:
     void DrawMenuBar(bool force);
 
     bool m_videoInit = false;
+    // Known before the window is made: OpenGL here could only rasterise on the processor, so
+    // the window is a plain one and the renderer SDL's software renderer from the start.
+    bool m_softwareGl = false;
     SdlTextInput* m_textInput = nullptr;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;

@@ -7,9 +7,11 @@
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/GrpImage.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "story/present/backlog/BacklogView.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/sprite/SpriteEffects.h"
 #include "story/present/sprite/SpriteOps.h"
 #include "story/present/text/TextState.h"
@@ -83,6 +85,14 @@ void RedrawWindowText(MessageWindow& w) {
     MsgRedrawWindowText(text.c_str(), 0);
 }
 
+// A button wait over moving sprites keeps its buttons: the gauges and the buttons in their
+// present cells go back over the recomposed scene.
+void DrawButtonLayer() {
+    DrawShownGauges();
+    for (auto& b : g_apScriptButton)
+        if (b && b->Visible()) DrawScriptButton(*b, g_pvsScene, b->image.currentCell, 1);
+}
+
 }  // namespace
 
 int IdleComposition() {
@@ -91,8 +101,11 @@ int IdleComposition() {
         return 0;
     MessageWindow* w = MsgCurrentWindow();
     const bool windowShown = w && w->m_nState == WND_SHOWN;
-    if (IsSpriteAnimated(-1)) ComposeAnimated(windowShown);
-    else ComposeStill(windowShown);
+    const bool buttonWait = g_WaitState == PND_BUTTON;
+    // System sprites belong to the window, or to the buttons of a button wait.
+    if (IsSpriteAnimated(-1)) ComposeAnimated(windowShown || buttonWait);
+    else ComposeStill(windowShown || buttonWait);
+    if (buttonWait) DrawButtonLayer();
     VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsScreen);
     if (g_WaitState == PND_BACKLOG) BacklogDrawPage();
     else if (windowShown) RedrawWindowText(*w);
