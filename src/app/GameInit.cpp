@@ -140,12 +140,12 @@ bool InitGlobals(CIxaBase& ixa) {
         return false;
     }
     // Sound stays silent when the device cannot open; without an audio service at all
-    // (headless tools and tests) it is not started. Opening the device and starting the
-    // channels' threads runs on its own thread while the screens are made; it has ended before
-    // the script can play anything (a report it makes meanwhile reaches the window as a message).
+    // (headless tools and tests) it is not started. The channels' buffers and threads are made
+    // on a thread of their own while the screens are made; that has ended before the script can
+    // play anything (a report it makes meanwhile reaches the window as a message).
     std::jthread soundStart;
-    if (GetServices().audio)
-        soundStart = std::jthread([main = std::this_thread::get_id()] { g_SoundManager.Init(&SoundEventsToWindow(), main); });
+    if (GetServices().audio && g_SoundManager.OpenDevice(&SoundEventsToWindow()))
+        soundStart = std::jthread([] { g_SoundManager.CreateChannels(); });
     g_nTextMode = 0;
     // The picture glyphs come from the program's own resources.
     SetBitmapResourceLookup([](std::string_view name) {

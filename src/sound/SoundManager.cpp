@@ -66,10 +66,12 @@ ArcEntryReader OpenSource(std::string_view name, CArc* archive) {
 
 CSoundManager::~CSoundManager() { Release(); }
 
-int CSoundManager::Init(ISoundEvents* events, std::thread::id mainThread) {
+int CSoundManager::Init(ISoundEvents* events) { return OpenDevice(events) ? CreateChannels() : 0; }
+
+int CSoundManager::OpenDevice(ISoundEvents* events) {
     Release();
     m_events = events;
-    SetSoundReportTarget(events, mainThread);
+    SetSoundReportTarget(events);
     m_device = platform::GetServices().audio;
     if (!m_device || !m_device->Open(&m_mixer)) {
         m_device = nullptr;
@@ -77,6 +79,10 @@ int CSoundManager::Init(ISoundEvents* events, std::thread::id mainThread) {
         g_bSoundReady = 0;
         return 0;
     }
+    return 1;
+}
+
+int CSoundManager::CreateChannels() {
     for (int ch = 0; ch < SOUND_CHANNEL_COUNT; ++ch) {
         if (!CreateChannel(ch)) {
             ReportSoundError(kDebug, "DirectSoundのセカンダリバッファ生成に失敗しました。");

@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
-#include <thread>
 
 #include "sound/SoundChannel.h"
 #include "sound/SoundGlobals.h"
@@ -24,9 +23,12 @@ public:
 
     // Opens the audio device of the platform services and creates the channels; events
     // receives the end messages and the errors of the refill threads. 1, or 0 after a message.
-    // Also sets g_bSoundReady. mainThread: the thread whose messages are shown at once (the
-    // window's), when Init runs on another.
-    int Init(ISoundEvents* events, std::thread::id mainThread = std::this_thread::get_id());
+    // Also sets g_bSoundReady. The same as OpenDevice, then CreateChannels.
+    int Init(ISoundEvents* events);
+    // Init's first step, on the thread that shows the messages: 1, or 0 after a message.
+    int OpenDevice(ISoundEvents* events);
+    // Init's second step (may run on another thread; its message is then posted): 1, or 0.
+    int CreateChannels();
     // Stops every channel, ends the refill threads, closes the device.
     void Release();
     int CreateChannel(int channel);

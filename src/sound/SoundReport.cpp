@@ -13,8 +13,8 @@ std::atomic<ISoundEvents*> g_events{nullptr};
 std::thread::id g_mainThread;
 }  // namespace
 
-void SetSoundReportTarget(ISoundEvents* events, std::thread::id mainThread) {
-    g_mainThread = mainThread;
+void SetSoundReportTarget(ISoundEvents* events) {
+    g_mainThread = std::this_thread::get_id();
     g_events = events;
 }
 

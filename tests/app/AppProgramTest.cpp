@@ -380,8 +380,8 @@ TEST_F(AppProgramTest, TheMessageWindowsSeeWhetherTheCurrentLineWasRead) {
     EXPECT_FALSE(MsgLineSeam().CurrentLineUnread()) << "read further before";
 }
 
-// The sound starts on its own thread during start-up; a device that does not open is still
-// reported once, by the window, and the game runs on silent.
+// The sound's channels are made on their own thread during start-up; a device that does not
+// open is reported once and the game runs on silent.
 TEST_F(AppProgramTest, ADeviceThatDoesNotOpenAtStartUpIsReportedOnceAndTheGameRunsSilent) {
     Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     testing_support::ManualAudioDevice device;

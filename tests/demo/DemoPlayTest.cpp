@@ -84,7 +84,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x05503d95c4ed5d14ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
+    {"memory-petals", 0xa3709229ffaff02bull}, // the first page of the memory: petals and the overlay
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
 };

@@ -223,7 +223,7 @@ bool SdlDisplay::CreateTextures() {
     m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kVirtualW, kVirtualH);
     if (!m_picture) return false;
     // The picture starts black, as a fresh window does.
-    m_shown.assign(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0);
+    m_shown = decltype(m_shown)(static_cast<size_t>(kVirtualW) * kVirtualH * 4);
     SDL_UpdateTexture(m_picture, nullptr, m_shown.data(), kVirtualW * 4);
     m_changed = true;
     m_menuTexture = nullptr;  // made on first draw, at the window's width

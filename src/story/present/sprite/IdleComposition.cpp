@@ -17,7 +17,6 @@
 #include "story/present/text/TextState.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgWindowDraw.h"
-#include "story/script/MessageBuffer.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
@@ -66,12 +65,13 @@ void ComposeStill(bool windowShown) {
 
 bool BeginsWithText(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) || c == '\\' || c == '@'; }
 
-// The page so far and the part of the current message already typed.
+// The page so far and, while a message is being typed (text waits at the read position), the
+// part of it already typed; a message typed to its end is in the page already.
 void RedrawWindowText(MessageWindow& w) {
     std::string text(PageText());
     const char* from = g_ScriptRoot.m_pTextStart;
     const char* to = g_ScriptRoot.m_pTextPos;
-    if (from && to && to > from && BeginsWithText(static_cast<unsigned char>(g_pMessageBuffer[0])))
+    if (from && to && to > from && BeginsWithText(static_cast<unsigned char>(*to)))
         text.append(from, static_cast<size_t>(to - from));
     if (g_nTextSpeed == kTextSpeedAtOnce && text.empty()) {
         w.m_nCursorX = w.m_nOriginX;
