@@ -10,6 +10,7 @@ add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtLipSync.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtEndMusic.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtStigma.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
@@ -30,7 +31,8 @@ set(IXA_DEMO_PICTURES
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
   save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
   filter01.abm
-  endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm)
+  endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm
+  sti_bk00.bmp sti_bk01.bmp sti_cp.abm k_dwn00.msk eff101a.abm btn_param.abm)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp

@@ -19,6 +19,7 @@
 #include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
 #include "modes/save/SaveMode.h"
+#include "modes/stigma/StigmaMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 

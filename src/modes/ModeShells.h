@@ -5,4 +5,3 @@
 class CCGMode {};
 class CHMode {};
 class CConfigMode {};
-class CStigmaMode {};

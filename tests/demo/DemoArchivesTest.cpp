@@ -114,7 +114,8 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
                  "cfini_yn.abm", "T1akari.abm", "save_bk.bmp", "save_cp.abm", "save_yn.abm", "load_bk.bmp", "load_cp.abm", "load_yn.abm",
                  "endm_bk.bmp", "bgmm_bk.bmp", "bgmm_cp.abm", "bgmm000.abm",
-                 "filter01.abm"}},
+                 "filter01.abm",
+                 "sti_bk00.bmp", "sti_bk01.bmp", "sti_cp.abm", "k_dwn00.msk", "eff101a.abm", "btn_param.abm"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
         {"BGM", {std::begin(kMusic), std::end(kMusic)}},
         {"CV", {"mwd0001.ogg", "mwd0001.cog", "mwd0002.ogg", "mwd0002.cog", "mwd0003.wav", "mwd0003.cog"}},
@@ -225,7 +226,8 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
         actions.emplace_back(b->Action());
         EXPECT_EQ(b->m_BtnImage.height, 78);
     }
-    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config",
+                                        "stigma"}));
     ASSERT_NE(g_apBacklogWindow, nullptr);
     EXPECT_EQ(g_apBacklogWindow->m_nWidth, 1280);
     EXPECT_EQ(g_apBacklogWindow->m_nHeight, 720);

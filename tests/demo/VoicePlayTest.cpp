@@ -13,6 +13,7 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "modes/stigma/StigmaMode.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "sound/SoundChannel.h"
 #include "sound/SoundManager.h"
@@ -65,9 +66,22 @@ protected:
         platform::SetServices(s);
         audio.SetSettle([] { g_SoundManager.WaitRefillsIdle(); });
         scope.display.desktop = {1920, 1080};
+        // The heroine-parameter screen after the first choice: the player closes it with the
+        // right button once it shows.
+        input.watcher = [this] {
+            if (!Ixa()) return;
+            const CStigmaMode& m = Ixa()->m_StigmaMode;
+            if (!m.m_bRunning) {
+                stigmaCancelled = false;
+            } else if (!stigmaCancelled && m.m_nFrameState == 1) {
+                stigmaCancelled = true;
+                input.HoldButton(1, kHoldMs);
+            }
+        };
         ASSERT_EQ(g_App.Init(), 1);
     }
     void TearDown() override {
+        input.watcher = nullptr;
         g_App.Term();
         fs::remove_all(root);
     }
@@ -121,6 +135,7 @@ protected:
     testing_support::FakeFontEngine fonts;
     testing_support::ManualAudioDevice audio;
     std::set<int32_t> effects;
+    bool stigmaCancelled = false;
 };
 
 TEST_F(VoicePlay, AkariBlinksAndSpeaksWithHerVoice) {

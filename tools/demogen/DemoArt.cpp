@@ -12,6 +12,7 @@
 #include "DemoArtEndMusic.h"
 #include "DemoArtLipSync.h"
 #include "DemoArtSave.h"
+#include "DemoArtStigma.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
@@ -478,5 +479,7 @@ int main(int argc, char** argv) {
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
+    tools::DrawStigmaPictures([&](const std::string& name, const std::vector<std::byte>& data) { Write(dir, name, data); });
+    Write(dir, "btn_param.abm", Abm32(DrawButton("PARAM")));
     return g_failed ? 1 : 0;
 }

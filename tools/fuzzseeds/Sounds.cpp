@@ -83,3 +83,13 @@ FUZZ_SEEDS(cog) {
     cut.resize(cut.size() > 11 ? cut.size() - 11 : 0);
     seeds.Seed("no-marker-cut", cut);
 }
+
+// The movie back end: the demo's movie and AVI clip (both with sound), cut short too.
+FUZZ_SEEDS(movie) {
+    for (const char* name : {"movie/meteor.mpg", "ending.avi"}) {
+        std::vector<std::byte> bytes = demo.Read(demo.game / name);
+        seeds.Seed(name[0] == 'm' ? "meteor.mpg" : "ending.avi", bytes);
+        bytes.resize(bytes.size() / 3);
+        seeds.Seed(name[0] == 'm' ? "meteor-cut.mpg" : "ending-cut.avi", bytes);
+    }
+}
