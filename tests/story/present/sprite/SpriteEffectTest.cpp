@@ -189,6 +189,38 @@ TEST_F(SpriteEffectTest, SlideZoomOfTheSceneAtItsWidestStep) {
     EXPECT_EQ(Screen(300, 0), Pattern(300, 0));
 }
 
+TEST_F(SpriteEffectTest, SlideZoomOfOneSpriteStretchesItAndEndsAtRest) {
+    Run("ef", "(1, 24)");  // id 58: stretched upwards by half its height at step 8
+    for (int step = 0; step <= 8; ++step) Tick();
+    EXPECT_TRUE(Red(150, 160)) << "above the sprite's top (200): the stretch";
+    EXPECT_TRUE(Red(150, 290));
+    EXPECT_EQ(Screen(650, 250), kGreen & 0xFFFFFFu) << "the other sprite at rest";
+    for (int step = 9; step <= 16; ++step) Tick();
+    EXPECT_EQ(g_WaitState, PND_NONE);
+    EXPECT_FALSE(Red(150, 160));
+    EXPECT_EQ(g_apSprite[1]->x, 100);
+}
+
+TEST_F(SpriteEffectTest, RotationTurnsTheSpriteAndHidesIt) {
+    Run("ef", "(1, 30, 300, 300, 0, 500)");
+    Tick(250);  // q 127: about 90 degrees
+    EXPECT_TRUE(Red(350, 350)) << "the turned square about its centre";
+    EXPECT_FALSE(Red(150, 250)) << "not at its place";
+    Tick(250);
+    EXPECT_EQ(g_apSprite[1]->name[0], '\0');
+    EXPECT_EQ(g_WaitState, PND_NONE);
+}
+
+TEST_F(SpriteEffectTest, GhostsDriftTogetherWhileFadingIn) {
+    Run("ef", "(1, 8, 300, 400, \"red\", 800, 60)");  // shown at (300, 400), spread 60
+    EXPECT_EQ(g_apSprite[1]->y, 400);
+    Tick(400);  // half: copies 30 pixels either side, alpha 127
+    EXPECT_NE(Screen(275, 450), Pattern(275, 450)) << "the left copy reaches x 270";
+    Tick(400);
+    EXPECT_TRUE(Red(350, 450)) << "at rest, whole";
+    EXPECT_EQ(g_WaitState, PND_NONE);
+}
+
 TEST_F(SpriteEffectTest, QuakeGoldenFrame) {
     Run("ef", "(-1, 12)");
     Tick();
