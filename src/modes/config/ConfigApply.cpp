@@ -9,6 +9,7 @@
 #include "modes/config/ConfigMode.h"
 #include "modes/config/FontList.h"
 #include "platform/KeyManager.h"
+#include "platform/PathSplit.h"
 #include "platform/ScreenPresenter.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
@@ -33,16 +34,6 @@ void SetVolumeWhenReady(int v, int channel) {
 
 std::string_view FaceOf(const char (&face)[kFontFaceSize]) { return {face, strnlen(face, kFontFaceSize)}; }
 
-bool EqualsNoAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 // Each prefix-table entry with the per-character index it stands for: table B first.
 template <typename F>
@@ -264,7 +255,7 @@ void CConfigMode::ApplyFontAndOpacity() {
     std::string_view face = FaceOf(m_Work.m_szFontFace);
     if (face.empty()) face = FaceOf(m_Default.m_szFontFace);
     m_Work.m_nWindowOpacity = std::clamp(m_Work.m_nWindowOpacity, 0, 100);
-    if (EqualsNoAsciiCase(face, FontFace()) && g_nWindowOpacity == m_Work.m_nWindowOpacity) return;
+    if (platform::EqualsNoCaseAscii(face, FontFace()) && g_nWindowOpacity == m_Work.m_nWindowOpacity) return;
     g_nWindowOpacity = m_Work.m_nWindowOpacity;
     SetFontFace(face);
     VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);

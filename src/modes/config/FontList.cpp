@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/PathSplit.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "savedata/Settings.h"
@@ -18,16 +19,6 @@ struct FontFaceTable {
 };
 FontFaceTable g_FontFaceTable;
 
-bool EqualsNoAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 std::string_view EntryName(const Entry& e) { return {e.data(), strnlen(e.data(), e.size())}; }
 
@@ -39,7 +30,7 @@ int EnumFontProc(const platform::FontFaceInfo& face) {
     if (name.empty() || name.size() >= static_cast<size_t>(kFontFaceSize) || name[0] == '@') return 1;
     if (!face.outline || !face.japanese) return 1;
     static const std::string meiryo = platform::Utf8ToCp932("メイリオ");
-    if (!face.fixedPitch && !EqualsNoAsciiCase(name, meiryo)) return 1;
+    if (!face.fixedPitch && !platform::EqualsNoCaseAscii(name, meiryo)) return 1;
     FontFaceTable& t = g_FontFaceTable;
     if (t.entries.size() != static_cast<size_t>(kFontFaceEntries)) t.entries.assign(kFontFaceEntries, Entry{});
     Entry& e = t.entries[static_cast<size_t>(t.count)];
