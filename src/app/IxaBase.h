@@ -11,8 +11,10 @@
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
 #include "modes/ModeShells.h"
+#include "modes/cg/CGMode.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/msgbox/MsgMode.h"
+#include "modes/replay/HMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 
@@ -159,6 +161,9 @@ private:
     void GreyBackToTitle(bool grey);
     // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
     void EndMode(IProgMode& mode);
+    // The gallery and the replay: run with the story's picture as the screen they return to.
+    template <class Mode>
+    int RunGallery(Mode& mode);
     int IsKeyDown(uint32_t bit);
     void Dispatch(bool repeat);
     void OnCtrlSkip();

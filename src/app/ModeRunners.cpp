@@ -83,9 +83,33 @@ int CIxaBase::RunMsgMode(int kind) {
 
 int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? kCannotRun : 0; }
 int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? kCannotRun : 0; }
-int CIxaBase::RunCGMode() { return kCannotRun; }
+template <class Mode>
+int CIxaBase::RunGallery(Mode& mode) {
+    if (!g_pvsScreen) return kCannotRun;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    mode.SetContext(ModeContextFor());
+    SurfaceDesc prev;
+    if (g_pvsPrev) prev = SurfaceDescOf(*g_pvsPrev);
+    const int result = mode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), g_pvsPrev ? &prev : nullptr,
+                                 m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndMode(mode);
+    m_bModeRunning = 0;
+    GreyBackToTitle(false);
+    return result;
+}
+
+int CIxaBase::RunCGMode() {
+    m_CGMode.m_dwFrameInterval = 33;
+    RunGallery(m_CGMode);
+    return 0;
+}
+
 int CIxaBase::RunBGMMode() { return kCannotRun; }
-int CIxaBase::RunHMode() { return kCannotRun; }
+int CIxaBase::RunHMode() {
+    RunGallery(m_HMode);
+    return 0;
+}
 int CIxaBase::RunEndMode() { return kCannotRun; }
 int CIxaBase::RunConfigMode() { return kCannotRun; }
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }

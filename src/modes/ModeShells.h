@@ -3,9 +3,7 @@
 // The screen modes the central object holds by value whose screens are not built yet; their
 // runners answer -1 (the screen cannot run).
 class CSaveMode {};
-class CCGMode {};
 class CBGMMode {};
-class CHMode {};
 class CMovieMode {};
 class CEndMode {};
 class CConfigMode {};
