@@ -6,6 +6,7 @@
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
 pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtGallery.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp)
@@ -21,7 +22,8 @@ set(IXA_DEMO_PICTURES
   ch_akari1.abm ch_akari2.abm ch_saku1.abm ch_neko.abm fx_glow.abm fx_shade.abm
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
-  qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm)
+  qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
+  cg_sky.cmp cg_scope.cmp cgm_bk0.bmp cgm_cp.abm cgm_no.abm cgm000.bmp hm_bk0.bmp hm_cp.abm hm_no.abm hm000.bmp)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp
@@ -69,9 +71,22 @@ foreach(src ${IXA_DEMO_SCRIPT_SOURCES})
     COMMENT "Packing script ${name}")
   list(APPEND IXA_DEMO_SCRIPT_FILES ${packed})
 endforeach()
+# Gallery lists: demo/lists/NAME.txt -> NAME.dat (ixa-list), packed beside the scripts.
+file(GLOB IXA_DEMO_LIST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/lists/*.txt)
+set(IXA_DEMO_LIST_FILES)
+foreach(src ${IXA_DEMO_LIST_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  set(list ${IXA_DEMO_WORK}/lists/${name}.dat)
+  add_custom_command(OUTPUT ${list}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_WORK}/lists
+    COMMAND ixa-list ${src} ${list}
+    DEPENDS ixa-list ${src}
+    COMMENT "Writing gallery list ${name}")
+  list(APPEND IXA_DEMO_LIST_FILES ${list})
+endforeach()
 add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
-  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_SCRIPT_FILES}
-  DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES}
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_SCRIPT_FILES} ${IXA_DEMO_LIST_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES} ${IXA_DEMO_LIST_FILES}
   COMMENT "Packing SCR.AOS")
 
 # The set-up file beside the executable.

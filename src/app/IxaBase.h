@@ -161,7 +161,7 @@ private:
     void GreyBackToTitle(bool grey);
     // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
     void EndMode(IProgMode& mode);
-    // The gallery and the replay: run with the story's picture as the screen they return to.
+    // The gallery and the replay (they return to a copy of the composed screen).
     template <class Mode>
     int RunGallery(Mode& mode);
     int IsKeyDown(uint32_t bit);

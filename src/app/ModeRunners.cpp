@@ -89,10 +89,7 @@ int CIxaBase::RunGallery(Mode& mode) {
     m_bModeRunning = 1;
     GreyBackToTitle(true);
     mode.SetContext(ModeContextFor());
-    SurfaceDesc prev;
-    if (g_pvsPrev) prev = SurfaceDescOf(*g_pvsPrev);
-    const int result = mode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), g_pvsPrev ? &prev : nullptr,
-                                 m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    const int result = mode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndMode(mode);
     m_bModeRunning = 0;
     GreyBackToTitle(false);

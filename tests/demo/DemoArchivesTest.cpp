@@ -93,7 +93,7 @@ std::vector<std::byte> Entry(CArc& arc, const std::string& name) {
     return data;
 }
 
-const char* const kScripts[] = {"START", "TITLE", "STORY"};
+const char* const kScripts[] = {"START", "TITLE", "STORY", "EXTRA"};
 
 }  // namespace
 
@@ -108,8 +108,10 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "ch_saku1.abm", "ch_neko.abm", "fx_glow.abm", "fx_shade.abm", "wnd_frame.abm", "wnd_fp.abm",
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
-                 "cfini_yn.abm"}},
-        {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
+                 "cfini_yn.abm",
+                 "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
+                 "hm_cp.abm", "hm_no.abm", "hm000.bmp"}},
+        {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},
         {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
         {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
     };
@@ -160,7 +162,9 @@ TEST_F(DemoArchives, StoryPlaysThroughEveryBranchToTheTitle) {
     };
     const Path paths[] = {
         {{0, 0, 0}, "望遠鏡", 2}, {{0, 0, 1}, "望遠鏡", 1}, {{0, 1, 0}, "魔法瓶", 3},
-        {{0, 1, 1}, "魔法瓶", 2}, {{1, 0, 0, 1}, "望遠鏡", 1},
+        {{0, 1, 1}, "魔法瓶", 2}, {{2, 0, 0, 1}, "望遠鏡", 1},
+        // おまけ: the gallery and the replay (neither runs headless), back to the title.
+        {{1, 0, 1, 2, 0, 0, 0}, "望遠鏡", 2},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(::testing::PrintToString(path.choices));

@@ -72,12 +72,12 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x6e37e150ea2a73dcull},        // the title's first menu
+    {"title", 0xaaa178006c888fc1ull},        // the title's first menu
     {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
     {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
-    {"title-again", 0x292d245330563568ull},  // the title's menu after the ending, with its added line
+    {"title-again", 0x5378027f8ee93f41ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
 };
@@ -440,7 +440,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
     ASSERT_EQ(g_WaitState, PND_SLCT);
-    ASSERT_EQ(g_nChoiceCount, 2);
+    ASSERT_EQ(g_nChoiceCount, 3);
     Check("title");
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
@@ -481,7 +481,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     // おわる, and yes in the yes/no box once it has faded in.
     bool answered = false;
     AnswerYesNoBox("quit-box", &answered);
-    ChooseByMouse(1);
+    ChooseByMouse(2);
     for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
     ASSERT_TRUE(Quit()) << "the game ends after the close question";
     EXPECT_TRUE(answered) << "the close question was the yes/no box";

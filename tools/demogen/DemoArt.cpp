@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArtGallery.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
 #include "HuffPack.h"
@@ -468,5 +469,6 @@ int main(int argc, char** argv) {
     Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));
     Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
+    if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast())) g_failed = true;
     return g_failed ? 1 : 0;
 }

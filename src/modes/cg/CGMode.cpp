@@ -23,13 +23,13 @@ CCGMode::CCGMode() : CGalleryPage(kCGNames) {}
 
 CCGMode::~CCGMode() { m_Image.Release(); }
 
-int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev, CWindow* window,
+int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWindow* window,
                   CKeyManager* keys, IWinHookList* hooks) {
     if (!Attach(screen, window, keys, hooks)) return -1;
     CountLists();
     m_nList = 0;
     if (!LoadList()) return -1;
-    if (!CreateBuffers(modeBuffer, prev, m_cbAlbumBackup, "Album Backup Surface の作成に失敗しました。")) {
+    if (!CreateBuffers(modeBuffer, m_cbAlbumBackup, "Album Backup Surface の作成に失敗しました。")) {
         ReleaseBuffers(m_cbAlbumBackup);
         FreeList();
         return -1;
@@ -37,8 +37,6 @@ int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, cons
     {
         StepPause pause(*this);
         ModeFont font(16);
-        CBuffer::CopyRect32(m_cbPrev, m_cbScreen, 0, 0, kW, kH, 0, 0);
-        PresentAll();
         Run();
         StopVoice();
     }
@@ -46,7 +44,8 @@ int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, cons
     m_Image.Release();
     m_ViewSequence.clear();
     FreeList();
-    CBuffer::CopyRect32(m_cbPrev, m_cbScreen, 0, 0, kW, kH, 0, 0);
+    // The screen the player left, as it was.
+    CBuffer::CopyRect32(m_cbModeBuffer, m_cbScreen, 0, 0, kW, kH, 0, 0);
     PresentAll();
     return m_nResult;
 }

@@ -77,12 +77,10 @@ std::optional<std::vector<std::byte>> CGalleryPage::LoadListBytes(int list, size
     return std::nullopt;
 }
 
-bool CGalleryPage::CreateBuffers(const SurfaceDesc& modeBuffer, const SurfaceDesc* prev, CBuffer& extra,
-                                 const char* extraMessage) {
+bool CGalleryPage::CreateBuffers(const SurfaceDesc& modeBuffer, CBuffer& extra, const char* extraMessage) {
     AttachView(m_cbScreen, m_Screen);
     AttachView(m_cbModeBuffer, modeBuffer);
     CBuffer::CopyRect32(m_cbScreen, m_cbModeBuffer, 0, 0, kW, kH, 0, 0);
-    if (prev) AttachView(m_cbPrev, *prev);
     const int* mmx = GetProcessMmxFlag();
     struct Want {
         CBuffer& buffer;
@@ -229,7 +227,7 @@ void CGalleryPage::FadeOutPage() {
 }
 
 void CGalleryPage::FadeInReturn() {
-    FadeSteps(32, 32, 7, kPageFadeMs, [&](int a) { DrawDimmed(m_cbPrev, a); });
+    FadeSteps(32, 32, 7, kPageFadeMs, [&](int a) { DrawDimmed(m_cbModeBuffer, a); });
 }
 
 void CGalleryPage::PressButton(int index) {

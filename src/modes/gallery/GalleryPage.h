@@ -44,7 +44,8 @@ public:
 
     // ---- State (public for the screens' tests).
     GalleryButtons m_Buttons = kGalleryButtonTable;
-    CBuffer m_cbScreen, m_cbModeBuffer, m_cbPrev;
+    // The composed screen, and the copy of it taken at entry: the picture the screen returns to.
+    CBuffer m_cbScreen, m_cbModeBuffer;
     CBuffer m_cbBack, m_cbChip, m_cbThumbs, m_cbLocked, m_cbCompose;
     int m_nPage = 0;
     int m_nPageCount = 0;
@@ -70,7 +71,7 @@ protected:
     std::optional<std::vector<std::byte>> LoadListBytes(int list, size_t trailer);
     // The views of the runner's surfaces, the copy into the mode buffer, the working buffers
     // (extra: one more 1280x720 buffer of the screen, with its message). False after a message.
-    bool CreateBuffers(const SurfaceDesc& modeBuffer, const SurfaceDesc* prev, CBuffer& extra, const char* extraMessage);
+    bool CreateBuffers(const SurfaceDesc& modeBuffer, CBuffer& extra, const char* extraMessage);
     void ReleaseBuffers(CBuffer& extra);
 
     // ---- Pictures of the page. False when the file is missing.
@@ -99,7 +100,7 @@ protected:
     void RedrawPage();
     // The composed screen to black.
     void FadeOutPage();
-    // The previous screen back in from black.
+    // The picture the screen was opened on back in from black.
     void FadeInReturn();
     // The button drawn pressed and presented; then the wait for decide's release.
     void PressButton(int index);

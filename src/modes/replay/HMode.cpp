@@ -31,13 +31,13 @@ CHMode::CHMode() : CGalleryPage(kHmNames) {
     m_nPage = -1;
 }
 
-int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev, CWindow* window,
+int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWindow* window,
                  CKeyManager* keys, IWinHookList* hooks) {
     if (!Attach(screen, window, keys, hooks)) return -1;
     if (m_nPage == -1) m_nList = 0;
     CountLists();
     if (!LoadList()) return -1;
-    if (!CreateBuffers(modeBuffer, prev, m_cbAlbum, "Album Surface の作成に失敗しました。")) {
+    if (!CreateBuffers(modeBuffer, m_cbAlbum, "Album Surface の作成に失敗しました。")) {
         ReleaseBuffers(m_cbAlbum);
         FreeList();
         return -1;
@@ -46,8 +46,6 @@ int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const
         StepPause pause(*this);
         {
             ModeFont font(16);
-            CBuffer::CopyRect32(m_cbPrev, m_cbScreen, 0, 0, kW, kH, 0, 0);
-            PresentAll();
             Run();
             StopVoice();
         }

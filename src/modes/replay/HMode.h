@@ -9,8 +9,7 @@ public:
     CHMode();
 
     // Called by the runner; the choice reaches the script through "reg".
-    int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
-             platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks);
+    int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks);
 
     void Init() override;
     void OnDecide() override;
