@@ -6,6 +6,7 @@
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
 pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtGallery.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
@@ -23,6 +24,7 @@ set(IXA_DEMO_PICTURES
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
+  filter01.abm
   cg_sky.cmp cg_scope.cmp cgm_bk0.bmp cgm_cp.abm cgm_no.abm cgm000.bmp hm_bk0.bmp hm_cp.abm hm_no.abm hm000.bmp)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
@@ -89,13 +91,27 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
   DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES} ${IXA_DEMO_LIST_FILES}
   COMMENT "Packing SCR.AOS")
 
+# Movies: one for the movie command in the "movie" folder, one AVI clip beside the game (the
+# names and sizes ixa-movie is given), small so the build stays quick.
+set(IXA_DEMO_MOVIE ${IXA_DEMO_OUT}/movie/meteor.mpg)
+set(IXA_DEMO_AVI ${IXA_DEMO_OUT}/ending.avi)
+add_custom_command(OUTPUT ${IXA_DEMO_MOVIE}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_OUT}/movie
+  COMMAND ixa-movie make ${IXA_DEMO_MOVIE} --frames 45 --size 640x360 --sound
+  DEPENDS ixa-movie
+  COMMENT "Making the demo game's movie")
+add_custom_command(OUTPUT ${IXA_DEMO_AVI}
+  COMMAND ixa-movie make ${IXA_DEMO_AVI} --frames 30 --size 320x180 --sound
+  DEPENDS ixa-movie
+  COMMENT "Making the demo game's AVI clip")
+
 # The set-up file beside the executable.
 add_custom_command(OUTPUT ${IXA_DEMO_OUT}/setup.ini
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/demo/setup.ini ${IXA_DEMO_OUT}/setup.ini
   DEPENDS ${CMAKE_SOURCE_DIR}/demo/setup.ini
   COMMENT "Copying setup.ini")
 
-add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini
+add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini ${IXA_DEMO_MOVIE} ${IXA_DEMO_AVI}
   ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS)
 
 # The archive test reads the assembled game folder.

@@ -12,6 +12,8 @@
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "platform/Input.h"
+#include "platform/Msg.h"
+#include "platform/Window.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgPlate.h"
 #include "support/DisplayScope.h"
@@ -48,6 +50,15 @@ void AnswerOwnLoops(testing_support::PlayerInput& hand, platform::IClock& clock)
     g_lastTurnMs = now;
 }
 
+// A script can raise a message box on every line of a loop that never waits; a player facing
+// box after box ends the session (as a termination signal does) rather than answer for ever.
+constexpr int kBoxesBeforeGivingUp = 200;
+int g_boxesThisInput = 0;
+void AnswerBox() {
+    if (++g_boxesThisInput != kBoxesBeforeGivingUp) return;
+    if (CIxaBase* ixa = g_App.Ixa(); ixa && ixa->m_hWnd) ixa->m_hWnd->SendMessage(platform::WM_ENDSESSION, 1, 0);
+}
+
 struct World {
     testing_support::DisplayScope scope;
     testing_support::FakeFontEngine fonts;
@@ -69,6 +80,7 @@ struct World {
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
         hand.watcher = [this] { AnswerOwnLoops(hand, scope.clock); };
+        scope.boxes.watcher = AnswerBox;
     }
 };
 
@@ -79,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.scope.files.AddFile("txt/START.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
     ResetSettings();
     g_lastTurnMs = w.scope.clock.NowMs();
+    g_boxesThisInput = 0;
     if (g_App.Init() == 1) {
         MsgLoadStartupImages();
         for (int t = 0; t < kTurns; ++t) {

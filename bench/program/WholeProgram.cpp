@@ -1,6 +1,7 @@
 // The whole program under Xvfb on the demo game, as a player meets it: CPU of the whole process
-// (every thread) while it waits at the title, while it cross-fades into the first scene, while it
-// types the first page and while it waits on the typed page; exec to the first non-black
+// (every thread) while the brand logo stays, while it waits at the title, while it cross-fades into the first scene, while it
+// types the first page, while it waits on the typed page and while the quit question (a screen
+// with its own loop) waits for an answer; exec to the first non-black
 // picture; resident memory; frames shown per second. Several fresh runs, medians printed beside
 // the targets.
 //
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -105,7 +107,7 @@ struct Span {
 
 struct RunResult {
     double firstPictureMs = -1;
-    Span title, fade, typing, page;
+    Span logo, title, fade, typing, page, question;
     double rssMb = 0, peakMb = 0;
     bool ok = false;
 };
@@ -144,14 +146,16 @@ bool NonBlack(const xdrive::Image& img) {
     return false;
 }
 
-// Waits until the picture below the menu bar stays the same for `still`.
-std::optional<xdrive::Image> WaitStill(xdrive::Session& x, unsigned long win, milliseconds still, milliseconds timeout) {
+// Waits until the picture below the menu bar stays the same for `still` (a picture `accept`
+// takes, when given).
+std::optional<xdrive::Image> WaitStill(xdrive::Session& x, unsigned long win, milliseconds still, milliseconds timeout,
+                                       const std::function<bool(const xdrive::Image&)>& accept = {}) {
     const auto end = SteadyClock::now() + timeout;
     std::optional<xdrive::Image> last;
     auto since = SteadyClock::now();
     while (SteadyClock::now() < end) {
         auto img = x.Capture(win);
-        if (img && last && img->Hash() == last->Hash()) {
+        if (img && last && img->Hash() == last->Hash() && (!accept || accept(*img))) {
             if (SteadyClock::now() - since >= still) return img;
         } else {
             since = SteadyClock::now();
@@ -212,8 +216,18 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     auto info = x.Describe(win);
     const int ox = info->x, oy = info->y + kMenuBarHeight;
 
-    // The title: the logo, the fade in, then the choice waits for the player.
-    auto title = WaitStill(x, win, milliseconds(1500), seconds(20));
+    // The first brand logo stays while its sound plays (2.4 s) and a second more.
+    auto logo = WaitStill(x, win, milliseconds(300), seconds(5));
+    Shot(o, logo, "run" + std::to_string(run) + "-logo");
+    const uint64_t logoHash = logo ? logo->Hash() : 0;
+    {
+        Measure during(ixa.Pid(), presents);
+        std::this_thread::sleep_for(milliseconds(2000));
+        r.logo = during.Take();
+    }
+    // The title: the second logo (a second), the fade in, then the choice waits for the player.
+    auto title = WaitStill(x, win, milliseconds(1500), seconds(20),
+                           [&](const xdrive::Image& img) { return img.Hash() != logoHash && NonBlack(img); });
     Shot(o, title, "run" + std::to_string(run) + "-title");
     // The pointer rests on the picture, away from the choices.
     x.MoveTo(ox + 1100, oy + 100);
@@ -297,6 +311,14 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     r.page = m.Take();
     r.peakMb = StatusKb(ixa.Pid(), "VmHWM") / 1024.0;
     Shot(o, x.Capture(win), "run" + std::to_string(run) + "-waiting");
+
+    // The window's close asks whether to quit: the yes/no box fades in and waits.
+    x.RequestClose(win);
+    auto question = WaitStill(x, win, milliseconds(1000), seconds(10));
+    Shot(o, question, "run" + std::to_string(run) + "-question");
+    m.Restart();
+    std::this_thread::sleep_for(duration<double>(o.seconds));
+    r.question = m.Take();
     ixa.Stop();
     r.ok = true;
     return r;
@@ -356,6 +378,8 @@ int main(int argc, char** argv) {
         runs.push_back(r);
     }
     Row(runs, "exec to first non-black picture", "ms", "under 150 ms", [](const RunResult& r) { return r.firstPictureMs; });
+    Row(runs, "CPU while the brand logo stays", "%", "-", [](const RunResult& r) { return r.logo.cpuPercent; });
+    Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.logo.presentsPerSecond; });
     Row(runs, "CPU waiting at the title", "%", "under 3% of a core", [](const RunResult& r) { return r.title.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.title.presentsPerSecond; });
     Row(runs, "CPU during the 1 s cross-fade", "%", "-", [](const RunResult& r) { return r.fade.cpuPercent; });
@@ -366,6 +390,8 @@ int main(int argc, char** argv) {
     Row(runs, "  typing time", "s", "-", [](const RunResult& r) { return r.typing.seconds; });
     Row(runs, "CPU waiting on the typed page", "%", "under 3% of a core", [](const RunResult& r) { return r.page.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.page.presentsPerSecond; });
+    Row(runs, "CPU waiting in the quit question", "%", "-", [](const RunResult& r) { return r.question.cpuPercent; });
+    Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.question.presentsPerSecond; });
     Row(runs, "resident memory at the title", "MiB", "-", [](const RunResult& r) { return r.rssMb; });
     Row(runs, "peak resident memory", "MiB", "-", [](const RunResult& r) { return r.peakMb; });
     std::error_code ec;

@@ -14,6 +14,7 @@
 #include "graphics/CAntiFont.h"
 #include "graphics/ProgramResource.h"
 #include "sound/SoundManager.h"
+#include "sound/movie/AviPlayer.h"
 #include "graphics/CDrawRect.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/UpdateRectHook.h"
@@ -197,6 +198,7 @@ bool InitGlobals(CIxaBase& ixa) {
 }
 
 void ReleaseGlobals() {
+    StopAvi();
     g_SoundManager.Release();
     SaveReadMarks();
     SaveSystemData();

@@ -35,9 +35,6 @@ namespace {
 constexpr int kTypewriterEffect = 75;
 constexpr uint32_t kDisplayUpdateMs = 33;
 
-// The longest an idle turn waits; input is seen within this.
-constexpr uint32_t kIdleTurnMs = 15;
-
 bool InClickWait() {
     return g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT || g_WaitState == PND_SLCT;
 }
@@ -80,9 +77,12 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_Setup.FormCvPath();
     EnsureSaveFolder();
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
+    m_Particle.Init(&g_bEffectsOff);
+    m_FrameOverlay.Init(&g_bEffectsOff);
     if (!InitGame(window)) return 0;
     if (!InitGlobals(*this)) return 0;
     m_globalsMade = true;
+    m_MovieMode.PrepareThread(window, g_App.DirectDrawMgr());
     if (m_pKeyManager) m_pKeyManager->Mouse().SetGlideSwitch(g_bCursorGlide != 0);
     m_bMode01 = g_nMode01 == 1;
     UpdateMode01(*this);
@@ -105,18 +105,19 @@ void CIxaBase::Run() {
 void CIxaBase::IdleWait() {
     // The pump's own pacing turns about a thousand times a second, which every clock-based time
     // of the story relies on; while the story only waits for the player the loop rests longer,
-    // but never past the next display update.
-    if (!WaitingForThePlayer()) return;
+    // but never past the next display update. A turn that took a message is followed at once
+    // (a moving pointer sends many).
+    if (m_bPumpTookMessage || !WaitingForThePlayer()) return;
     const uint32_t sinceRedraw = ElapsedMs(Clock().NowMs(), m_dwLastRedraw);
     if (sinceRedraw >= kDisplayUpdateMs) return;
     const uint32_t untilRedraw = kDisplayUpdateMs - sinceRedraw;
-    Clock().SleepMs(untilRedraw < kIdleTurnMs ? untilRedraw : kIdleTurnMs);
+    Clock().SleepMs(untilRedraw < kIdleRestMs ? untilRedraw : kIdleRestMs);
 }
 
 int CIxaBase::PumpMessage() {
     if (m_hWnd) {
         IInput* in = GetServices().input;
-        PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
+        m_bPumpTookMessage = PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
     }
     return m_bQuit ? 0 : 1;
 }
@@ -416,6 +417,9 @@ void CIxaBase::BackToTitle(CWindow* window) {
     m_nScreenPassState = 0;
     m_bReadTextColour = 1;
     m_nRightClickValue = -1;
+    m_Particle.m_nState = 0;
+    m_Particle.m_nKind = 3;
+    m_FrameOverlay.m_nState = 0;
     ReturnToTitleScript(*this);
 }
 

@@ -10,9 +10,12 @@
 #include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "modes/ModeShells.h"
 #include "modes/cg/CGMode.h"
 #include "modes/logo/BlandLogo.h"
+#include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
 #include "modes/replay/HMode.h"
 #include "platform/Geometry.h"
@@ -37,8 +40,8 @@ public:
     int Init(platform::CWindow* window, platform::CKeyManager* keys);
     // The brand logo, then the loop until WM_DESTROY; then Exit.
     void Run();
-    // After a turn of the main loop: while the story only waits for the player, a longer rest,
-    // ending by the next display update.
+    // After a turn of the main loop that took no message: while the story only waits for the
+    // player, a longer rest, ending by the next display update.
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage() override;
@@ -83,7 +86,7 @@ public:
     int RunEndMode();
     int RunConfigMode();
     int RunStigmaMode(int kind);
-    int RunMovieMode(std::string_view path, int x, int y);
+    int RunMovieMode(std::string_view path, int x, int y) override;
     // 0: keeps the mode flag, greys items 112 and 113; 1: restores them.
     void SetMenuForMsgMode(int restore);
 
@@ -131,6 +134,10 @@ public:
     CArc m_ArcSe;
 
     CSetupData m_Setup;
+
+    // The weather layers over the scene, reached by the engine through the graphics seams.
+    CParticle m_Particle;
+    CFilterOverlay m_FrameOverlay;
 
     // The story-screen words live in g_CentralFlags (the wave word in the virtual screens'
     // state), so an engine reset or a loaded save slot reaches them.
@@ -180,6 +187,7 @@ private:
     bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
     bool m_closeGuard = false;
     bool m_menuGuard = false;
+    bool m_bPumpTookMessage = false;  // the last pump turn dispatched a message
 };
 
 // The central object of the running program (g_App's), or null.

@@ -110,7 +110,20 @@ int CIxaBase::RunHMode() {
 int CIxaBase::RunEndMode() { return kCannotRun; }
 int CIxaBase::RunConfigMode() { return kCannotRun; }
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
-int CIxaBase::RunMovieMode(std::string_view, int, int) { return kCannotRun; }
+int CIxaBase::RunMovieMode(std::string_view path, int x, int y) {
+    if (!g_pvsScreen) return kCannotRun;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    m_MovieMode.SetContext(ModeContextFor());
+    const int result = m_MovieMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager, path, x,
+                                        y, m_hWnd, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndMode(m_MovieMode);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+    return result > 0 ? 1 : result;
+}
 
 void CIxaBase::RunFloat(int action, int arg) {
     // Quick save and quick load need no screen of their own.

@@ -3,6 +3,7 @@
 
 #include "platform/Services.h"
 #include "platform/SteadyClock.h"
+#include "platform/ffmpeg/FfmpegMovie.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -27,6 +28,7 @@ public:
         s.input = &input;
         s.audio = &audio;
         s.fonts = &fonts;
+        s.movies = &movies;
         return s;
     }
 
@@ -37,4 +39,5 @@ public:
     platform::SdlInput input;
     platform::SdlAudioDevice audio;
     platform::FreeTypeFontEngine fonts;
+    platform::FfmpegMovieOpener movies;
 };

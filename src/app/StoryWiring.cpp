@@ -149,7 +149,10 @@ void WireStoryScreen(CIxaBase& ixa) {
     // The screens open through the central object's runners.
     SetAppSeams({&g_storyHandlers, &ixa});
     WireSpritesAndEffects();
-    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(), .buttons = &ScriptButtonCaptionSeams()});
+    SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(),
+                      .particle = &ixa.m_Particle,
+                      .overlay = &ixa.m_FrameOverlay,
+                      .buttons = &ScriptButtonCaptionSeams()});
     RegisterButtonCommands();
     RegisterTransitionCommands();
     // The real transition stepper over the queue's stand-in, and the screen waves' passes.
@@ -160,6 +163,11 @@ void WireStoryScreen(CIxaBase& ixa) {
 }
 
 void UnwireStoryScreen() {
+    // The weather layers go with the central object.
+    GraphicsSeams graphics = GetGraphicsSeams();
+    graphics.particle = nullptr;
+    graphics.overlay = nullptr;
+    SetGraphicsSeams(graphics);
     SetStoryInputSeams(nullptr);
     ResetStorySeams();
     ResetMsgSeams();

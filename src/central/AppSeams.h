@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "platform/Msg.h"
 
@@ -46,6 +47,9 @@ public:
     // The "float" actions: 1 save, 2 load, 3 gallery, 4 replay, 5 music room, 6 endings,
     // 7 quick save, 8 quick load, 9 settings, 10 heroine parameters (with its argument).
     virtual void RunFloat(int /*action*/, int /*arg*/) {}
+    // The movie screen plays the movie file at path with its picture at (x, y); 0 when it has
+    // run, -1 when it cannot run.
+    virtual int RunMovieMode(std::string_view /*path*/, int /*x*/, int /*y*/) { return -1; }
     // The settings screen is initialised (its maximise is then not taken over).
     virtual bool ConfigModeRunning() { return false; }
 };

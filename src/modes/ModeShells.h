@@ -4,7 +4,6 @@
 // runners answer -1 (the screen cannot run).
 class CSaveMode {};
 class CBGMMode {};
-class CMovieMode {};
 class CEndMode {};
 class CConfigMode {};
 class CStigmaMode {};

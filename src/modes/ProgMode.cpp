@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
+#include "platform/MessagePump.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -91,23 +92,42 @@ void IProgMode::Present(int x, int y, int w, int h, int srcX, int srcY) {
     m_cs.Unlock();
 }
 
-int IProgMode::Pump() {
+int IProgMode::Pump() { return PumpAndRest(0); }
+
+int IProgMode::PumpUntil(uint32_t due) {
+    // A due time already passed (wrapping difference of more than half the range) rests not at all.
+    const uint32_t left = ElapsedMs(due, Clock().NowMs());
+    return PumpAndRest(left < 0x80000000u ? left : 0);
+}
+
+bool IProgMode::SomethingTimedRuns() {
+    return g_SoundManager.Fading() || (m_pKeyManager && m_pKeyManager->Mouse().IsGliding());
+}
+
+int IProgMode::PumpAndRest(uint32_t restMs) {
     IInput* in = GetServices().input;
     const bool active = in && in->HasActiveWindow();
+    bool took = false;
     if (m_hWnd) {
         Msg m;
-        if (m_hWnd->PeekMessage(m)) m_hWnd->DispatchMessage(m);
+        took = m_hWnd->PeekMessage(m);
+        if (took) m_hWnd->DispatchMessage(m);
     }
     IClock& clock = Clock();
     const uint32_t now = clock.NowMs();
-    clock.SleepMs(!active ? 30 : ElapsedMs(now, m_dwLastPump) <= 33 ? 1 : 0);
+    uint32_t sleep = PumpSleepMs(active, now, m_dwLastPump);
+    // A quiet turn of a quick loop rests longer; a message may have more behind it.
+    if (sleep == 1 && !took && restMs > 1 && !SomethingTimedRuns()) sleep = std::min(restMs, kIdleRestMs);
+    clock.SleepMs(sleep);
     m_dwLastPump = clock.NowMs();
     return m_bRunning;
 }
 
 int IProgMode::MainLoop() {
     static constexpr uint32_t kRoutedKeys[] = {KEY_DECIDE, KEY_CANCEL, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_CTRL};
-    while (Pump()) {
+    // The rest after a turn is decided by the turn before the pump: a routed key keeps the pace.
+    uint32_t rest = 0;
+    while (PumpAndRest(rest)) {
         Frame();
         g_SoundManager.FadeTick();
         uint32_t routed = 0;
@@ -132,6 +152,7 @@ int IProgMode::MainLoop() {
             case KEY_CTRL: OnCtrl(); break;
             default: break;
         }
+        rest = routed ? 0 : IdleRestMs();
         // The scaled full screen shows the rectangles collected during the turn.
         if (m_bPresentScaled == 1 && m_context.display && m_context.display->Mode() == SCREEN_FULL_SCALED)
             m_context.display->PresentScaled();

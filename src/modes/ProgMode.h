@@ -7,6 +7,7 @@
 #include "platform/CriticalSection.h"
 #include "platform/FontEngine.h"
 #include "platform/Geometry.h"
+#include "platform/MessagePump.h"
 #include "platform/WinHook.h"
 
 namespace platform {
@@ -62,6 +63,12 @@ struct ModeContext {
 // The base of every screen mode: runs modally inside the caller's call chain, pumps the window
 // messages itself, paces itself, routes one key a turn and presents the composed screen.
 // The virtual operations are declared in their slot order.
+//
+// Pacing: a turn that took no message, routed no key and runs nothing timed (no sound fade, no
+// cursor glide) rests up to 15 ms instead of the pump's 1 ms, so a screen waiting for the player
+// costs next to nothing. A screen whose Frame keeps time of its own (an animation, a timed step)
+// answers IdleRestMs with the time to its next step (0 while it animates continuously); timed
+// waits pump with PumpUntil, which never rests past their end.
 class IProgMode : public platform::IWinHook {
 public:
     IProgMode() = default;
@@ -89,9 +96,15 @@ public:
     virtual void OnLeft() {}
     virtual void OnRight() {}
     virtual void OnCtrl() {}
+    // How long the main loop may rest after a quiet turn (clamped to 15 ms): the time until the
+    // next step of whatever the screen's Frame times itself; 0 keeps the pump's own pacing.
+    virtual uint32_t IdleRestMs() { return platform::kIdleRestMs; }
 
     // One message at most, then the pacing sleep; returns m_bRunning.
     int Pump();
+    // A turn of a wait that ends at `due` (a clock reading): like Pump, but a turn that took no
+    // message while nothing timed runs rests up to 15 ms, never past `due`.
+    int PumpUntil(uint32_t due);
     // Pumps while the key is held (and the pump goes on).
     void WaitKeyRelease(uint32_t key);
     // The whole composed screen.
@@ -113,6 +126,15 @@ public:
     bool EffectsOff() const;
     // The central multiply table (the shared one when no runner lent it).
     const uint8_t* MulTableOf() const;
+
+protected:
+    // One message at most, then the pacing sleep, or a rest of up to restMs (at most 15 ms) when
+    // the turn took no message and nothing timed runs.
+    int PumpAndRest(uint32_t restMs);
+    // A sound fade or a cursor glide runs: it keeps time through the turns.
+    bool SomethingTimedRuns();
+
+public:
 
     platform::CWindow* m_hWnd = nullptr;
     int m_bRunning = 0;

@@ -14,4 +14,8 @@ bool PumpOneMessage(CWindow& window, bool hasActiveWindow, uint32_t& lastPump);
 // The pacing sleep alone, for loops that take their message elsewhere.
 uint32_t PumpSleepMs(bool hasActiveWindow, uint32_t now, uint32_t lastPump);
 
+// The longest a loop rests after a turn while it only waits (for the player or for a time) with
+// nothing timed going on; input is seen within this.
+inline constexpr uint32_t kIdleRestMs = 15;
+
 }  // namespace platform

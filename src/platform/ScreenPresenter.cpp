@@ -90,12 +90,12 @@ void ScreenPresenter::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int
         if (m_rects) m_rects->AddRect(dstX, dstY, srcX, srcY, w, h);
         return;
     }
-    PresentUnscaled(m_screen, Rect::FromXYWH(srcX, srcY, w, h), {dstX, dstY});
+    PresentUnscaled(m_cover.IsValid() ? m_cover : m_screen, Rect::FromXYWH(srcX, srcY, w, h), {dstX, dstY});
 }
 
 void ScreenPresenter::PresentScaled(const Rect* rect, const PixelView* pixels) {
     if (m_mode != SCREEN_FULL_SCALED || !m_presenter) return;
-    const PixelView& view = pixels ? *pixels : m_screen;
+    const PixelView& view = pixels ? *pixels : m_cover.IsValid() ? m_cover : m_screen;
     Rect r;
     if (rect) {
         r = *rect;

@@ -39,6 +39,9 @@ public:
     void SetRectCollector(IRectCollector* rects) { m_rects = rects; }
     // The composed 1280x720 screen that presents default to.
     void SetComposedScreen(const PixelView& screen) { m_screen = screen; }
+    // A picture laid over the whole client area (a clip playing): while set, every present of
+    // the composed screen shows it instead. Null takes it away.
+    void SetCover(const PixelView* cover) { m_cover = cover ? *cover : PixelView{}; }
     // Told after every switch whether the comment box should be the windowed one (mode not 1).
     void SetSwapEditWindow(std::function<void(bool)> swap) { m_swapEdit = std::move(swap); }
 
@@ -94,6 +97,7 @@ private:
     CDirectDrawMgr* m_ddraw = nullptr;
     IRectCollector* m_rects = nullptr;
     PixelView m_screen;
+    PixelView m_cover;
     std::function<void(bool)> m_swapEdit;
     std::unique_ptr<CD3DPresenter> m_presenter;
     Size m_screenSize;

@@ -10,6 +10,7 @@ class IDisplay;
 class IAudioDevice;
 class ITextInput;
 class IFontEngine;
+class IMovieOpener;
 
 // The platform services the engine reaches. src/app sets the real ones once;
 // each test fixture sets its fakes. A service a subsystem does not use may stay unset.
@@ -22,6 +23,7 @@ struct Services {
     IAudioDevice* audio = nullptr;
     ITextInput* textInput = nullptr;
     IFontEngine* fonts = nullptr;
+    IMovieOpener* movies = nullptr;
 };
 
 Services& GetServices();

@@ -18,6 +18,8 @@
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -328,26 +330,24 @@ void RestoreLayers(const SlotLayers& l) {
     g_crBackFill = l.backFill;
     CentralReadTextColour() = l.readTextColour;
     CentralRightClickValue() = l.rightClickValue;
-    SpriteLayerWords& words = g_SpriteLayers;
-    if (l.particleState == 0) {
-        words.particleState = 0;
-    } else if (l.particleState == 1) {
-        words.particleState = 1;
-        words.particleAlpha = 255;
-        words.particleKind = l.particleKind < 0 ? 2 : l.particleKind > 2 ? 0 : l.particleKind;
-        SeamWeather().ParticleStart();
-    } else if (l.particleState == 2 && words.particleState != 0) {
-        words.particleState = 2;
+    if (CParticle* particle = SeamParticle()) {
+        if (l.particleState == 0)
+            particle->m_nState = 0;
+        else if (l.particleState == 1)
+            particle->Start(l.particleKind < 0 ? 2 : l.particleKind > 2 ? 0 : l.particleKind);
+        else if (l.particleState == 2 && particle->m_nState != 0)
+            particle->m_nState = 2;
     }
-    if (l.overlayState == 0) {
-        words.overlayState = 0;
-    } else if (l.overlayState == 1) {
-        SeamWeather().OverlayStart();
-    } else if (l.overlayState == 2 && words.overlayState != 0) {
-        words.overlayState = 2;
+    if (CFilterOverlay* overlay = SeamFrameOverlay()) {
+        if (l.overlayState == 0)
+            overlay->m_nState = 0;
+        else if (l.overlayState == 1)
+            overlay->Set(l.overlayName);
+        else if (l.overlayState == 2 && overlay->m_nState != 0)
+            overlay->m_nState = 2;
+        overlay->m_nSpeedX = l.overlaySpeedX;
+        overlay->m_nSpeedY = l.overlaySpeedY;
     }
-    words.overlaySpeedX = l.overlaySpeedX;
-    words.overlaySpeedY = l.overlaySpeedY;
 }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -574,11 +574,16 @@ SlotData CaptureSlot() {
     l.backFill = g_crBackFill;
     l.readTextColour = CentralReadTextColour();
     l.rightClickValue = CentralRightClickValue();
-    l.particleState = g_SpriteLayers.particleState;
-    l.particleKind = g_SpriteLayers.particleKind;
-    l.overlayState = g_SpriteLayers.overlayState;
-    l.overlaySpeedX = g_SpriteLayers.overlaySpeedX;
-    l.overlaySpeedY = g_SpriteLayers.overlaySpeedY;
+    if (const CParticle* particle = SeamParticle()) {
+        l.particleState = particle->m_nState;
+        l.particleKind = particle->m_nKind;
+    }
+    if (const CFilterOverlay* overlay = SeamFrameOverlay()) {
+        l.overlayState = overlay->m_nState;
+        l.overlayName = overlay->m_szName;
+        l.overlaySpeedX = overlay->m_nSpeedX;
+        l.overlaySpeedY = overlay->m_nSpeedY;
+    }
     for (const auto& b : g_apScriptButton) {
         SlotScriptButton r;
         if (b->Named()) r.image = {std::string(b->image.Name()), b->image.x, b->image.y, 0};

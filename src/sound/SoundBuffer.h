@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sound/HalfBandUpsampler.h"
+#include "sound/MixerInput.h"
 #include "sound/SoundFormat.h"
 
 class CSoundNotify;
@@ -12,7 +13,7 @@ class CSoundNotify;
 // One streamed buffer of the mixer (what a looping secondary buffer was): a ring of 16-bit
 // frames read at its own rate, a volume level, and notifications when the play cursor reaches
 // the start (event 0) or the half (event 1) of the ring and when playback stops (event 2).
-class CSoundBuffer {
+class CSoundBuffer final : public IMixerInput {
 public:
     CSoundBuffer(SoundFormat format, uint32_t bytes, CSoundNotify* notify, uint32_t deviceRate);
 
@@ -35,7 +36,7 @@ public:
     int GetVolume() const;
 
     // Adds frames of output (stereo, at the device rate) into acc, advancing the cursor.
-    void MixInto(int32_t* acc, uint32_t frames);
+    void MixInto(int32_t* acc, uint32_t frames) override;
 
 private:
     void MixSpan(int32_t* acc, uint32_t n);

@@ -4,12 +4,17 @@
 #include <cstring>
 #include <string>
 
+#include "central/AppSeams.h"
+#include "central/Central.h"
+#include "platform/FilePath.h"
+#include "platform/TextCodec.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "sound/SoundFade.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
+#include "sound/movie/AviPlayer.h"
 #include "story/script/ArgRead.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
@@ -135,9 +140,26 @@ void Cmd_cvon() {
 
 void Cmd_cvoff() { StopVoice(); }
 
-// The AVI player and the movie screen are not part of this program yet.
-void Cmd_avi() {}
-void Cmd_movie() {}
+void Cmd_avi() {
+    // The script waits until a click on the story screen stops the clip, whether it plays or not.
+    g_WaitState = PND_AVI;
+    const std::string_view name = cmdarg::String(0);
+    if (platform::IsBareFileName(name)) PlayAvi(std::string(name) + ".avi");
+}
+
+void Cmd_movie() {
+    const std::string_view name = cmdarg::String(0);
+    std::string path = "movie\\" + std::string(name);
+    if (!platform::IsBareFileName(name)) {
+        // A name that would leave the movie folder is not opened.
+        ShowEngineError(platform::Utf8ToCp932("ムービーの読み込みエラーです。\n") + path);
+        return;
+    }
+    CFilePath split(path);
+    split.Split();
+    if (split.Extension().empty()) path += ".mpg";
+    SeamModes().RunMovieMode(path, cmdarg::Int(1), cmdarg::Int(2));
+}
 
 std::span<const CommandBinding> SoundCommandTable() {
     static constexpr CommandBinding kTable[] = {

@@ -4,8 +4,7 @@
 class IMsgSound;
 
 // The sound and movie script commands: cv, bgmon, bgmoff, envon, envoff, seon, seoff, cvon,
-// cvoff, avi and movie. The movie and AVI players are not part of this program yet: "avi"
-// and "movie" are accepted and do nothing.
+// cvoff, avi and movie.
 void Cmd_cv();
 void Cmd_bgmon();
 void Cmd_bgmoff();

@@ -46,6 +46,11 @@ void StartFadeOut(int channel, int setting, int timeMs) {
     g_WaitState = PND_FADE;
 }
 
+bool CSoundManager::Fading() const {
+    if (g_bSoundFades != 1) return false;
+    return std::any_of(std::begin(g_anFadeState), std::end(g_anFadeState), [](int s) { return s == 1; });
+}
+
 void CSoundManager::FadeTick() {
     if (g_bSoundFades == 1) {
         const uint32_t now = platform::Clock().NowMs();

@@ -42,6 +42,8 @@ public:
     // The per-frame sound tick: runs the fade-outs and lowers music and environment sound
     // while a voice is loaded (SoundFade.cpp).
     void FadeTick();
+    // A fade-out runs on some channel (FadeTick keeps its time).
+    bool Fading() const;
 
     // True when the end message of play serial is still current: the channel has played
     // out that very play and has not been stopped or restarted since.

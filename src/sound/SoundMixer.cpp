@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "sound/SoundBuffer.h"
-
-void CSoundMixer::Attach(CSoundBuffer* buffer) {
+void CSoundMixer::Attach(IMixerInput* input) {
     std::lock_guard lk(m_mutex);
-    m_buffers.push_back(buffer);
+    m_buffers.push_back(input);
 }
 
-void CSoundMixer::Detach(CSoundBuffer* buffer) {
+void CSoundMixer::Detach(IMixerInput* input) {
     std::lock_guard lk(m_mutex);
-    std::erase(m_buffers, buffer);
+    std::erase(m_buffers, input);
 }
 
 void CSoundMixer::Render(std::span<int16_t> out) {
@@ -24,7 +22,7 @@ void CSoundMixer::Render(std::span<int16_t> out) {
     while (frames > 0) {
         size_t n = std::min(frames, kBlock);
         std::fill_n(acc.begin(), 2 * n, 0);
-        for (CSoundBuffer* b : m_buffers) b->MixInto(acc.data(), static_cast<uint32_t>(n));
+        for (IMixerInput* b : m_buffers) b->MixInto(acc.data(), static_cast<uint32_t>(n));
         for (size_t i = 0; i < 2 * n; ++i) dst[i] = static_cast<int16_t>(std::clamp(acc[i], -32768, 32767));
         dst += 2 * n;
         frames -= n;

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "platform/AudioDevice.h"
+#include "sound/MixerInput.h"
 
-class CSoundBuffer;
-
-// Sums the buffers of all channels into the device's output, with saturation.
+// Sums the buffers of all channels (and a playing movie's sound) into the device's output,
+// with saturation.
 class CSoundMixer final : public platform::IAudioRenderer {
 public:
-    void Attach(CSoundBuffer* buffer);
-    void Detach(CSoundBuffer* buffer);
+    void Attach(IMixerInput* input);
+    void Detach(IMixerInput* input);
     void Render(std::span<int16_t> out) override;
 
 private:
     std::mutex m_mutex;
-    std::vector<CSoundBuffer*> m_buffers;
+    std::vector<IMixerInput*> m_buffers;
 };

@@ -416,6 +416,16 @@ TEST_F(AppProgramTest, TheLoopRestsOnlyWhileTheStoryWaitsForThePlayer) {
         g_nSkipState = c.skip;
         EXPECT_EQ(restAfterRedraw(c.sinceRedraw), c.rest) << "wait " << c.wait << " skip " << c.skip;
     }
+    // A turn that took a message is followed at once: a moving pointer sends many.
+    g_WaitState = PND_PPROMPT;
+    g_nSkipState = SKIP_NORMAL;
+    ASSERT_NE(ixa->m_hWnd, nullptr);
+    while (ixa->m_hWnd->PendingMessages() > 0) ixa->PumpMessage();
+    ixa->m_hWnd->PostMessage(platform::WM_MOUSEMOVE);
+    ixa->PumpMessage();
+    EXPECT_EQ(restAfterRedraw(0), 0u);
+    ixa->PumpMessage();
+    EXPECT_EQ(restAfterRedraw(0), 15u);
     g_WaitState = PND_NONE;
     g_nSkipState = SKIP_NORMAL;
 }

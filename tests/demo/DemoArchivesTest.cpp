@@ -109,6 +109,7 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
                  "cfini_yn.abm",
+                 "filter01.abm",
                  "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
                  "hm_cp.abm", "hm_no.abm", "hm000.bmp"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},

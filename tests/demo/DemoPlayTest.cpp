@@ -19,13 +19,16 @@
 #include <string>
 #include <vector>
 
+#include "MovieWriter.h"
 #include "PngIo.h"
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
+#include "platform/ffmpeg/FfmpegMovie.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "sound/movie/DirectShow.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
@@ -80,6 +83,7 @@ const Checkpoint kCheckpoints[] = {
     {"title-again", 0x5378027f8ee93f41ull},  // the title's menu after the ending, with its added line
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
 };
 
 // The turns of one play-through and what it saw.
@@ -93,7 +97,27 @@ struct PlayRecord {
     std::string item;
     int buttonWaits = 0;
     std::string star;
+    int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
+    int aviClips = 0;
+    int weatherPages = 0;  // pages under falling petals and the filter overlay
+    bool weatherEnded = false;  // both layers off again by the end
 };
+
+// The demo's movie (640x360 at 320, 60) and AVI clip: frames of the movie tool's colours.
+constexpr platform::Rect kMovieRect{320, 60, 960, 420};
+bool IsMovieColour(uint32_t argb) {
+    const uint32_t rgb = argb & 0xFFFFFF;
+    for (int i = 0; i < 8; ++i) {
+        const uint32_t c = tools::MovieFrameColour(i);
+        bool near = true;
+        for (int sh = 0; sh < 24; sh += 8) {
+            const int d = static_cast<int>((rgb >> sh) & 0xFF) - static_cast<int>((c >> sh) & 0xFF);
+            near = near && d >= -8 && d <= 8;
+        }
+        if (near) return true;
+    }
+    return false;
+}
 
 class DemoPlay : public ::testing::Test {
 protected:
@@ -106,6 +130,7 @@ protected:
         platform::Services s = platform::GetServices();
         s.input = &input;
         s.fonts = &fonts;
+        s.movies = &movies;
         platform::SetServices(s);
         scope.display.desktop = {1920, 1080};
     }
@@ -136,7 +161,7 @@ protected:
         while (!Quit()) {
             if (turns > kTurnLimit) return false;
             if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
-                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON))
+                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON || g_WaitState == PND_AVI))
                 return true;
             Turn();
         }
@@ -205,6 +230,20 @@ protected:
                 m_stillSeen = true;
                 seeStill();
             }
+        };
+    }
+
+    // While the movie screen plays: a frame inside the movie's rectangle, the scene around it.
+    void WatchMovie(PlayRecord& rec) {
+        input.watcher = [this, &rec] {
+            CDirectShow* movie = MoviePlayer();
+            if (!movie || !movie->IsRunning() || !Ixa()->m_bModeRunning) return;
+            usleep(200);  // the worker's ticks are real time
+            const auto& d = scope.display;
+            if (d.presents.empty() || !IsMovieColour(d.PresentedPixel(640, 200))) return;
+            EXPECT_FALSE(IsMovieColour(d.PresentedPixel(kMovieRect.left - 2, 200))) << "the scene left of the movie";
+            EXPECT_FALSE(IsMovieColour(d.PresentedPixel(640, kMovieRect.bottom + 2))) << "the scene below the movie";
+            ++rec.movieFramesSeen;
         };
     }
 
@@ -358,6 +397,7 @@ protected:
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
                 rec.backAtTitle = true;
+                rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
                 if (g_WaitState == PND_SLCT) break;
                 ++rec.titlePages;
                 Turns(kSettleTurns);
@@ -369,6 +409,20 @@ protected:
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("item")) rec.item = v->GetString();
                 if (const ScriptNode* v = g_ScriptRoot.m_pVars.Find("star")) rec.star = v->GetString();
             }
+            if (g_WaitState == PND_AVI) {
+                // The clip covers the picture; its last frame stays until the click.
+                ++rec.aviClips;
+                for (int i = 0; i < 3000 && !IsMovieColour(scope.display.PresentedPixel(640, 200)); ++i) {
+                    usleep(1000);
+                    Turn();
+                }
+                EXPECT_TRUE(IsMovieColour(scope.display.PresentedPixel(640, 200))) << "the clip's picture";
+                EXPECT_TRUE(IsMovieColour(scope.display.PresentedPixel(5, 5))) << "over the whole picture";
+                Click();
+                EXPECT_NE(g_WaitState, PND_AVI);
+                EXPECT_FALSE(IsMovieColour(scope.display.PresentedPixel(640, 200))) << "the clip is gone";
+                continue;
+            }
             if (g_WaitState == PND_BUTTON) {
                 ++rec.buttonWaits;
                 PointAtButton(button);
@@ -376,6 +430,8 @@ protected:
                 ClickButton(button);
                 continue;
             }
+            // The movie screen runs inside the script's turn: the player looks while it plays.
+            if (!input.watcher) WatchMovie(rec);
             if (g_WaitState == PND_SLCT) {
                 if (rec.choices >= 2) {
                     ADD_FAILURE() << "a third choice in " << File();
@@ -389,6 +445,12 @@ protected:
             }
             ++rec.pages;
             Turns(kSettleTurns);
+            if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
+                EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
+                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
+                ++rec.weatherPages;
+                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+            }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
                 if (rec.pages == 1) QuickSaveAndLoad();
@@ -413,6 +475,7 @@ protected:
     testing_support::DisplayScope scope;
     testing_support::PlayerInput input{scope.clock};
     testing_support::FakeFontEngine fonts;
+    platform::FfmpegMovieOpener movies;
     std::optional<platform::PosixFileSystem> files;
     testing_support::EngineStateScope engine;
     int turns = 0;
@@ -465,6 +528,11 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
         EXPECT_EQ(rec.buttonWaits, 1) << "the telescope's buttons";
         EXPECT_EQ(rec.star, testing_support::Sj(p.star));
+        EXPECT_GT(rec.movieFramesSeen, 0) << "the movie played on its screen";
+        EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
+        EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
+        EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);
         EXPECT_EQ(clear->GetInt(), 1);

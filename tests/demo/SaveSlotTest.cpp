@@ -207,6 +207,46 @@ TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {
     EXPECT_EQ(g_nChoiceCount, choices);
 }
 
+TEST_F(SaveSlotTest, RunningWeatherLayersLoadBack) {
+    CIxaBase& ixa = *g_App.Ixa();
+    ixa.m_Particle.Start(2);
+    ixa.m_Particle.m_Particles[3].y = 400;  // fallen some way
+    ASSERT_EQ(ixa.m_FrameOverlay.Set("filter01"), 1);
+    ixa.m_FrameOverlay.m_nSpeedX = -2;
+    ixa.m_FrameOverlay.m_nSpeedY = 1;
+    ixa.m_FrameOverlay.m_nAlpha = 200;
+    ASSERT_EQ(SaveSlot(4, nullptr, 0, 0), 1);
+
+    ixa.m_Particle.m_nState = 0;
+    ixa.m_Particle.m_nKind = 0;
+    ixa.m_FrameOverlay.m_nState = 0;
+    ixa.m_FrameOverlay.ReleaseImage();
+    ixa.m_FrameOverlay.m_szName.clear();
+    ixa.m_FrameOverlay.m_nSpeedX = 0;
+    ASSERT_EQ(LoadSlot(4, 0), 1);
+    EXPECT_EQ(ixa.m_Particle.m_nState, 1);
+    EXPECT_EQ(ixa.m_Particle.m_nKind, 2);
+    EXPECT_EQ(ixa.m_Particle.m_nAlpha, 255);
+    // Set up again: at home, or one step on when the load's first picture moved it.
+    EXPECT_LE(ixa.m_Particle.m_Particles[3].y - ixa.m_Particle.m_Particles[3].homeY, 3);
+    EXPECT_EQ(ixa.m_Particle.m_Particles[3].height, 24) << "one petal frame";
+    EXPECT_EQ(ixa.m_FrameOverlay.m_nState, 1);
+    EXPECT_EQ(ixa.m_FrameOverlay.m_szName, "filter01");
+    EXPECT_EQ(ixa.m_FrameOverlay.m_pcPixFr.Width(), 1280) << "the picture loaded again";
+    EXPECT_EQ(ixa.m_FrameOverlay.m_nSpeedX, -2);
+    EXPECT_EQ(ixa.m_FrameOverlay.m_nSpeedY, 1);
+
+    // A layer saved while fading out fades a running one, and leaves one that is off alone.
+    ixa.m_Particle.m_nState = 2;
+    ixa.m_FrameOverlay.m_nState = 2;
+    ASSERT_EQ(SaveSlot(5, nullptr, 0, 0), 1);
+    ixa.m_Particle.m_nState = 0;
+    ixa.m_FrameOverlay.m_nState = 1;
+    ASSERT_EQ(LoadSlot(5, 0), 1);
+    EXPECT_EQ(ixa.m_Particle.m_nState, 0);
+    EXPECT_EQ(ixa.m_FrameOverlay.m_nState, 2);
+}
+
 // The screens' yes/no box as the slot reader sees it: a scripted answer, -1 when it cannot run.
 class ScriptedBox final : public IModeRunners {
 public:

@@ -264,6 +264,43 @@ TEST_F(CGModeTest, TabOfAMissingListCannotBeChosen) {
     EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
+TEST_F(CGModeTest, StripPlaysItsSequenceOverCellZero) {
+    g_bEffectsOff = 1;
+    const uint32_t cells[4] = {Bgr(50, 50, 50), Bgr(250, 0, 0), Bgr(0, 250, 0), Bgr(0, 0, 250)};
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> px = Solid(1280, 720, cells[i]);
+        // Cells 1 to 3 cover only a square in the middle; around it cell 0 shows through.
+        if (i > 0)
+            for (int y = 0; y < 720; ++y)
+                for (int x = 0; x < 1280; ++x)
+                    if (x < 600 || x >= 680 || y < 320 || y >= 400) px[(static_cast<size_t>(y) * 1280 + x) * 4 + 3] = 0;
+        frames.push_back(std::move(px));
+    }
+    scope.files.AddFile("GRP/twinkle.abm", tools::EncodeStrip(1, 1280, 720, frames, {{0, {0, 1, 2, 1}}}));
+    AddList({{"twinkle", 3}});
+    Unlock("twinkle");
+    std::vector<uint32_t> middle;
+    uint32_t edge = 0;
+    input.onLook = [&] {
+        if (Pixel(10, 10) != cells[0]) return;  // not the picture yet
+        edge = Pixel(10, 10);
+        const uint32_t m = Pixel(640, 360);
+        if (middle.empty() || middle.back() != m) middle.push_back(m);
+    };
+    ClickAt(600, SlotCentre(0));
+    CancelAt(1100);
+    CancelAt(2000);
+    EXPECT_EQ(Run(), 0);
+    // From the first showing of cell 0 on, two rounds of the sequence.
+    size_t from = 0;
+    while (from < middle.size() && !Near(middle[from], cells[0])) ++from;
+    ASSERT_GE(middle.size(), from + 8);
+    constexpr int kSequence[] = {0, 1, 2, 1};
+    for (size_t i = 0; i < 8; ++i) EXPECT_PRED2(Near, middle[from + i], cells[kSequence[i % 4]]) << i;
+    EXPECT_EQ(edge, cells[0]);
+}
+
 TEST(CGPanTable, GroupsThatPanUpward) {
     for (int g : {101, 149, 201, 218, 301, 316, 401, 404}) EXPECT_EQ(CGPanModeOf(g), 1) << g;
     for (int g : {0, 100, 150, 200, 219, 300, 317, 400, 405}) EXPECT_EQ(CGPanModeOf(g), 0) << g;

@@ -1,6 +1,8 @@
 #include "OpenerFixture.h"
 #include "savedata/ReadMarks.h"
+#include "central/AppSeams.h"
 #include "sound/SoundCommands.h"
+#include "sound/movie/AviPlayer.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
 
@@ -213,11 +215,35 @@ TEST_F(SoundCommandTest, CvSetsTheVoicePrefixVariable) {
     EXPECT_EQ(g_ScriptRoot.m_pVars.Size(), 2u);  // "bgm" and one "cv"
 }
 
-TEST_F(SoundCommandTest, MovieCommandsAreAcceptedWithoutEffect) {
-    Run("avi", "(\"op\")");
-    Run("movie", "(\"op\", 0, 0)");
+// The movie screen's runner as the command calls it.
+class RecordingMovieRunner final : public IModeRunners {
+public:
+    int RunMovieMode(std::string_view path, int x, int y) override {
+        runs.push_back(std::string(path) + "@" + std::to_string(x) + "," + std::to_string(y));
+        return 0;
+    }
+    std::vector<std::string> runs;
+};
+
+TEST_F(SoundCommandTest, TheMovieCommandRunsTheMovieScreenWithThePathFromTheMovieFolder) {
+    RecordingMovieRunner runner;
+    SetAppSeams({nullptr, &runner});
+    Run("movie", "(\"op\", 320, 180)");
+    Run("movie", "(\"op.avi\", 0, 0)");
+    Run("movie", "(\"..\", 0, 0)");
+    ResetAppSeams();
+    EXPECT_EQ(runner.runs, (std::vector<std::string>{"movie\\op.mpg@320,180", "movie\\op.avi@0,0"}));
+    ASSERT_EQ(Boxes().size(), 1u) << "a name leaving the movie folder is refused";
+    EXPECT_EQ(Boxes()[0], "IXA: ムービーの読み込みエラーです。\nmovie\\..");
     EXPECT_EQ(g_WaitState, PND_NONE);
+}
+
+TEST_F(SoundCommandTest, AMissingClipWaitsForTheClickWithoutAMessage) {
+    Run("avi", "(\"missing\")");
+    EXPECT_EQ(g_WaitState, PND_AVI);
+    EXPECT_EQ(g_nAviDevice, 0);
     EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(StopAvi(), 0) << "nothing open";
 }
 
 }  // namespace

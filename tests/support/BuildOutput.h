@@ -23,7 +23,8 @@ inline std::filesystem::path CopyDemoGame(const std::filesystem::path& root) {
     fs::remove_all(root);
     const fs::path game = root / "game";
     fs::create_directories(game);
-    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"}) {
+    fs::create_directories(game / "movie");
+    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini", "ending.avi", "movie/meteor.mpg"}) {
         std::error_code ec;
         fs::copy_file(BuiltGameFolder() / name, game / name, ec);
         if (ec) return {};

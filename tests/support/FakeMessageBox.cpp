@@ -5,12 +5,17 @@
 namespace testing_support {
 
 int FakeMessageBox::Show(std::string_view captionSjis, std::string_view textSjis, unsigned flags) {
-    std::lock_guard lk(m_mutex);
-    m_shown.push_back({platform::Cp932ToUtf8(captionSjis), platform::Cp932ToUtf8(textSjis), flags});
-    if (m_answers.empty()) return platform::IDOK;
-    int a = m_answers.front();
-    m_answers.pop_front();
-    return a;
+    int answer = platform::IDOK;
+    {
+        std::lock_guard lk(m_mutex);
+        m_shown.push_back({platform::Cp932ToUtf8(captionSjis), platform::Cp932ToUtf8(textSjis), flags});
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.pop_front();
+        }
+    }
+    if (watcher) watcher();
+    return answer;
 }
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ public:
         std::lock_guard lk(m_mutex);
         return m_shown.size();
     }
+    // Called after each box is recorded, outside the lock (the player reacting to the box).
+    std::function<void()> watcher;
+
     void Clear() {
         std::lock_guard lk(m_mutex);
         m_shown.clear();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoArtGallery.h"
+#include "DemoArtWeather.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
 #include "HuffPack.h"
@@ -469,6 +470,7 @@ int main(int argc, char** argv) {
     Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));
     Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
+    Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast())) g_failed = true;
     return g_failed ? 1 : 0;
 }

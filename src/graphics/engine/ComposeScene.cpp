@@ -11,6 +11,7 @@
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/EngineBlitViews.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 
@@ -89,7 +90,9 @@ void ComposeScene() {
         DrawSlot(*s);
     }
 
-    if (DrawButtons()) SeamSpriteLayers().SwitchOverlayOff();
+    if (DrawButtons()) {
+        if (CFilterOverlay* overlay = SeamFrameOverlay()) overlay->m_nState = 0;
+    }
 
     if (!backgroundDrawn && !spriteDrawn) DrawParticlesAndOverlay(g_pvsScene, 1);
 }

@@ -7,11 +7,14 @@
 
 #include "graphics/AbmFormat.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/AnimatedImages.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/EngineBlitViews.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 
 using engineblit::kScreenHeight;
 using engineblit::kScreenPixelBytes;
@@ -39,19 +42,6 @@ bool CoversScreen(const GrpImage& image, int x, int y, int cellH) {
     return x <= 0 && y <= 0 && x + image.width >= kScreenWidth && y + cellH >= kScreenHeight;
 }
 
-// Until the animation of strips and part pictures is installed, they draw their first frame.
-void DrawFirstFrame(GrpImage& image, int x, int y, VirtualScreen* target, int alpha) {
-    std::span<uint8_t> screen = PixelsOf(target);
-    if (image.format != ABM_PARTS) {
-        DrawAlphaSprite32(image, x, y, 0, 0, image.width, image.height, screen, alpha);
-        return;
-    }
-    if (image.partStates.empty() || image.partBuffers.empty()) return;
-    const AbmRect& r = image.partStates[0].rect;
-    DrawAlphaBlock32(image.partBuffers[0], r.w, r.h, image.blendMode, image.layer, x, y, 0, 0, r.w, r.h, screen,
-                     alpha);
-}
-
 }  // namespace
 
 void ApplyScreenWave(int advance) {
@@ -65,15 +55,17 @@ void ApplyScreenWave(int advance) {
 }
 
 void DrawParticlesAndOverlay(VirtualScreen* screen, int advance) {
-    const int particle = SeamSpriteLayers().ParticleState();
-    const int overlay = SeamSpriteLayers().OverlayState();
-    if (particle == 0 && overlay == 0) return;
+    CParticle* particle = SeamParticle();
+    CFilterOverlay* overlay = SeamFrameOverlay();
+    const bool particleOn = particle && particle->m_nState != 0;
+    const bool overlayOn = overlay && overlay->m_nState != 0;
+    if (!particleOn && !overlayOn) return;
     std::span<uint8_t> pixels = PixelsOf(screen);
     if (pixels.empty()) return;
     CBuffer view;
     engineblit::AimScreenView(view, pixels.data());
-    SeamWeather().ParticleFrame(view, advance);
-    SeamWeather().OverlayDraw(view, advance);
+    if (particleOn) particle->Frame(view, advance);
+    if (overlayOn) overlay->Draw(view, advance);
 }
 
 void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, int cellRowsMinus1, int alpha,
@@ -125,15 +117,13 @@ void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, 
         case ABM_STRIP1:
             if (IsBackground(image) && (!CoversScreen(image, x, y, image.height) || image.blendMode == BLEND_ADD))
                 VS_Clear(effective, 0);
-            if (!SeamAnimations().DrawStripFrame1(image, x, y, effective)) DrawFirstFrame(image, x, y, effective, 255);
+            DrawStripFrame1(image, x, y, effective);
             break;
         case ABM_PARTS:
-            if (!SeamAnimations().DrawPartAnimation(effective, image, x, y, alpha))
-                DrawFirstFrame(image, x, y, effective, alpha);
+            DrawPartAnimation(effective, image, x, y, alpha);
             break;
         case ABM_STRIP3:
-            if (!SeamAnimations().DrawStripFrame3(image, x, y, effective, alpha))
-                DrawFirstFrame(image, x, y, effective, alpha);
+            DrawStripFrame3(image, x, y, effective, alpha);
             break;
         default: break;  // a format without a routine draws nothing
     }

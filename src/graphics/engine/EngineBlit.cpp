@@ -1,4 +1,4 @@
-// The silhouette tint, the mix with subtraction of strip animations and the per-channel colour
+// The silhouette tint, the mix with subtraction and the blend over a base of strip animations and the per-channel colour
 // offset of screen rectangles.
 #include "graphics/engine/EngineBlit.h"
 
@@ -53,6 +53,30 @@ void MixSubtractBlit(const CBuffer& source, int dstX, CBuffer& destination, int 
                 for (int k = 0; k < 4; ++k) d[k] = pixelops::SubSat(d[k], pixelops::Mix7(b[k], s[k], a >> 1));
             } else {
                 for (int k = 0; k < 3; ++k) d[k] = pixelops::SubSat(d[k], pixelops::Mix8(b[k], s[k], a));
+                d[3] = static_cast<uint8_t>(a);
+            }
+        }
+    }
+}
+
+void AlphaBlendOver(const CBuffer& source, CBuffer& destination, int dstX, int dstY, int w, int h, int srcX, int srcY,
+                    const CBuffer& base, int baseX, int baseY) {
+    if (!destination.Is32() || !source.Is32() || !base.Is32()) return;
+    if (!blitclip::ClipAxis(w, {{&dstX, destination.Width()}, {&srcX, source.Width()}, {&baseX, base.Width()}}))
+        return;
+    if (!blitclip::ClipAxis(h, {{&dstY, destination.Height()}, {&srcY, source.Height()}, {&baseY, base.Height()}}))
+        return;
+    const bool pairs = destination.UseMMX() && w % 2 == 0;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* d = destination.Row(dstY + y) + 4 * dstX;
+        const uint8_t* s = source.Row(srcY + y) + 4 * srcX;
+        const uint8_t* b = base.Row(baseY + y) + 4 * baseX;
+        for (int x = 0; x < w; ++x, d += 4, s += 4, b += 4) {
+            const int a = s[3];
+            if (pairs) {
+                for (int k = 0; k < 4; ++k) d[k] = pixelops::Mix7(b[k], s[k], a >> 1);
+            } else {
+                for (int k = 0; k < 3; ++k) d[k] = pixelops::Mix8(b[k], s[k], a);
                 d[3] = static_cast<uint8_t>(a);
             }
         }

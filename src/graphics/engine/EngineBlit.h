@@ -25,6 +25,13 @@ void TintThroughAlphaRGB(COLORREF colour, CBuffer& destination, int dstX, int ds
 void MixSubtractBlit(const CBuffer& source, int dstX, CBuffer& destination, int dstY, int w, int h, int srcX,
                      int srcY, const CBuffer& base, int baseX, int baseY);
 
+// Puts the source over the base into the destination, replacing its pixels: B, G, R =
+// b + ((s - b) x a >> 8) with a the source alpha, destination A := a. On the two-pixel path all
+// four bytes are mixed with the weight a >> 1 and a shift of 7, saturated. The base point moves
+// with the source point (a base as wide as the source: the same picture or a frame of it).
+void AlphaBlendOver(const CBuffer& source, CBuffer& destination, int dstX, int dstY, int w, int h, int srcX, int srcY,
+                    const CBuffer& base, int baseX, int baseY);
+
 // Adds a per-channel offset (each clamped to -255..255) to the inclusive rectangle of the
 // source screen and writes it to the same place of the destination screen (the two may be the
 // same block): c = clamp(c + offset, 0, 255), alpha 0. The rectangle is first held to the

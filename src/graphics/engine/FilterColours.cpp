@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "graphics/engine/EngineBlitViews.h"
+
 namespace {
 
 // Calls f(B, G, R) for every pixel of the held rectangle; f rewrites its three references.
@@ -98,4 +100,14 @@ void FilterByNumber(int number, CBuffer& view, int width, int rows) {
         case 8: FilterTone8(view, width, rows); break;
         default: FilterMono(view, width, rows); break;
     }
+}
+
+void FilterPixelBlock(int number, std::span<uint8_t> pixels, int width, int rows) {
+    if (width <= 0 || rows <= 0) return;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    rows = static_cast<int>(std::min<size_t>(static_cast<size_t>(rows), pixels.size() / rowBytes));
+    if (rows <= 0) return;
+    CBuffer view;
+    engineblit::AimView(view, width, rows, pixels.data());
+    FilterByNumber(number, view, width, rows);
 }

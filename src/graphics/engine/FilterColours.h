@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 #include "graphics/CBuffer.h"
 
 // The colour filters of the story engine. Each recolours, in place, the top-left width x rows
@@ -17,3 +20,7 @@ void FilterMono(CBuffer& view, int width, int rows);      // every other number
 // The filter of a colour-filter number: 2 sepia, 3 to 8 the tones (5 the negative), any other
 // number monochrome.
 void FilterByNumber(int number, CBuffer& view, int width, int rows);
+
+// The filter of a number over the top-left width x rows of a block of 32-bit pixels that is
+// width pixels wide, the rows held to the block.
+void FilterPixelBlock(int number, std::span<uint8_t> pixels, int width, int rows);

@@ -2,9 +2,8 @@
 
 namespace {
 ISpriteLayerSeams s_idleLayers;
-IWeatherSeams s_idleWeather;
 IScreenWaveSeams s_idleWave;
-IAnimationSeams s_idleAnimations;
+ILipSyncSeams s_idleLipSync;
 IButtonSeams s_idleButtons;
 GraphicsSeams s_seams;
 }  // namespace
@@ -13,7 +12,8 @@ void SetGraphicsSeams(const GraphicsSeams& seams) { s_seams = seams; }
 const GraphicsSeams& GetGraphicsSeams() { return s_seams; }
 void ResetGraphicsSeams() { s_seams = {}; }
 ISpriteLayerSeams& SeamSpriteLayers() { return s_seams.spriteLayers ? *s_seams.spriteLayers : s_idleLayers; }
-IWeatherSeams& SeamWeather() { return s_seams.weather ? *s_seams.weather : s_idleWeather; }
+CParticle* SeamParticle() { return s_seams.particle; }
+CFilterOverlay* SeamFrameOverlay() { return s_seams.overlay; }
 IScreenWaveSeams& SeamScreenWave() { return s_seams.screenWave ? *s_seams.screenWave : s_idleWave; }
-IAnimationSeams& SeamAnimations() { return s_seams.animations ? *s_seams.animations : s_idleAnimations; }
+ILipSyncSeams& SeamLipSync() { return s_seams.lipSync ? *s_seams.lipSync : s_idleLipSync; }
 IButtonSeams& SeamButtons() { return s_seams.buttons ? *s_seams.buttons : s_idleButtons; }

@@ -6,12 +6,14 @@
 #include "graphics/BitmapInfoHeader.h"
 
 class CBuffer;
+class CFilterOverlay;
+class CParticle;
 struct GrpImage;
 struct VirtualScreen;
 
 // What sprite drawing, the scene composition and the graphic loader reach in the subsystems
 // that own the work, one interface per provider. The defaults stand for an idle subsystem: no
-// wave kind but 0, particles and overlay off, animated images at their first frame, white
+// wave kind but 0, no weather layers, a voice without lip-sync data, white
 // caption text without outline, no colour filter, no BMP output. The app installs the providers
 // once with SetGraphicsSeams.
 
@@ -20,23 +22,10 @@ class ISpriteLayerSeams {
 public:
     virtual ~ISpriteLayerSeams() = default;
     virtual int ScreenPassKind() { return 0; }  // 0, 1 or 2
-    virtual int ParticleState() { return 0; }   // state words, 0 = off
-    virtual int OverlayState() { return 0; }
-    virtual void SwitchOverlayOff() {}  // the overlay's state word := 0
     virtual int ColorFilterMode() { return 0; }  // the sprite colour-filter mode, 0 for none
     virtual void ApplySpriteColorFilter(GrpImage& /*image*/) {}  // recolours a freshly loaded picture
     // Stores a raw graphic file under the save folder.
     virtual void WriteBmpFile(std::string_view /*fileName*/, std::span<const std::byte> /*bytes*/) {}
-};
-
-// The weather particles and the filter overlay.
-class IWeatherSeams {
-public:
-    virtual ~IWeatherSeams() = default;
-    virtual void ParticleStart() {}  // CParticle::ApplyKind, then CParticle::Reset
-    virtual void OverlayStart() {}   // CFilterOverlay::Set: on success the overlay is shown
-    virtual void ParticleFrame(CBuffer& /*screenView*/, int /*advance*/) {}
-    virtual void OverlayDraw(CBuffer& /*screenView*/, int /*advance*/) {}
 };
 
 // The screen wave.
@@ -46,20 +35,12 @@ public:
     virtual void ResetWaveOffsets() {}  // the wave's offsets back to 0
 };
 
-// The animated images: each returns false when it did not draw, and the image then shows its
-// first frame.
-class IAnimationSeams {
+// The voice's lip-sync state, which the voice-synchronised parts of part pictures follow.
+class ILipSyncSeams {
 public:
-    virtual ~IAnimationSeams() = default;
-    virtual bool DrawStripFrame1(GrpImage& /*image*/, int /*x*/, int /*y*/, VirtualScreen* /*target*/) { return false; }
-    virtual bool DrawStripFrame3(GrpImage& /*image*/, int /*x*/, int /*y*/, VirtualScreen* /*target*/, int /*alpha*/) {
-        return false;
-    }
-    virtual bool DrawPartAnimation(VirtualScreen* /*target*/, GrpImage& /*image*/, int /*x*/, int /*y*/, int /*alpha*/) {
-        return false;
-    }
-    // The colour-filter passes of a part image (strips are filtered by the sprite commands).
-    virtual void FilterPartImage(GrpImage& /*image*/, int /*filter*/) {}
+    virtual ~ILipSyncSeams() = default;
+    // True while the current voice is silent: inside one of its silence windows, or past the last.
+    virtual bool VoiceSilent() { return false; }
 };
 
 // The text colours of the script buttons' captions.
@@ -72,9 +53,11 @@ public:
 
 struct GraphicsSeams {
     ISpriteLayerSeams* spriteLayers = nullptr;
-    IWeatherSeams* weather = nullptr;
+    // The central object's weather particles and filter overlay.
+    CParticle* particle = nullptr;
+    CFilterOverlay* overlay = nullptr;
     IScreenWaveSeams* screenWave = nullptr;
-    IAnimationSeams* animations = nullptr;
+    ILipSyncSeams* lipSync = nullptr;
     IButtonSeams* buttons = nullptr;
 };
 
@@ -82,7 +65,9 @@ void SetGraphicsSeams(const GraphicsSeams& seams);
 const GraphicsSeams& GetGraphicsSeams();
 void ResetGraphicsSeams();
 ISpriteLayerSeams& SeamSpriteLayers();
-IWeatherSeams& SeamWeather();
+// The installed weather layers, or null (no such layer: nothing to draw, start or save).
+CParticle* SeamParticle();
+CFilterOverlay* SeamFrameOverlay();
 IScreenWaveSeams& SeamScreenWave();
-IAnimationSeams& SeamAnimations();
+ILipSyncSeams& SeamLipSync();
 IButtonSeams& SeamButtons();

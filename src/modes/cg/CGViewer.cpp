@@ -4,6 +4,7 @@
 
 #include "graphics/AbmFormat.h"
 #include "graphics/MmxFlag.h"
+#include "graphics/engine/EngineBlit.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "modes/cg/CGMode.h"
 #include "platform/Clock.h"
@@ -52,8 +53,9 @@ void CCGMode::ComposeFrame(int x, int y, int cell) {
     if (w < kW || h < kH) CBuffer::FillRect(kW, m_cbAlbumBackup, 0, 0, 0, kH);
     x = std::clamp(x, 0, pic.Width() - w);
     y = std::clamp(y, 0, cellH - h);
-    (void)cell;
-    CBuffer::CopyRect32(pic, m_cbAlbumBackup, ox, oy, w, h, x, y);
+    // A strip's cell is drawn over cell 0, its base.
+    if (IsStrip()) AlphaBlendOver(pic, m_cbAlbumBackup, ox, oy, w, h, x, cell * cellH + y, pic, x, y);
+    else CBuffer::CopyRect32(pic, m_cbAlbumBackup, ox, oy, w, h, x, y);
 }
 
 void CCGMode::EndWithMissingPicture() {

@@ -56,7 +56,7 @@ bool CBlandLogo::FadeStep(int a, bool& pumpFailed) {
     MultiplyThroughTable(m_BackSurface, m_ScreenView, MulTableOf(), a);
     PresentAll();
     while (ElapsedMs(Clock().NowMs(), from) < kFadeStepMs)
-        if (!Pump()) {
+        if (!PumpUntil(from + kFadeStepMs)) {
             pumpFailed = true;
             return false;
         }
@@ -98,7 +98,7 @@ void CBlandLogo::Init() {
     // The first logo stays until the sound has ended and then a second more.
     uint32_t quietFrom = Clock().NowMs();
     while (ElapsedMs(Clock().NowMs(), quietFrom) < kHoldMs) {
-        if (!Pump()) return;
+        if (!PumpUntil(quietFrom + kHoldMs)) return;
         if (KeyDown(KEY_CTRL)) break;
         if (KeyDown(KEY_CANCEL)) {
             m_bRunning = 0;
@@ -115,7 +115,7 @@ void CBlandLogo::Init() {
 
     const uint32_t shownAt = Clock().NowMs();
     while (ElapsedMs(Clock().NowMs(), shownAt) < kHoldMs) {
-        if (!Pump() || KeyDown(KEY_CTRL)) break;
+        if (!PumpUntil(shownAt + kHoldMs) || KeyDown(KEY_CTRL)) break;
         if (KeyDown(KEY_CANCEL)) {
             m_bRunning = 0;
             break;

@@ -1,6 +1,7 @@
 #include "modes/msgbox/MsgMode.h"
 
 #include "graphics/MmxFlag.h"
+#include "modes/movie/MovieMode.h"
 #include "platform/Clock.h"
 #include "platform/KeyManager.h"
 #include "platform/MessageBox.h"
@@ -69,6 +70,13 @@ int CMsgMode::Exec(const SurfaceDesc& screen, CWindow* window, CKeyManager* keys
         // question starts from the story's picture.
         if (m_nResult == -1) CBuffer::CopyRect32(m_SecondaryDIB_tmp, m_ScreenView, 0, 0, kW, kH, 0, 0);
         StopModeSE();
+        // A movie paused behind the box plays on; the composed screen goes back to the picture
+        // before the box, around which the movie screen presents.
+        if (m_pMovieMode) {
+            CDirectShow& movie = m_pMovieMode->Player();
+            movie.Resume();
+            if (movie.IsRunning()) CBuffer::CopyRect32(m_SecondaryDIB_tmp, m_ScreenView, 0, 0, kW, kH, 0, 0);
+        }
     }
     ReleaseBuffers();
     return m_nResult;
@@ -85,10 +93,21 @@ void CMsgMode::Init() {
     m_nHover = m_nPrevHover = kNoButton;
     m_bRunning = 1;
     m_nResult = 0;
-    // The picture before the box at half brightness is what the box is composed on.
-    CBuffer::TintCopy(m_BackDIB, 0, 0, std::min(kW, m_SecondaryDIB.Width()), std::min(kH, m_SecondaryDIB.Height()),
-                      m_SecondaryDIB, 0, 0, 0, 0, 0, 128);
-    CBuffer::CopyRect32(m_SecondaryDIB, m_SecondaryDIB_tmp, 0, 0, kW, kH, 0, 0);
+    CDirectShow* movie = m_pMovieMode ? &m_pMovieMode->Player() : nullptr;
+    if (movie && movie->IsRunning()) {
+        // Over a playing movie the box is composed on its paused frame, in its place on the
+        // picture before the box.
+        movie->Pause();
+        CBuffer::CopyRect32(m_SecondaryDIB, m_BackDIB, 0, 0, kW, kH, 0, 0);
+        movie->CopyFrame({m_BackDIB.Pixels(), static_cast<size_t>(m_BackDIB.Stride()) * kH}, m_BackDIB.Stride(), kH);
+        CBuffer::CopyRect32(m_SecondaryDIB, m_SecondaryDIB_tmp, 0, 0, kW, kH, 0, 0);
+        CBuffer::CopyRect32(m_BackDIB, m_SecondaryDIB, 0, 0, kW, kH, 0, 0);
+    } else {
+        // The picture before the box at half brightness is what the box is composed on.
+        CBuffer::TintCopy(m_BackDIB, 0, 0, std::min(kW, m_SecondaryDIB.Width()), std::min(kH, m_SecondaryDIB.Height()),
+                          m_SecondaryDIB, 0, 0, 0, 0, 0, 128);
+        CBuffer::CopyRect32(m_SecondaryDIB, m_SecondaryDIB_tmp, 0, 0, kW, kH, 0, 0);
+    }
     CBuffer::CopyRect32(m_BackDIB, m_BackSurface, 0, 0, kW, kH, 0, 0);
     if (!LoadAbmToBuffer(kPictures[m_nKind], m_YesNoSurface)) {
         m_nResult = -1;
@@ -103,7 +122,7 @@ void CMsgMode::Init() {
 
 bool CMsgMode::WaitStep(uint32_t from) {
     while (ElapsedMs(Clock().NowMs(), from) < kFadeStepMs)
-        if (!Pump()) return false;
+        if (!PumpUntil(from + kFadeStepMs)) return false;
     return true;
 }
 
@@ -184,7 +203,7 @@ void CMsgMode::OnDecide() {
     // The box ends once effect slot 0 has been silent for a moment.
     uint32_t quietFrom = Clock().NowMs();
     while (ElapsedMs(Clock().NowMs(), quietFrom) < kSoundTailMs) {
-        if (!Pump()) break;
+        if (!PumpUntil(quietFrom + kSoundTailMs)) break;
         if (KeyDown(KEY_CTRL) || KeyDown(KEY_CANCEL)) break;
         if (m_nKind == 1 && KeyDown(KEY_DECIDE)) break;
         if (IsSeSlot0Playing()) quietFrom = Clock().NowMs();

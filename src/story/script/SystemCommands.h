@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "platform/EngineRandom.h"
 #include "story/script/CommandTable.h"
 
 // The caption base (the game's title, or what "title" set) and the scene memo.
@@ -31,15 +32,8 @@ void Cmd_num();
 void Cmd_str();
 void Cmd_rand();
 
-// The generator of "rand": state = state * 214013 + 2531011, value = bits 16 to 30.
-struct ScriptRandom {
-    uint32_t state = 0;
-    void Seed(uint32_t seed) { state = seed; }
-    int32_t Next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int32_t>((state >> 16) & 0x7FFF);
-    }
-};
+// The generator of "rand": the engine's generator.
+using ScriptRandom = platform::EngineRandom;
 
 // The commands of this subsystem by word.
 std::span<const CommandBinding> SystemCommandTable();

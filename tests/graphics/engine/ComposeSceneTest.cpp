@@ -9,52 +9,51 @@
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/ScriptButtons.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 
 using namespace compose_test;
 using testing_support::Sj;
 
 namespace {
 
-// What the particle pass and the captions see; the hooks are plain functions.
+// The caption colours of the world, as the button commands would provide them.
 struct World {
-    int particleState = 0;
-    int overlayState = 0;
-    std::vector<std::string> log;
     COLORREF fill = 0xFFFFFF, outline = 0;
 };
 World* g_world = nullptr;
 
-constexpr uint32_t kParticle = Bgra(1, 250, 1, 0);
+constexpr uint32_t kParticle = Bgra(1, 250, 1, 255);
 
-// The layer words, weather and caption colours of the world, as their subsystems would provide
-// them.
-class WorldSeams final : public ISpriteLayerSeams, public IWeatherSeams, public IButtonSeams {
+class WorldSeams final : public ISpriteLayerSeams, public IButtonSeams {
 public:
-    int ParticleState() override { return g_world->particleState; }
-    int OverlayState() override { return g_world->overlayState; }
-    void SwitchOverlayOff() override { g_world->overlayState = 0; }
-    void ParticleFrame(CBuffer& view, int advance) override {
-        g_world->log.push_back("particles " + std::to_string(advance));
-        if (g_world->particleState == 0) return;  // as the layer does while it is off
-        for (int y = 0; y < 10; ++y)
-            for (int x = 0; x < 10; ++x) std::memcpy(view.Row(y) + 4 * x, &kParticle, 4);
-    }
-    void OverlayDraw(CBuffer&, int advance) override { g_world->log.push_back("overlay " + std::to_string(advance)); }
     COLORREF TextFill() override { return g_world->fill; }
     COLORREF TextOutline() override { return g_world->outline; }
 };
 WorldSeams g_seams;
 
-void InstallHooks(World& w) {
+// A weather layer of one small snow particle: a 10x10 square that one step brings to (0, 0).
+void OneParticle(CParticle& layer) {
+    layer.m_nKind = 0;
+    ASSERT_EQ(layer.m_pcPix[0].Create(CBuffer::kKindHeap, 10, 10, nullptr), CBuffer::kOk);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) std::memcpy(layer.m_pcPix[0].Row(y) + 4 * x, &kParticle, 4);
+    layer.m_Particles.assign(1, ParticleRecord{});
+    layer.m_Particles[0].y = layer.m_Particles[0].homeY = -2;
+    layer.ApplyKind();
+}
+
+void InstallHooks(World& w, CParticle& particle, CFilterOverlay& overlay) {
     g_world = &w;
-    SetGraphicsSeams({.spriteLayers = &g_seams, .weather = &g_seams, .buttons = &g_seams});
+    SetGraphicsSeams({.spriteLayers = &g_seams, .particle = &particle, .overlay = &overlay, .buttons = &g_seams});
 }
 
 class Compose : public SceneFixture {
 protected:
     void SetUp() override {
         SceneFixture::SetUp();
-        InstallHooks(world);
+        OneParticle(particle);
+        InstallHooks(world, particle, overlay);
         mmx = 0;  // exact pixel values below
     }
     void TearDown() override {
@@ -80,6 +79,13 @@ protected:
         return b.image;
     }
     World world;
+    CParticle particle;
+    CFilterOverlay overlay;
+    // Switches the particle layer on at full level.
+    void ParticlesOn() {
+        particle.m_nState = 1;
+        particle.m_nAlpha = 255;
+    }
 };
 
 TEST_F(Compose, LayersLandInOrderWithParticlesBetween) {
@@ -90,7 +96,7 @@ TEST_F(Compose, LayersLandInOrderWithParticlesBetween) {
     Slot(2, 5, 5, Bgra(200, 0, 0, 255), 1);        // system, over them
     Slot(3, 3, 3, Bgra(0, 200, 0, 255), 0x80 - 256);  // hidden system layer: not drawn
     g_apSprite[3]->x = 50;
-    world.particleState = 1;
+    ParticlesOn();
     ComposeScene();
     EXPECT_EQ(Px(g_pvsScene, 2, 2), Bgra(200, 0, 0, 255));  // system sprite over particles
     EXPECT_EQ(Px(g_pvsScene, 7, 7), kParticle);             // particles over the normal sprite
@@ -98,7 +104,7 @@ TEST_F(Compose, LayersLandInOrderWithParticlesBetween) {
     EXPECT_EQ(Px(g_pvsScene, 51, 1), Bgra(10, 10, 10, 255));
     // The next scene holds the normal sprites alone.
     EXPECT_EQ(Px(g_pvsNext, 2, 2), Bgra(0, 0, 200, 255));
-    EXPECT_EQ(world.log, (std::vector<std::string>{"particles 1", "overlay 1"}));
+    EXPECT_EQ(particle.m_Particles[0].y, 0) << "the composition steps the particles";
 }
 
 TEST_F(Compose, WithoutBackgroundOrSpritesTheFillColourAndParticlesLast) {
@@ -108,8 +114,9 @@ TEST_F(Compose, WithoutBackgroundOrSpritesTheFillColourAndParticlesLast) {
     GrpImage& button = Button(Image32(30, 30, Bgra(0, 90, 0, 255)));  // three cells of 10 rows
     button.currentCell = 1;
     button.x = 3;
-    world.overlayState = 2;
-    world.particleState = 1;
+    overlay.m_nState = 2;
+    overlay.m_nAlpha = 200;
+    ParticlesOn();
     ComposeScene();
     EXPECT_EQ(Px(g_pvsScene, 2, 2), kParticle);                    // over the system sprite
     EXPECT_EQ(Px(g_pvsScene, 9, 9), kParticle);                    // over the button
@@ -117,9 +124,9 @@ TEST_F(Compose, WithoutBackgroundOrSpritesTheFillColourAndParticlesLast) {
     EXPECT_EQ(Px(g_pvsScene, 20, 10), Bgra(0x33, 0x22, 0x11, 0));  // the fill colour below it
     EXPECT_EQ(Px(g_pvsNext, 500, 500), Bgra(0x33, 0x22, 0x11, 0));
     EXPECT_EQ(button.currentCell, 0);                               // hover becomes normal
-    EXPECT_EQ(world.overlayState, 0);                               // a button switches the overlay off
-    // The overlay was already off when particles ran: they still ran, the overlay hook too.
-    EXPECT_EQ(world.log, (std::vector<std::string>{"particles 1", "overlay 1"}));
+    EXPECT_EQ(overlay.m_nState, 0);                                 // a button switches the overlay off
+    // The overlay was already off when the particles ran; they still ran, one step on.
+    EXPECT_EQ(particle.m_Particles[0].y, 0);
 }
 
 TEST_F(Compose, EmptyTableAndHiddenButtons) {
@@ -128,11 +135,11 @@ TEST_F(Compose, EmptyTableAndHiddenButtons) {
     hidden.currentCell = 3;
     GrpImage& unnamed = Button(Image32(30, 30, Bgra(0, 90, 0, 255)));
     unnamed.name[0] = 0;
-    world.overlayState = 1;
+    overlay.m_nState = 1;
     ComposeScene();
     EXPECT_EQ(Px(g_pvsScene, 5, 5), Bgra(0, 0, 255, 0));
     EXPECT_EQ(hidden.currentCell, 3);
-    EXPECT_EQ(world.overlayState, 1);  // no button drawn, the overlay stays
+    EXPECT_EQ(overlay.m_nState, 1);  // no button drawn, the overlay stays
 }
 
 TEST_F(Compose, NormalSpriteAfterSystemSpriteWarnsEachTime) {

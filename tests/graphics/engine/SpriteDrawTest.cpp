@@ -231,38 +231,24 @@ TEST_F(Background, AdditiveOrFadedBackgroundStartsFromBlack) {
 }
 
 TEST_F(Background, StripBackgroundClearsOnlyWhenNotCovering) {
-    // The strip's own drawing draws nothing here, so what is left shows whether the target was
-    // cleared first.
-    static int draws;
-    draws = 0;
-    struct Strip final : IAnimationSeams {
-        bool DrawStripFrame1(GrpImage&, int, int, VirtualScreen* target) override {
-            ++draws;
-            EXPECT_EQ(target, g_pvsNext);
-            return true;
-        }
-    };
-    static Strip strip;
-    SetGraphicsSeams({.animations = &strip});
+    // A one-frame strip of the background's own pixels: what shows beside it or under an
+    // additive draw tells whether the target was cleared first.
     GrpImage& bg = *g_apSprite[0];
     bg.format = ABM_STRIP1;
+    bg.frameCount = 1;
+    bg.sequenceCount = 1;
+    bg.sequenceTable = {0, 0, 1, 0, 0, 0};
     struct Case {
-        int x, blendMode;
-        bool cleared;
+        int x, blendMode, probeX;
+        uint32_t want;
     };
-    for (Case c : {Case{0, 0, false}, Case{0, 5, false}, Case{1, 0, true}, Case{0, 1, true}}) {
+    for (Case c : {Case{0, 0, 640, Bgra(10, 20, 30, 255)}, Case{1, 0, 0, 0u}, Case{1, 5, 0, 0u},
+                   Case{0, 1, 640, Bgra(10, 20, 30, 255)}}) {
         Fill(g_pvsNext, Bgra(99, 99, 99, 99));
         bg.blendMode = static_cast<int8_t>(c.blendMode);
         DrawSprite(bg, c.x, 0, g_pvsScene, 0, 0, 255, 1, 1);
-        EXPECT_EQ(Px(g_pvsNext, 640, 360), c.cleared ? 0u : Bgra(99, 99, 99, 99)) << c.x << "/" << c.blendMode;
+        EXPECT_EQ(Px(g_pvsNext, c.probeX, 360), c.want) << c.x << "/" << c.blendMode;
     }
-    EXPECT_EQ(draws, 4);
-    // Without the animation installed a strip draws its first frame.
-    ResetGraphicsSeams();
-    mmx = 0;  // an exact copy of the opaque frame
-    bg.blendMode = 0;
-    DrawSprite(bg, 0, 0, g_pvsScene, 0, 0, 255, 1, 1);
-    EXPECT_EQ(Px(g_pvsNext, 0, 0) & 0xFFFFFF, Bgra(10, 20, 30, 0));
 }
 
 }  // namespace

@@ -28,9 +28,7 @@ const std::span<const CommandBinding> kTables[] = {
 
 // Words whose subsystems are not part of the program yet; each leaves this list with the
 // subsystem that brings its handler.
-const std::set<std::string_view> kStillToCome = {
-    "ef", "efex",                                                                         // sprite effects
-};
+const std::set<std::string_view> kStillToCome = {};
 
 class CommandCoverageTest : public ::testing::Test {
 protected:

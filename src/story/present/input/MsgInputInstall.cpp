@@ -42,10 +42,9 @@ public:
         seams.StopVoice();
         if (seams.SeSlot0Waiting()) EndWait();
         seams.StopSeSlot0();
-        if (g_WaitState == PND_AVI) {
-            seams.StopAvi();
-            EndWait();
-        }
+        // A clip stops whatever the script waits for; its wait ends with it.
+        seams.StopAvi();
+        if (g_WaitState == PND_AVI) EndWait();
         Cmd_clrbacklog();  // the backlog emptied, the text cursor home, the page cleared
     }
 };

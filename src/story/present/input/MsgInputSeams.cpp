@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
+#include "sound/movie/AviPlayer.h"
 
 namespace {
 IStoryInputSeams s_defaults;
@@ -36,6 +37,8 @@ COLORREF IStoryInputSeams::BackgroundFill() { return g_crBackFill; }
 void IStoryInputSeams::StopVoice() {
     if (g_bSoundReady) g_SoundManager.Stop(SOUND_CH_VOICE);
 }
+
+void IStoryInputSeams::StopAvi() { ::StopAvi(); }
 
 void IStoryInputSeams::StopSeSlot0() {
     if (g_bSoundReady) g_SoundManager.Stop(SOUND_CH_SE0);

@@ -59,7 +59,8 @@ public:
     // Default: sound-effect channel 0 stopped through the sound manager.
     virtual void StopSeSlot0();
     virtual void FadeTick() {}
-    virtual void StopAvi() {}
+    // Default: the open clip stopped (StopAvi).
+    virtual void StopAvi();
 
     // ---- Save slots: LoadSlot(slot, confirm) returns the reader's result (1 loaded).
     virtual int LoadSlot(int /*slot*/, int /*confirm*/) { return 0; }

@@ -12,12 +12,15 @@
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "story/script/ArgRead.h"
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/CmdSlots.h"
 #include "story/present/sprite/SpriteCommands.h"
+#include "story/present/sprite/SpriteEffects.h"
 #include "story/present/sprite/SpriteOps.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptModes.h"
@@ -105,29 +108,26 @@ void Cmd_raster() {
 
 void Cmd_fall() {
     const int32_t k = Int(0);
-    SpriteLayerWords& w = g_SpriteLayers;
+    CParticle* particle = SeamParticle();
+    if (particle == nullptr) return;
     if (k == 0) {
-        if (w.particleState == 1) w.particleState = 2;
+        if (particle->m_nState == 1) particle->m_nState = 2;
         return;
     }
-    if (k < 1 || k > 3) return;
-    w.particleKind = k - 1;
-    w.particleAlpha = 255;
-    w.particleWord = 3;
-    w.particleState = 1;
-    SeamWeather().ParticleStart();
+    if (k >= 1 && k <= 3) particle->Start(k - 1);
 }
 
 void Cmd_filter() {
     const int32_t k = Int(0);
-    SpriteLayerWords& w = g_SpriteLayers;
+    CFilterOverlay* overlay = SeamFrameOverlay();
+    if (overlay == nullptr) return;
     if (k == 0) {
-        if (w.overlayState != 0) w.overlayState = 2;
+        if (overlay->m_nState != 0) overlay->m_nState = 2;
         return;
     }
-    w.overlaySpeedX = Int(1);
-    w.overlaySpeedY = Int(2);
-    if (k == 1) SeamWeather().OverlayStart();
+    overlay->m_nSpeedX = Int(1);
+    overlay->m_nSpeedY = Int(2);
+    if (k == 1) overlay->Set(kFilterOverlayPicture);
 }
 
 std::span<const CommandBinding> SpriteCommandTable() {
@@ -149,6 +149,8 @@ std::span<const CommandBinding> SpriteCommandTable() {
         {"bmp", &Cmd_bmp},
         {"fall", &Cmd_fall},
         {"filter", &Cmd_filter},
+        {"ef", &Cmd_ef},
+        {"efex", &Cmd_efex},
     };
     return kTable;
 }
@@ -161,9 +163,6 @@ namespace {
 class SpriteLayers final : public ISpriteLayerSeams {
 public:
     int ScreenPassKind() override { return CentralScreenPassKind(); }
-    int ParticleState() override { return static_cast<int>(g_SpriteLayers.particleState); }
-    int OverlayState() override { return static_cast<int>(g_SpriteLayers.overlayState); }
-    void SwitchOverlayOff() override { g_SpriteLayers.overlayState = 0; }
     int ColorFilterMode() override { return static_cast<int>(g_nColorFilterMode); }
     void ApplySpriteColorFilter(GrpImage& image) override { ::ApplySpriteColorFilter(image, g_nColorFilterMode); }
     void WriteBmpFile(std::string_view fileName, std::span<const std::byte> bytes) override {

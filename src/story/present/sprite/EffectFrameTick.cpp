@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "story/present/sprite/EffectLifecycle.h"
 #include "story/present/sprite/EffectQueue.h"
+#include "story/present/sprite/SpriteEffects.h"
 #include "story/present/sprite/SpriteOps.h"
 #include "story/script/CommandTable.h"
 #include "story/script/MessageBuffer.h"
@@ -103,13 +104,6 @@ EffectQueueSeam s_seam;
 void SetEffectSteppers(const EffectSteppers& steppers) { s_steppers = steppers; }
 const EffectSteppers& GetEffectSteppers() { return s_steppers; }
 
-int EffectStandInSprites(CBuffer&, CBuffer&) {
-    const int32_t id = g_aEffectSlot[0].id;
-    if (InRange(id, EFF_SPRITE_FIRST, EFF_SPRITE_LAST)) EffectEnd();
-    else if (InRange(id, EFF_GROUP_FIRST, EFF_GROUP_LAST)) EffectEndGroup();
-    return 0;
-}
-
 int EffectStandInTransition(CBuffer&, CBuffer&, CBuffer&) {
     const EffectSlot& s = g_aEffectSlot[0];
     if (s.id == EFF_PAGE_END || s.id == EFF_PAGE_END_REDRAW) return EndPage();
@@ -129,9 +123,8 @@ int EffectFrameTick() {
     engineblit::AimScreenView(prev, g_pvsPrev->pixels);
     engineblit::AimScreenView(scene, g_pvsScene->pixels);
     engineblit::AimScreenView(next, g_pvsNext->pixels);
-    auto sprites = s_steppers.stepSprites ? s_steppers.stepSprites : &EffectStandInSprites;
     auto transition = s_steppers.stepTransition ? s_steppers.stepTransition : &EffectStandInTransition;
-    const int a = sprites(screen, next);
+    const int a = EffectStepSprites(screen, next);
     const int b = transition(screen, prev, next);
     return a != 0 || b != 0 ? 1 : 0;
 }

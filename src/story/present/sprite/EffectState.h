@@ -9,7 +9,8 @@
 
 // The story screen's sprite and effect words: the effect queue, the transition stepper's
 // progress, the rule image of the running transition, the colour filter of loading sprites and
-// the particle and overlay words. The globals of these names are references into g_EffectState.
+// the step of the running sprite effect. The globals of these names are references into
+// g_EffectState.
 // The sprite slots themselves are the graphics layer's SpriteSlotState, the kernels' phase and
 // generator its TransitionKernelState. The record moves; a staging record is filled on its own
 // and moved in whole.
@@ -18,7 +19,7 @@ struct EffectState {
     TransitionProgress m_TransitionProgress;
     std::array<GrpImage, kRuleImageCount> m_apRuleImage;
     int32_t m_nColorFilterMode = 0;
-    SpriteLayerWords m_SpriteLayers;
+    int32_t m_nSpriteEffectStep = 0;  // progress of the running sprite effect, 0 at its start
 };
 
 extern EffectState g_EffectState;

@@ -7,12 +7,14 @@
 #include "graphics/AbmFormat.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
-#include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/AnimatedImages.h"
 #include "graphics/engine/FilterColours.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "story/script/ScriptMessage.h"
 
 
@@ -32,17 +34,6 @@ GrpImage* Slot(int n) {
 void KeepSceneAsPrevious() {
     if (g_pvsScene && g_pvsPrev)
         VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsPrev);
-}
-
-// Filters the top-left width x rows of a block of 32-bit pixels, held to the block's size.
-void FilterBlock(std::vector<uint8_t>& pixels, int width, int rows, int filter) {
-    if (width <= 0 || rows <= 0) return;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    rows = static_cast<int>(std::min<size_t>(static_cast<size_t>(rows), pixels.size() / rowBytes));
-    if (rows <= 0) return;
-    CBuffer view;
-    engineblit::AimView(view, width, rows, pixels.data());
-    FilterByNumber(filter, view, width, rows);
 }
 
 }  // namespace
@@ -86,14 +77,14 @@ void ApplySpriteColorFilter(GrpImage& sprite, int filter) {
     switch (sprite.format) {
         case ABM_STRIP1:
         case ABM_STRIP3:
-            FilterBlock(sprite.pixels, sprite.width, sprite.height * std::max<int>(sprite.frameCount, 1), filter);
+            FilterImage(sprite, filter);
             break;
         case ABM_PARTS:
-            SeamAnimations().FilterPartImage(sprite, filter);
+            FilterPartImage(sprite, filter);
             break;
         case ABM_RGB24:
         case ABM_RGBA32:
-            FilterBlock(sprite.pixels, sprite.width, sprite.height, filter);
+            FilterPixelBlock(filter, sprite.pixels, sprite.width, sprite.height);
             break;
         default:
             break;  // 8-bit pictures keep their palette
@@ -105,7 +96,10 @@ void ApplyColorFilterToAllSprites(int filter) {
 }
 
 int IsOverlayLayerActive() {
-    return g_SpriteLayers.particleState != 0 ? g_SpriteLayers.particleState : g_SpriteLayers.overlayState;
+    const CParticle* particle = SeamParticle();
+    const CFilterOverlay* overlay = SeamFrameOverlay();
+    const int particleState = particle ? particle->m_nState : 0;
+    return particleState != 0 ? particleState : overlay ? overlay->m_nState : 0;
 }
 
 int IsSpriteAnimated(int n) {

@@ -13,18 +13,6 @@ inline constexpr int32_t kSpriteKeepX = 0xFFF3;   // NON: the current x
 // The colour-filter number applied to sprites as they load; 0 = none.
 extern int32_t& g_nColorFilterMode;
 
-// The particle layer and the filter overlay as the commands set them. Their drawing module
-// takes over the words and installs the start hooks; until then the words are kept here.
-struct SpriteLayerWords {
-    int32_t particleState = 0;  // 0 off, 1 on, 2 fading out
-    int32_t particleAlpha = 0;
-    int32_t particleKind = 3;   // 0 snow, 1 rain, 2 petals
-    int32_t particleWord = 0;   // the word after the kind
-    int32_t overlayState = 0;   // 0 off, 1 shown, 2 fading out
-    int32_t overlaySpeedX = 0;
-    int32_t overlaySpeedY = 0;
-};
-extern SpriteLayerWords& g_SpriteLayers;
 
 
 // Shows an image in slot n (a valid slot): a slot of layer 3 is hidden instead; x LEFT, CENTER

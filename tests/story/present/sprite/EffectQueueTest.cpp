@@ -251,21 +251,7 @@ TEST_F(EffectTickTest, APageEndEmptiesThePageAndRewindsTheText) {
     EXPECT_EQ(g_WaitState, PND_EFFECT);
 }
 
-TEST_F(EffectTickTest, SpriteEffectsAndGroupMovesEndWithoutTheirStepper) {
-    EffectSet(45, 1, 0, 0, 0, 0, 0, 0, 0);
-    EffectBegin();
-    EXPECT_EQ(EffectFrameTick(), 0);
-    EXPECT_EQ(g_aEffectSlot[0].id, 0);
-    EXPECT_EQ(g_WaitState, PND_NONE);
-
-    EffectSet(65, 500, static_cast<int32_t>(Now()), 0, 0, 0, 0, 0, 0);
-    EffectEnqueue(68, 1, 0, 0, 10, 10);
-    EffectEnqueue(70, 2, 0, 0, 10, 10);
-    EffectBegin();
-    EffectFrameTick();
-    for (const EffectSlot& s : g_aEffectSlot) EXPECT_TRUE(Same(s, EffectSlot{})) << "a group move frees the whole queue";
-    EXPECT_EQ(g_WaitState, PND_NONE);
-
+TEST_F(EffectTickTest, TheTypewriterAndTheGaugeAreNoBusinessOfTheSteppers) {
     // The typewriter and the gauge are no business of these steppers.
     for (int32_t id : {EFF_TYPEWRITER, EFF_GAUGE}) {
         EffectSet(id, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -277,48 +263,34 @@ TEST_F(EffectTickTest, SpriteEffectsAndGroupMovesEndWithoutTheirStepper) {
 }
 
 struct StepperLog {
-    const uint8_t* spriteScreen = nullptr;
-    const uint8_t* spriteNext = nullptr;
     const uint8_t* out = nullptr;
     const uint8_t* from = nullptr;
     const uint8_t* to = nullptr;
-    int spriteResult = 0;
     int transitionResult = 0;
-    std::vector<std::string> order;
+    int calls = 0;
 };
 StepperLog* g_log = nullptr;
 
-TEST_F(EffectTickTest, TheFrameTickHandsTheViewsToBothSteppers) {
+TEST_F(EffectTickTest, TheFrameTickHandsTheViewsToTheTransitionStepper) {
     StepperLog log;
     g_log = &log;
     EffectSteppers steppers;
-    steppers.stepSprites = [](CBuffer& screen, CBuffer& next) {
-        g_log->order.push_back("sprites");
-        g_log->spriteScreen = screen.Row(0);
-        g_log->spriteNext = next.Row(0);
-        EXPECT_EQ(screen.Width(), 1280);
-        EXPECT_EQ(screen.Height(), 720);
-        return g_log->spriteResult;
-    };
     steppers.stepTransition = [](CBuffer& out, CBuffer& from, CBuffer& to) {
-        g_log->order.push_back("transition");
+        ++g_log->calls;
         g_log->out = out.Row(0);
         g_log->from = from.Row(0);
         g_log->to = to.Row(0);
+        EXPECT_EQ(out.Width(), 1280);
+        EXPECT_EQ(out.Height(), 720);
         return g_log->transitionResult;
     };
     SetEffectSteppers(steppers);
-    const int table[][3] = {{0, 0, 0}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-    for (const auto& row : table) {
-        log.spriteResult = row[0];
-        log.transitionResult = row[1];
-        EXPECT_EQ(EffectFrameTick(), row[2]);
+    // Without sprites the sprite stepper's idle composition changes nothing.
+    for (int result : {0, 1}) {
+        log.transitionResult = result;
+        EXPECT_EQ(EffectFrameTick(), result);
     }
-    EXPECT_EQ(log.order.size(), 8u);
-    EXPECT_EQ(log.order[0], "sprites");
-    EXPECT_EQ(log.order[1], "transition");
-    EXPECT_EQ(log.spriteScreen, g_pvsScreen->pixels);
-    EXPECT_EQ(log.spriteNext, g_pvsNext->pixels);
+    EXPECT_EQ(log.calls, 2);
     EXPECT_EQ(log.out, g_pvsScreen->pixels);
     EXPECT_EQ(log.from, g_pvsPrev->pixels);
     EXPECT_EQ(log.to, g_pvsNext->pixels);

@@ -5,6 +5,8 @@
 
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "graphics/engine/weather/FilterOverlay.h"
+#include "graphics/engine/weather/Particle.h"
 #include "savedata/GlobalVars.h"
 #include "story/script/ScriptNode.h"
 
@@ -289,42 +291,45 @@ TEST_F(SpriteCommandTest, ReadalFallFilterAndRasterWords) {
     Run("readal", "(5)");
     EXPECT_EQ(CentralReadTextColour(), 1);
 
-    static int starts = 0;
-    static int overlayStarts = 0;
-    starts = 0;
-    struct Weather final : IWeatherSeams {
-        void ParticleStart() override { ++starts; }
-        void OverlayStart() override {
-            ++overlayStarts;
-            g_SpriteLayers.overlayState = 1;
-        }
-    };
-    static Weather weather;
+    CParticle particle;
+    particle.Init(nullptr);
+    CFilterOverlay overlay;
     GraphicsSeams seams = GetGraphicsSeams();
-    seams.weather = &weather;
+    seams.particle = &particle;
+    seams.overlay = &overlay;
     SetGraphicsSeams(seams);
+    particle.m_Particles[5].y = 300;
     Run("fall", "(2)");
-    EXPECT_EQ(g_SpriteLayers.particleKind, 1);
-    EXPECT_EQ(g_SpriteLayers.particleAlpha, 255);
-    EXPECT_EQ(g_SpriteLayers.particleWord, 3);
-    EXPECT_EQ(g_SpriteLayers.particleState, 1);
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(particle.m_nKind, 1);
+    EXPECT_EQ(particle.m_nAlpha, 255);
+    EXPECT_EQ(particle.m_nState, 1);
+    EXPECT_EQ(particle.m_Particles[5].y, particle.m_Particles[5].homeY) << "the particles start again";
+    EXPECT_EQ(particle.m_Particles[0].height, 128) << "big rain";
+    EXPECT_EQ(particle.m_Particles[16].height, 64) << "small rain";
     EXPECT_EQ(IsOverlayLayerActive(), 1);
     Run("fall", "(0)");
-    EXPECT_EQ(g_SpriteLayers.particleState, 2);
+    EXPECT_EQ(particle.m_nState, 2);
     Run("fall", "(4)");
-    EXPECT_EQ(g_SpriteLayers.particleState, 2) << "other kinds do nothing";
-    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(particle.m_nState, 2) << "other kinds do nothing";
+    EXPECT_EQ(particle.m_nKind, 1);
+    particle.m_nState = 0;
 
-    overlayStarts = 0;
+    std::vector<uint8_t> pixels(1280 * 720 * 4, 0x40);
+    services.files.AddFile("GRP/filter01.abm", tools::EncodeAbm32(1280, 720, pixels));
     Run("filter", "(2, -3, 4)");
-    EXPECT_EQ(g_SpriteLayers.overlaySpeedX, -3);
-    EXPECT_EQ(g_SpriteLayers.overlaySpeedY, 4);
-    EXPECT_EQ(overlayStarts, 0);
+    EXPECT_EQ(overlay.m_nSpeedX, -3);
+    EXPECT_EQ(overlay.m_nSpeedY, 4);
+    EXPECT_EQ(overlay.m_nState, 0) << "only 1 starts the overlay";
+    EXPECT_EQ(IsOverlayLayerActive(), 0);
     Run("filter", "(1, 1, 1)");
-    EXPECT_EQ(overlayStarts, 1);
+    EXPECT_EQ(overlay.m_nState, 1);
+    EXPECT_EQ(overlay.m_nAlpha, 1);
+    EXPECT_EQ(overlay.m_szName, "filter01");
+    EXPECT_EQ(overlay.m_nScrollX, 1280);
+    EXPECT_EQ(overlay.m_nScrollY, 720);
+    EXPECT_EQ(IsOverlayLayerActive(), 1);
     Run("filter", "(0)");
-    EXPECT_EQ(g_SpriteLayers.overlayState, 2);
+    EXPECT_EQ(overlay.m_nState, 2);
 
     Run("raster", "(3)");
     EXPECT_EQ(VS_ScreenPassState(), 1);
