@@ -67,6 +67,7 @@ int CAppBase::Init() {
     m_pScreen->SetKeyManager(m_pKeyManager.get());
 
     m_pCharaCheck = std::make_unique<CCharaCheck>();
+    SetCharaCheck(m_pCharaCheck.get());
 
     m_pIxa = std::make_unique<CIxaBase>();
     SetCentral(m_pIxa.get());
@@ -105,6 +106,7 @@ void CAppBase::Term() {
     m_hMutex.Release();
     if (Central() == m_pIxa.get()) SetCentral(nullptr);
     m_pIxa.reset();
+    SetCharaCheck(nullptr);
     m_pCharaCheck.reset();
 }
 

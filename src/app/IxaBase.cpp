@@ -57,7 +57,10 @@ CIxaBase* Ixa() { return g_App.Ixa(); }
 // by the story screen), not here.
 CIxaBase::CIxaBase() = default;
 
-CIxaBase::~CIxaBase() { RemoveModeRunners(this); }
+CIxaBase::~CIxaBase() {
+    if (ScreenPresenter* screen = g_App.Screen()) screen->SetSwapEditWindow(nullptr);
+    RemoveModeRunners(this);
+}
 
 void CIxaBase::UpdateRect(int dstX, int dstY, int w, int h, int srcX, int srcY) {
     g_App.UpdateRect(dstX, dstY, w, h, srcX, srcY);
@@ -76,6 +79,9 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
     EnsureSaveFolder();
+    m_SaveMode.CreateEditWindows(window);
+    if (ScreenPresenter* screen = g_App.Screen())
+        screen->SetSwapEditWindow([this](bool first) { m_SaveMode.SwapEditWindow(first); });
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     m_Particle.Init(&g_bEffectsOff);
     m_FrameOverlay.Init(&g_bEffectsOff);
@@ -424,7 +430,9 @@ void CIxaBase::BackToTitle(CWindow* window) {
 }
 
 void CIxaBase::QuickSave() {
-    if (m_bSaveEnabled) QuickSaveSlot();
+    if (!m_bSaveEnabled || !g_pvsScreen) return;
+    m_SaveMode.SetContext(ModeContextFor());
+    m_SaveMode.QuickSave(m_hWnd, SurfaceDescOf(*g_pvsScreen));
 }
 
 int CIxaBase::QuickLoad() {

@@ -18,6 +18,7 @@
 #include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
 #include "modes/replay/HMode.h"
+#include "modes/save/SaveMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 
@@ -78,6 +79,8 @@ public:
     int RunMsgMode(int kind) override;
     int RunSaveMode() override;
     int RunLoadMode() override;
+    // The save (kind 0) or load (kind 1) screen; 1 after a completed save or load.
+    int RunSaveLoad(int kind);
     void RunFloat(int action, int arg) override;
     bool ConfigModeRunning() override { return false; }
     int RunCGMode();

@@ -81,18 +81,41 @@ int CIxaBase::RunMsgMode(int kind) {
     return result;
 }
 
-int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? kCannotRun : 0; }
-int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? kCannotRun : 0; }
+int CIxaBase::RunSaveLoad(int kind) {
+    if (!g_pvsScreen) return 0;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    m_SaveMode.SetContext(ModeContextFor());
+    SurfaceDesc prev;
+    if (kind == CSaveMode::kLoad && g_pvsPrev) prev = SurfaceDescOf(*g_pvsPrev);
+    const int result = m_SaveMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer),
+                                       kind == CSaveMode::kLoad && g_pvsPrev ? &prev : nullptr, m_hWnd, m_pKeyManager,
+                                       m_hWnd ? &m_hWnd->Hooks() : nullptr, kind);
+    EndMode(m_SaveMode);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+    // Done only for a completed save or load.
+    return result > 0 ? 1 : 0;
+}
+
+int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
+int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
+
 template <class Mode>
 int CIxaBase::RunGallery(Mode& mode) {
     if (!g_pvsScreen) return kCannotRun;
     m_bModeRunning = 1;
     GreyBackToTitle(true);
     mode.SetContext(ModeContextFor());
-    const int result = mode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    const int result = mode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
+                                 m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndMode(mode);
-    m_bModeRunning = 0;
-    GreyBackToTitle(false);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
     return result;
 }
 

@@ -10,11 +10,12 @@
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMessageBox.h"
+#include "platform/sdl/SdlTextInput.h"
 
 // The real platform services of the program over one game folder.
 class RealServices {
 public:
-    explicit RealServices(const std::filesystem::path& gameFolder) : files(gameFolder), input(display) {}
+    explicit RealServices(const std::filesystem::path& gameFolder) : files(gameFolder), input(display), textInput(display) {}
     RealServices(const RealServices&) = delete;
     RealServices& operator=(const RealServices&) = delete;
 
@@ -27,6 +28,7 @@ public:
         s.display = &display;
         s.input = &input;
         s.audio = &audio;
+        s.textInput = &textInput;
         s.fonts = &fonts;
         s.movies = &movies;
         return s;
@@ -37,6 +39,7 @@ public:
     platform::PosixFileSystem files;
     platform::SdlDisplay display;
     platform::SdlInput input;
+    platform::SdlTextInput textInput;
     platform::SdlAudioDevice audio;
     platform::FreeTypeFontEngine fonts;
     platform::FfmpegMovieOpener movies;

@@ -17,6 +17,7 @@
 #include "central/AppSeams.h"
 #include "savedata/ReadMarks.h"
 #include "savedata/SaveSlot.h"
+#include "sound/CharaCheck.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundCommands.h"
 #include "sound/SoundManager.h"
@@ -152,6 +153,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     SetGraphicsSeams({.spriteLayers = &SpriteLayerSeams(),
                       .particle = &ixa.m_Particle,
                       .overlay = &ixa.m_FrameOverlay,
+                      .lipSync = &CharaCheckLipSyncSeam(),
                       .buttons = &ScriptButtonCaptionSeams()});
     RegisterButtonCommands();
     RegisterTransitionCommands();

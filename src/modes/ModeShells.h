@@ -2,7 +2,6 @@
 
 // The screen modes the central object holds by value whose screens are not built yet; their
 // runners answer -1 (the screen cannot run).
-class CSaveMode {};
 class CBGMMode {};
 class CEndMode {};
 class CConfigMode {};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,6 +34,11 @@ public:
     // Creates a folder (one level); true when it exists as a folder afterwards.
     virtual bool CreateDirectory(std::string_view enginePath) = 0;
     virtual bool Remove(std::string_view enginePath) = 0;
+    // The last write of a file, in seconds since 1970 (UTC); nullopt when it is missing.
+    virtual std::optional<int64_t> LastWriteTime(std::string_view enginePath) const {
+        (void)enginePath;
+        return std::nullopt;
+    }
     // Names (Shift-JIS) of the entries of a folder.
     virtual std::vector<std::string> List(std::string_view enginePath) const = 0;
 };

@@ -40,6 +40,9 @@ enum : uint32_t {
     WM_MOUSEWHEEL = 0x020A,
     WM_EXITMENULOOP = 0x0212,
     WM_USER = 0x0400,
+    // One event of the text input (typed text or the composition under way) waits in the
+    // text input service; the focused text field takes it.
+    WM_TEXTINPUT = 0x0500,
 };
 
 // WM_ACTIVATE low words.

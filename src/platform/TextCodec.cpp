@@ -51,6 +51,35 @@ std::string Convert(const char* to, const char* from, std::string_view in, size_
 
 }  // namespace
 
+std::string Utf8ToCp932Dropping(std::string_view utf8) {
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        // One character at a time: its length from the lead byte.
+        const unsigned char b = static_cast<unsigned char>(utf8[i]);
+        const size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > utf8.size()) {
+            ++i;
+            continue;
+        }
+        char in[4];
+        char res[8];
+        for (size_t k = 0; k < n; ++k) in[k] = utf8[i + k];
+        char* src = in;
+        size_t srcLeft = n;
+        char* dst = res;
+        size_t dstLeft = sizeof res;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0)
+            out.append(res, sizeof res - dstLeft);
+        i += n;
+    }
+    iconv_close(cd);
+    return out;
+}
+
 std::string Cp932ToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis, 2); }
 std::string Utf8ToCp932(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, 1); }
 

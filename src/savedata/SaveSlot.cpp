@@ -702,14 +702,20 @@ void ScanSaveSlots() {
     LoadGlobalVars();
 }
 
+void ScaleToThumbnail(const CBuffer& picture, uint8_t* out) {
+    CBuffer thumb;
+    engineblit::AimView(thumb, kThumbnailWidth, kThumbnailHeight, out);
+    // The stretch dispatcher: 1280x720 to 560x315 is no exact halving, so nearest neighbour.
+    CBuffer::StretchBltAuto(thumb, 0, 0, kThumbnailWidth, kThumbnailHeight, picture, 0, 0, VirtualScreen::kWidth,
+                            VirtualScreen::kHeight, 1);
+}
+
 std::vector<uint8_t> ScreenThumbnail() {
     std::vector<uint8_t> pixels(static_cast<size_t>(kThumbnailWidth) * kThumbnailHeight * 4, 0);
     if (!g_pvsScreen || !g_pvsScreen->pixels) return pixels;
-    CBuffer screen, thumb;
+    CBuffer screen;
     engineblit::AimScreenView(screen, g_pvsScreen->pixels);
-    engineblit::AimView(thumb, kThumbnailWidth, kThumbnailHeight, pixels.data());
-    CBuffer::StretchBlt(thumb, 0, 0, kThumbnailWidth, kThumbnailHeight, screen, 0, 0, VirtualScreen::kWidth,
-                        VirtualScreen::kHeight, 0);
+    ScaleToThumbnail(screen, pixels.data());
     return pixels;
 }
 

@@ -47,5 +47,8 @@ void ScanSaveSlots();
 // neighbour). The writer's result.
 int QuickSaveSlot();
 
+class CBuffer;
+// A 1280x720 picture scaled to the thumbnail (560x315 pixels at out, B, G, R; alpha untouched).
+void ScaleToThumbnail(const CBuffer& picture, uint8_t* out);
 // The thumbnail of the composed screen (560x315, B, G, R, alpha 0).
 std::vector<uint8_t> ScreenThumbnail();

@@ -1,5 +1,7 @@
 #include "sound/SoundManager.h"
 
+#include "sound/CharaCheck.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -311,6 +313,8 @@ int CSoundManager::Stop(int channel) {
         c.name.clear();
     }
     c.sourceArc = nullptr;
+    // A voice that ended or was cut off takes the speaking sprites' mouths back to rest.
+    if (c.ended == 1 && channel == SOUND_CH_VOICE) ResetLipSyncParts();
     c.ended = 0;
     return 1;
 }

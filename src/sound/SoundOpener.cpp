@@ -12,9 +12,11 @@
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 #include "savedata/Settings.h"
+#include "sound/CharaCheck.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundReport.h"
+#include "story/present/sprite/SpriteOps.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/WaitState.h"
 
@@ -98,6 +100,20 @@ void StopAllSe() {
 void StopVoice() { StopSoundChannel(SOUND_CH_VOICE); }
 
 bool SeSlot0Waiting() { return g_nSeState == 3 && !g_SoundManager.Channel(SOUND_CH_SE0).name.empty(); }
+
+namespace {
+
+// The voice's ".cog" beside it, while a part picture is shown; a voice replayed from the
+// backlog loads it but does not start the mouths.
+void LoadVoiceLipSync(const std::string& name) {
+    CCharaCheck* charaCheck = CharaCheck();
+    if (!charaCheck || !IsSpriteAnimated(-2)) return;
+    const std::string cogName = name + ".cog";
+    if (LoadWholeFile(cogName, g_pArcCv, "cv\\" + cogName, *charaCheck) && g_WaitState != PND_BACKLOG)
+        StartLipSync(cogName);
+}
+
+}  // namespace
 
 int OpenSound(std::string_view kindWord, std::string_view givenName, int mode, int slot) {
     givenName = givenName.substr(0, givenName.find('\0'));
@@ -188,6 +204,7 @@ int OpenSound(std::string_view kindWord, std::string_view givenName, int mode, i
         g_pArcCv = archive && archive->Reopen() ? archive : nullptr;
     }
     CArc* archive = channel == SOUND_CH_BGM ? g_pArcBgm : channel == SOUND_CH_VOICE ? g_pArcCv : g_pArcSe;
+    if (channel == SOUND_CH_VOICE && !hasExtension) LoadVoiceLipSync(name);
 
     // While skipping, effects are left out but otherwise treated as played.
     const bool leaveOut = channel >= SOUND_CH_SE0 && IsSkipping();

@@ -108,13 +108,13 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "ch_saku1.abm", "ch_neko.abm", "fx_glow.abm", "fx_shade.abm", "wnd_frame.abm", "wnd_fp.abm",
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
-                 "cfini_yn.abm",
+                 "cfini_yn.abm", "save_bk.bmp", "save_cp.abm", "save_yn.abm", "load_bk.bmp", "load_cp.abm", "load_yn.abm",
                  "filter01.abm",
                  "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
                  "hm_cp.abm", "hm_no.abm", "hm000.bmp"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},
         {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
-        {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
+        {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys05.ogg", "aa_sys06.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
     };
     std::map<std::string, CArc*> arcs = {{"GRP", &grp}, {"SCR", &scr}, {"BGM", &bgm}, {"SE", &se}};
     for (const auto& [arcName, names] : expected) {

@@ -25,16 +25,9 @@ namespace {
 
 constexpr int kX = 320, kY = 180;
 
-class MoviePlayerTest : public ::testing::Test, protected ModeFixture {
+class MoviePlayerTest : public ::testing::Test, protected MovieFixture {
 protected:
     void SetUp() override {
-        platform::Services s = platform::GetServices();
-        s.movies = &opener;
-        platform::SetServices(s);
-        scope.display.open = true;  // the window the pictures are presented in
-        ASSERT_EQ(ddraw.Create(&display), 1);
-        display.SetDirectDrawMgr(&ddraw);
-        ResetSettings();
         // The worker is left idle: the test steps the player itself.
         ASSERT_EQ(player.StartThread(nullptr, &ddraw), 0);
         player.SetThreadRunning(0);
@@ -57,9 +50,6 @@ protected:
         return FrameOfColour(scope.display.PresentedPixel(kX + w / 2, kY + h / 4) & 0xFFFFFF);
     }
 
-    EngineStateScope engine;
-    platform::FfmpegMovieOpener opener;
-    platform::CDirectDrawMgr ddraw;
     CDirectShow player;
 };
 

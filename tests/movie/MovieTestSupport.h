@@ -8,6 +8,11 @@
 
 #include "FileIo.h"
 #include "MovieWriter.h"
+#include "modes/ModeTestSupport.h"
+#include "platform/DirectDrawMgr.h"
+#include "platform/ffmpeg/FfmpegMovie.h"
+#include "savedata/Settings.h"
+#include "support/EngineStateScope.h"
 
 namespace movie_test {
 
@@ -42,5 +47,25 @@ inline int FrameOfColour(uint32_t rgb) {
         if (NearColour(rgb, tools::MovieFrameColour(i))) return i;
     return -1;
 }
+
+// A mode's window and screen with the movie back end, the movie surface and presenting: what
+// the player and the movie screen need, with the settings at their defaults.
+class MovieFixture : public testing_support::ModeFixture {
+public:
+    MovieFixture() {
+        platform::Services s = platform::GetServices();
+        s.movies = &opener;
+        platform::SetServices(s);
+        scope.display.open = true;  // the window the pictures are presented in
+        ddraw.Create(&display);
+        display.SetDirectDrawMgr(&ddraw);
+        ResetSettings();
+    }
+    ~MovieFixture() { ResetSettings(); }
+
+    testing_support::EngineStateScope engine;
+    platform::FfmpegMovieOpener opener;
+    platform::CDirectDrawMgr ddraw;
+};
 
 }  // namespace movie_test

@@ -53,6 +53,8 @@ void MemFileSystem::AddFile(std::string_view enginePath, std::vector<std::byte> 
     }
     std::lock_guard lk(m_mutex);
     m_files[Normal(enginePath)] = std::make_shared<std::vector<std::byte>>(std::move(data));
+    m_times[Normal(enginePath)] = m_nextTime;
+    m_nextTime += 60;
 }
 
 void MemFileSystem::AddFile(std::string_view enginePath, std::string_view bytes) {
@@ -129,7 +131,22 @@ bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::b
     }
     if (Find(key, true)) return false;
     m_files[key] = std::make_shared<std::vector<std::byte>>(data.begin(), data.end());
+    m_times[key] = m_nextTime;
+    m_nextTime += 60;
     return true;
+}
+
+std::optional<int64_t> MemFileSystem::LastWriteTime(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    auto key = Find(enginePath, false);
+    if (!key) return std::nullopt;
+    auto it = m_times.find(*key);
+    return it == m_times.end() ? std::optional<int64_t>(0) : std::optional<int64_t>(it->second);
+}
+
+void MemFileSystem::SetLastWriteTime(std::string_view enginePath, int64_t seconds) {
+    std::lock_guard lk(m_mutex);
+    if (auto key = Find(enginePath, false)) m_times[*key] = seconds;
 }
 
 bool MemFileSystem::CreateDirectory(std::string_view enginePath) {

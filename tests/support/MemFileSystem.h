@@ -27,6 +27,10 @@ public:
     bool CreateDirectory(std::string_view enginePath) override;
     bool Remove(std::string_view enginePath) override;
     std::vector<std::string> List(std::string_view enginePath) const override;
+    // Every file added or written gets the next write time: one minute after the previous one,
+    // from 2026-01-01 00:00 UTC on.
+    std::optional<int64_t> LastWriteTime(std::string_view enginePath) const override;
+    void SetLastWriteTime(std::string_view enginePath, int64_t seconds);
 
 private:
     std::optional<std::string> Find(std::string_view enginePath, bool wantDir) const;
@@ -34,6 +38,8 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<std::vector<std::byte>>> m_files;
     std::set<std::string> m_dirs{""};
+    std::map<std::string, int64_t> m_times;
+    int64_t m_nextTime = 1767225600;
 };
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoArtGallery.h"
+#include "DemoArtSave.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
@@ -470,6 +471,7 @@ int main(int argc, char** argv) {
     Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));
     Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
+    if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast())) g_failed = true;
     return g_failed ? 1 : 0;

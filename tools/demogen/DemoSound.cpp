@@ -254,6 +254,16 @@ int main(int argc, char** argv) {
     Tone(load, 0.08, 0.4, NoteHz(84), 0.4, 0.0, 5);
     Normalise(load, 0.6);
     WriteOgg(se / "aa_sys07.ogg", load);
+    // The save screen: a soft tick when a row is chosen, a rising pair when the save is made.
+    Sound pick = Silence(22050, 0.3);
+    Tone(pick, 0.0, 0.3, NoteHz(88), 0.5, 0.0, 9);
+    Normalise(pick, 0.5);
+    WriteOgg(se / "aa_sys05.ogg", pick);
+    Sound saved = Silence(22050, 0.7);
+    Tone(saved, 0.0, 0.4, NoteHz(84), 0.5, -0.1, 5);
+    Tone(saved, 0.12, 0.55, NoteHz(91), 0.5, 0.1, 4);
+    Normalise(saved, 0.6);
+    WriteOgg(se / "aa_sys06.ogg", saved);
     Sound bye = Silence(22050, 0.9);
     for (int i = 0; i < 3; ++i) Tone(bye, i * 0.15, 0.6, NoteHz(84 - i * 5), 0.5, 0.0, 4);
     Normalise(bye, 0.6);

@@ -114,6 +114,13 @@ bool PosixFileSystem::IsFile(std::string_view enginePath) const {
     return p && fs::is_regular_file(*p, ec);
 }
 
+std::optional<int64_t> PosixFileSystem::LastWriteTime(std::string_view enginePath) const {
+    auto p = Resolve(enginePath);
+    struct stat st{};
+    if (!p || ::stat(p->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<int64_t>(st.st_mtime);
+}
+
 bool PosixFileSystem::IsDirectory(std::string_view enginePath) const {
     auto p = Resolve(enginePath);
     std::error_code ec;

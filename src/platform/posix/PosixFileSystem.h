@@ -17,6 +17,7 @@ public:
     bool CreateDirectory(std::string_view enginePath) override;
     bool Remove(std::string_view enginePath) override;
     std::vector<std::string> List(std::string_view enginePath) const override;
+    std::optional<int64_t> LastWriteTime(std::string_view enginePath) const override;
 
     // Where a file that does not exist yet would go: the folders resolved, the last
     // component taken as given (converted to UTF-8). nullopt when a folder is missing.

@@ -11,6 +11,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlTextInput.h"
 
 namespace platform {
 
@@ -99,6 +100,8 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
         return false;
     }
     StoreLegacyName(m_window, title);
+    // SDL takes text from the start; the program's text field starts it while it has the focus.
+    SDL_StopTextInput();
     return true;
 }
 
@@ -471,6 +474,10 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
             out.push_back({WM_MOUSEWHEEL, MakeWParam(MouseKeyFlags(), static_cast<unsigned>(dy * kWheelDelta)), MakeLParam(gx, gy)});
             break;
         }
+        case SDL_TEXTINPUT:
+        case SDL_TEXTEDITING:
+            if (m_textInput) m_textInput->Queue(e, out);
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             // The textures are gone: the next present reports the loss, and a repaint refills them.

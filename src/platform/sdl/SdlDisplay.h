@@ -12,6 +12,8 @@ union SDL_Event;
 
 namespace platform {
 
+class SdlTextInput;
+
 // The Display service on SDL2: one window, an SDL renderer holding the 1280x720 picture in a
 // streaming texture, our own menu bar, and SDL events translated into window messages.
 class SdlDisplay final : public IDisplay {
@@ -55,6 +57,8 @@ public:
     bool IsOnMenuBar(int windowX, int windowY) const;
     // How many times the window was drawn and shown (the benchmarks read it).
     uint64_t PresentCount() const { return m_presents; }
+    // The text input back end that takes the text events (none: they are dropped).
+    void SetTextInput(SdlTextInput* textInput) { m_textInput = textInput; }
     // Turns one SDL event into window messages (public for the tests).
     void Translate(const SDL_Event& e, std::vector<Msg>& out);
 
@@ -66,6 +70,7 @@ private:
     void DrawMenuBar(bool force);
 
     bool m_videoInit = false;
+    SdlTextInput* m_textInput = nullptr;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_picture = nullptr;

@@ -26,8 +26,9 @@ extern int32_t& g_nAutoTextChars;
 extern int32_t& g_bScriptHalted;
 
 // Lines one turn runs at most before it yields to the next frame, so a loop without a wait
-// never freezes the window.
-constexpr int32_t kMaxLinesPerTurn = 100000;
+// never freezes the window (ten thousand lines are a few milliseconds, even with the jumps
+// that reload a section).
+constexpr int32_t kMaxLinesPerTurn = 10000;
 // Depth of nested macro calls at which a further call is refused.
 constexpr int32_t kMaxMacroDepth = 64;
 
