@@ -14,6 +14,7 @@
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
+#include "DemoProgram.h"
 #include "app/RealServices.h"
 #include "graphics/VirtualScreen.h"
 #include "platform/Input.h"
@@ -28,17 +29,6 @@ namespace fs = std::filesystem;
 using SteadyNow = std::chrono::steady_clock;
 
 namespace {
-
-fs::path GameFolder() {
-    std::error_code ec;
-    fs::path src = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    fs::path dst = fs::temp_directory_path() / ("ixa-msgbox-" + std::to_string(::getpid()));
-    fs::remove_all(dst, ec);
-    fs::create_directories(dst);
-    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"})
-        fs::copy_file(src / name, dst / name, ec);
-    return dst;
-}
 
 // The mouse of the benchmark: the cursor where it is put and the left or right button held
 // for a while of the clock. Each pump asks whether the window is active; that is where the
@@ -86,34 +76,20 @@ public:
     uint32_t before = 0;
 };
 
-void Turn(CIxaBase* ixa) {
-    ixa->PumpMessage();
-    ixa->ProcessInput();
-    ixa->FrameTick();
-}
-
 bool UntilTitleMenu(CIxaBase* ixa) {
     for (int i = 0; i < 100000 && !ixa->m_bQuit; ++i) {
         if (g_WaitState == PND_SLCT && g_nChoiceCount == 2) return true;
-        Turn(ixa);
+        bench_demo::Turn(ixa);
     }
     return false;
 }
 
 void BM_ClickToFirstFrameOfTheQuitBox(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    fs::path game = GameFolder();
-    ::setenv("XDG_RUNTIME_DIR", game.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (game / "config").c_str(), 1);
+    fs::path game = bench_demo::CopyDemoGame("msgbox");
     RealServices real(game);
     testing_support::FakeMessageBox boxes;
     BenchInput input;
-    platform::Services s = real.Get();
-    s.messageBox = &boxes;
-    s.input = &input;
-    platform::SetServices(s);
-    if (g_App.Init() != 1) {
+    if (!bench_demo::Start(real, boxes, input)) {
         state.SkipWithError("start-up failed");
         return;
     }
@@ -127,30 +103,20 @@ void BM_ClickToFirstFrameOfTheQuitBox(benchmark::State& state) {
         int r[4];
         ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], 1, r);
         input.cursor = g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2});
-        for (int i = 0; i < 4; ++i) Turn(ixa);
+        for (int i = 0; i < 4; ++i) bench_demo::Turn(ixa);
         input.before = input.Probe();
         input.shown = false;
         input.released = false;
         input.Hold(0, 40);
-        while (!input.shown && !ixa->m_bQuit) Turn(ixa);
+        while (!input.shown && !ixa->m_bQuit) bench_demo::Turn(ixa);
         ms.push_back(std::chrono::duration<double, std::milli>(input.shownAt - input.releasedAt).count());
         if (!UntilTitleMenu(ixa)) {
             state.SkipWithError("the title's menu did not come back after no");
             break;
         }
     }
-    if (!ms.empty()) {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        state.counters["first_ms"] = ms.front();
-        state.counters["median_ms"] = sorted[sorted.size() / 2];
-        state.counters["max_ms"] = sorted.back();
-    }
-    ixa->Exit();
-    g_App.Term();
-    platform::SetServices({});
-    std::error_code ec;
-    fs::remove_all(game, ec);
+    bench_demo::ReportTimes(state, ms);
+    bench_demo::Stop(ixa, game);
 }
 BENCHMARK(BM_ClickToFirstFrameOfTheQuitBox)->Unit(benchmark::kMillisecond)->Iterations(15);
 

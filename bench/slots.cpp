@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DemoProgram.h"
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "app/RealServices.h"
@@ -80,19 +81,7 @@ public:
     bool Ok() const { return m_ok; }
 
 private:
-    static fs::path Folder() {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 0);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        std::error_code ec;
-        fs::path src = fs::read_symlink("/proc/self/exe", ec).parent_path();
-        fs::path dst = fs::temp_directory_path() / ("ixa-slots-" + std::to_string(::getpid()));
-        fs::remove_all(dst, ec);
-        fs::create_directories(dst);
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"})
-            fs::copy_file(src / name, dst / name, ec);
-        ::setenv("XDG_RUNTIME_DIR", dst.c_str(), 1);
-        return dst;
-    }
+    static fs::path Folder() { return bench_demo::CopyDemoGame("slots"); }
 
     fs::path m_game;
     RealServices m_real;

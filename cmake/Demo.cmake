@@ -8,6 +8,7 @@ pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtSave.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtEndMusic.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtGallery.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
@@ -27,6 +28,7 @@ set(IXA_DEMO_PICTURES
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
   save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
   filter01.abm
+  endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm
   cg_sky.cmp cg_scope.cmp cgm_bk0.bmp cgm_cp.abm cgm_no.abm cgm000.bmp hm_bk0.bmp hm_cp.abm hm_no.abm hm000.bmp)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
@@ -39,7 +41,8 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/GRP.AOS
   COMMENT "Packing GRP.AOS")
 
 # Music and sounds (the names ixa-demosound writes).
-set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg)
+set(IXA_DEMO_MUSIC bgm01.ogg bgm02.ogg bgm03.ogg
+  bgm04.ogg bgm05.ogg bgm06.ogg bgm07.ogg bgm08.ogg)
 set(IXA_DEMO_SOUNDS aa_sys00.ogg aa_sys03.ogg aa_sys04.ogg aa_sys07.ogg
   aa_sys05.ogg aa_sys06.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
 list(TRANSFORM IXA_DEMO_MUSIC PREPEND ${IXA_DEMO_WORK}/bgm/ OUTPUT_VARIABLE IXA_DEMO_MUSIC_FILES)

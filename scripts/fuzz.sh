@@ -38,7 +38,10 @@ run_one() {
   touch "$build/fuzz-logs/$target.log.start"
   local dict=()
   [ -f "$build/corpus/$target.dict" ] && dict=(-dict="$build/corpus/$target.dict")
+  # An input is a finding when it runs past the timeout; slower inputs below it are no finding
+  # (whole-screen fades are slow in the instrumented build), so no slow-unit files are written.
   "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb="$rss" -malloc_limit_mb="$rss" -timeout=60 \
+    -report_slow_units=60 \
     -print_final_stats=1 -artifact_prefix="$findings/" "${dict[@]}" "$work" "$build/corpus/$target" \
     >"$build/fuzz-logs/$target.log" 2>&1 || true
 }

@@ -432,10 +432,14 @@ void CIxaBase::BackToTitle(CWindow* window) {
 void CIxaBase::QuickSave() {
     if (!m_bSaveEnabled || !g_pvsScreen) return;
     m_SaveMode.SetContext(ModeContextFor());
-    m_SaveMode.QuickSave(m_hWnd, SurfaceDescOf(*g_pvsScreen));
+    m_SaveMode.QuickSave(m_hWnd);
 }
 
 int CIxaBase::QuickLoad() {
     if (!m_bLoadEnabled) return 0;
-    return LoadSlot(kQuickSaveSlot, 1);
+    m_SaveMode.SetContext(ModeContextFor());
+    const int result = LoadSlot(kQuickSaveSlot, 1);
+    // The value the save screen leaves after loading the quick save.
+    if (result == 1) m_SaveMode.m_nResult = 101;
+    return result;
 }

@@ -13,6 +13,8 @@
 #include "graphics/engine/weather/FilterOverlay.h"
 #include "graphics/engine/weather/Particle.h"
 #include "modes/ModeShells.h"
+#include "modes/bgm/BGMMode.h"
+#include "modes/end/EndMode.h"
 #include "modes/cg/CGMode.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/movie/MovieMode.h"
@@ -171,9 +173,10 @@ private:
     void GreyBackToTitle(bool grey);
     // After a mode: its hook removed, WM_CLOSE posted again when it was closed meanwhile.
     void EndMode(IProgMode& mode);
-    // The gallery and the replay (they return to a copy of the composed screen).
-    template <class Mode>
-    int RunGallery(Mode& mode);
+    // A screen's run: the mode flag set and item 112 grey, the central object's loans handed
+    // over; after it, EndMode and the flag and item restored.
+    void BeginScreen(IProgMode& mode);
+    void EndScreen(IProgMode& mode);
     int IsKeyDown(uint32_t bit);
     void Dispatch(bool repeat);
     void OnCtrlSkip();

@@ -31,6 +31,18 @@ void CIxaBase::EndMode(IProgMode& mode) {
     if (m_hWnd) m_hWnd->PostMessage(WM_CLOSE, 0, 0);
 }
 
+void CIxaBase::BeginScreen(IProgMode& mode) {
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    mode.SetContext(ModeContextFor());
+}
+
+void CIxaBase::EndScreen(IProgMode& mode) {
+    EndMode(mode);
+    m_bModeRunning = 0;
+    GreyBackToTitle(false);
+}
+
 void CIxaBase::RunBlandLogo() {
     MsgLoadStartupImages();
     m_bModeRunning = 1;
@@ -102,35 +114,40 @@ int CIxaBase::RunSaveLoad(int kind) {
 
 int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
 int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
-
-template <class Mode>
-int CIxaBase::RunGallery(Mode& mode) {
-    if (!g_pvsScreen) return kCannotRun;
-    m_bModeRunning = 1;
-    GreyBackToTitle(true);
-    mode.SetContext(ModeContextFor());
-    const int result = mode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
-                                 m_hWnd ? &m_hWnd->Hooks() : nullptr);
-    EndMode(mode);
-    if (!m_bQuit) {
-        m_bModeRunning = 0;
-        GreyBackToTitle(false);
-    }
-    return result;
-}
-
 int CIxaBase::RunCGMode() {
+    if (!g_pvsScreen) return kCannotRun;
     m_CGMode.m_dwFrameInterval = 33;
-    RunGallery(m_CGMode);
+    BeginScreen(m_CGMode);
+    m_CGMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
+                  m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_CGMode);
     return 0;
 }
-
-int CIxaBase::RunBGMMode() { return kCannotRun; }
+int CIxaBase::RunBGMMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_BGMMode);
+    const int result = m_BGMMode.Exec(m_hWnd, SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_BGMMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunHMode() {
-    RunGallery(m_HMode);
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_HMode);
+    // The choice reaches the script through reg.
+    m_HMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
+                 m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_HMode);
     return 0;
 }
-int CIxaBase::RunEndMode() { return kCannotRun; }
+int CIxaBase::RunEndMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_EndMode);
+    const int result = m_EndMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager, m_hWnd,
+                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_EndMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunConfigMode() { return kCannotRun; }
 int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
 int CIxaBase::RunMovieMode(std::string_view path, int x, int y) {

@@ -59,6 +59,9 @@ public:
     void StopSeSlot0() override { StopSoundChannel(SOUND_CH_SE0); }
     void StopVoice() override { ::StopVoice(); }
     int LoadSlot(int slot, int confirm) override { return ::LoadSlot(slot, confirm); }
+    void SetSaveModeResult(int result) override {
+        if (CIxaBase* ixa = g_App.Ixa()) ixa->m_SaveMode.m_nResult = result;
+    }
 };
 
 // The story-screen handlers of the input, with the sound's part of the end message and of

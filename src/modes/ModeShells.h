@@ -2,7 +2,5 @@
 
 // The screen modes the central object holds by value whose screens are not built yet; their
 // runners answer -1 (the screen cannot run).
-class CBGMMode {};
-class CEndMode {};
 class CConfigMode {};
 class CStigmaMode {};

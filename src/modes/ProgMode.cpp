@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
+#include "platform/MessageBox.h"
 #include "platform/MessagePump.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
@@ -292,6 +293,33 @@ void BlendThroughTable(const CBuffer& front, const CBuffer& behind, CBuffer& dst
             d[x] = f[x] == b[x] ? f[x] : static_cast<uint8_t>(v > 255 ? 255 : v);
         }
     }
+}
+
+void FillBlack(CBuffer& dst) {
+    if (!dst.Is32()) return;
+    for (int y = 0; y < dst.Height(); ++y) std::fill(dst.Row(y), dst.Row(y) + static_cast<size_t>(dst.Width()) * 4, 0);
+}
+
+int ShowModeFailure(std::string_view utf8) {
+    MessageBox().Show(Utf8ToCp932("メッセージ"), Utf8ToCp932(utf8), MB_OK);
+    return -1;
+}
+
+bool IProgMode::FadeThroughLevels(const CBuffer& src, CBuffer& screen, std::span<const int> levels,
+                                  const std::function<void(size_t)>& afterStep) {
+    static constexpr uint32_t kStepMs = 15;
+    if (EffectsOff()) return true;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const uint32_t from = Clock().NowMs();
+        if (!Pump()) return false;
+        MultiplyThroughTable(src, screen, MulTableOf(), levels[i]);
+        PresentAll();
+        if (afterStep) afterStep(i);
+        while (ElapsedMs(Clock().NowMs(), from) < kStepMs)
+            if (!PumpUntil(from + kStepMs)) return false;
+        if (KeyDown(KEY_CTRL)) break;
+    }
+    return true;
 }
 
 // ---- Sounds

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -109,6 +110,12 @@ public:
     void WaitKeyRelease(uint32_t key);
     // The whole composed screen.
     void PresentAll() { Present(0, 0, 1280, 720, 0, 0); }
+    // A fade onto the screen: for each level one pump, src through the multiply table onto
+    // screen, the whole screen presented, afterStep(step) when given, then pumping until 15 ms
+    // after the step began. Skipped while screen effects are off; Ctrl held ends it early.
+    // False when a pump failed (the mode is ending).
+    bool FadeThroughLevels(const CBuffer& src, CBuffer& screen, std::span<const int> levels,
+                           const std::function<void(size_t)>& afterStep = nullptr);
 
     // Runner's part: the central object's loans (before Exec).
     void SetContext(const ModeContext& context);
@@ -190,6 +197,14 @@ int LoadBmpToBuffer(std::string_view name, CBuffer& dst);
 int LoadAbmToBuffer(std::string_view name, CBuffer& dst);
 // The button's rectangle restored from back, then its pressed picture blended from parts.
 void DrawButtonSelected(CBuffer& dst, const ButtonDef& b, const CBuffer& back, const CBuffer& parts);
+
+// The seven levels of the screens' fades through the multiply table, out and in.
+inline constexpr int kFadeOutLevels[] = {224, 192, 160, 128, 96, 64, 32};
+inline constexpr int kFadeInLevels[] = {32, 64, 96, 128, 160, 192, 224};
+// Every byte of the picture 0 (black).
+void FillBlack(CBuffer& dst);
+// A screen's failure to start: the text in a box with the caption "メッセージ"; -1.
+int ShowModeFailure(std::string_view utf8);
 
 // Every byte of src through the multiply table at level a: dst = src x (a + 1) >> 8.
 void MultiplyThroughTable(const CBuffer& src, CBuffer& dst, const uint8_t* mulTable, int a);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
+#include "platform/PathSplit.h"
 #include "platform/Services.h"
 #include "savedata/GlobalVarFile.h"
 #include "story/script/ScriptAccess.h"
@@ -60,4 +61,10 @@ void LoadGlobalVars() {
             default: break;
         }
     }
+}
+
+ScriptNode* FindGlobalNoCase(std::string_view name) {
+    for (ScriptNode* n = script_access::Globals().Head(); n; n = n->m_pNext)
+        if (platform::EqualsNoCaseAscii(n->Name(), name)) return n;
+    return nullptr;
 }

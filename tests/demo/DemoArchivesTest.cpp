@@ -94,6 +94,9 @@ std::vector<std::byte> Entry(CArc& arc, const std::string& name) {
 }
 
 const char* const kScripts[] = {"START", "TITLE", "STORY", "EXTRA"};
+// The story's three pieces and the five more the music room plays.
+const char* const kMusic[] = {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg", "bgm04.ogg",
+                              "bgm05.ogg", "bgm06.ogg", "bgm07.ogg", "bgm08.ogg"};
 
 }  // namespace
 
@@ -109,11 +112,12 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
                  "cfini_yn.abm", "save_bk.bmp", "save_cp.abm", "save_yn.abm", "load_bk.bmp", "load_cp.abm", "load_yn.abm",
+                 "endm_bk.bmp", "bgmm_bk.bmp", "bgmm_cp.abm", "bgmm000.abm",
                  "filter01.abm",
                  "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
                  "hm_cp.abm", "hm_no.abm", "hm000.bmp"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},
-        {"BGM", {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}},
+        {"BGM", {std::begin(kMusic), std::end(kMusic)}},
         {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys05.ogg", "aa_sys06.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
     };
     std::map<std::string, CArc*> arcs = {{"GRP", &grp}, {"SCR", &scr}, {"BGM", &bgm}, {"SE", &se}};
@@ -163,9 +167,9 @@ TEST_F(DemoArchives, StoryPlaysThroughEveryBranchToTheTitle) {
     };
     const Path paths[] = {
         {{0, 0, 0}, "望遠鏡", 2}, {{0, 0, 1}, "望遠鏡", 1}, {{0, 1, 0}, "魔法瓶", 3},
-        {{0, 1, 1}, "魔法瓶", 2}, {{2, 0, 0, 1}, "望遠鏡", 1},
+        {{0, 1, 1}, "魔法瓶", 2}, {{1, 0, 0, 1}, "望遠鏡", 1},
         // おまけ: the gallery and the replay (neither runs headless), back to the title.
-        {{1, 0, 1, 2, 0, 0, 0}, "望遠鏡", 2},
+        {{2, 0, 1, 4, 0, 0, 0}, "望遠鏡", 2},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(::testing::PrintToString(path.choices));
@@ -246,6 +250,8 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
         {"btn_config", 32, 84, 78, 0},   {"btn_qsave", 32, 84, 78, 0},  {"btn_qload", 32, 84, 78, 0},
         {"btn_scope", 32, 200, 168, 3},  {"gg_frame", 32, 360, 56, 1},
         {"rule01", 8, 1280, 720, kGrpKindRule},
+        {"endm_bk", 24, 1280, 720, 0},   {"bgmm_bk", 24, 1280, 720, 0},  {"bgmm_cp", 32, 712, 168, 0},
+        {"bgmm000", 32, 960, 600, 0},
     };
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.name);
@@ -299,7 +305,7 @@ TEST_F(DemoArchives, PicturesDecodeThroughTheEngineLoader) {
 
 TEST_F(DemoArchives, SoundsOpenInTheirChannelsFormats) {
     const SoundFormat music{44100, 2, 16}, effects{22050, 2, 16};
-    for (const char* name : {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}) {
+    for (const char* name : kMusic) {
         SCOPED_TRACE(name);
         COggStream ogg;
         ASSERT_EQ(ogg.Open(bgm.SeekEntry(name), music), 0);
@@ -308,7 +314,7 @@ TEST_F(DemoArchives, SoundsOpenInTheirChannelsFormats) {
         EXPECT_EQ(ogg.Decode(pcm.data(), 0, static_cast<uint32_t>(pcm.size())), pcm.size()) << "a second of music";
     }
     // The music loops whole: its last frame leads into its first without a jump (a click).
-    for (const char* name : {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg"}) {
+    for (const char* name : kMusic) {
         SCOPED_TRACE(name);
         COggStream ogg;
         ASSERT_EQ(ogg.Open(bgm.SeekEntry(name), music), 0);

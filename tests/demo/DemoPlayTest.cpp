@@ -30,6 +30,8 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "sound/movie/DirectShow.h"
 #include "graphics/engine/ScriptButtons.h"
+#include "modes/gallery/GalleryPage.h"
+#include "modes/bgm/BGMMode.h"
 #include "savedata/Settings.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
@@ -84,7 +86,23 @@ const Checkpoint kCheckpoints[] = {
     {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
+    {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
+    {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
+    {"gallery", 0x735cef79eff046a1ull},         // the CG gallery after one play: its three groups seen
+    {"gallery-viewer", 0x97a7b7f135e07129ull},  // the night sky's picture panned up to its top
+    {"replay", 0x4a46b396f3e1cd34ull},          // the scene replay with the night scene seen
 };
+
+// The pictures the extras' own plays take.
+bool IsExtrasCheckpoint(const char* name) {
+    for (const char* extra : {"music-room", "ending-list", "gallery", "gallery-viewer", "replay"})
+        if (std::strcmp(name, extra) == 0) return true;
+    return false;
+}
+
+platform::Point GallerySlotCentre(int slot) {
+    return ButtonCentre(kGalleryButtonTable[static_cast<size_t>(kGallerySlot0 + slot)]);
+}
 
 // The turns of one play-through and what it saw.
 struct PlayRecord {
@@ -246,6 +264,35 @@ protected:
             ++rec.movieFramesSeen;
         };
     }
+
+    // The player's steps inside a screen that runs its own loop: each a while after the one
+    // before, counted from the start of the screen's run when it begins one (other screens, such
+    // as a movie, are left alone).
+    struct TimedStep {
+        uint32_t afterMs;
+        std::function<void()> act;
+    };
+    void PlayInside(const IProgMode& screen, std::vector<TimedStep> steps) {
+        struct State {
+            size_t next = 0;
+            uint32_t since = 0;
+            bool running = false;
+        };
+        auto st = std::make_shared<State>();
+        input.watcher = [this, &screen, steps = std::move(steps), st] {
+            const uint32_t now = scope.clock.NowMs();
+            const bool running = screen.m_bRunning != 0;
+            if (running != st->running) {
+                st->running = running;
+                st->since = now;
+            }
+            if (!running || st->next >= steps.size() || platform::ElapsedMs(now, st->since) < steps[st->next].afterMs)
+                return;
+            st->since = now;
+            steps[st->next++].act();
+        };
+    }
+    void PointAt(platform::Point p) { input.SetCursorPos(g_App.VirtualToClient(p)); }
 
     // A yes/no box, once it has faded in: the player moves onto "yes" (which lights up), looks
     // at the picture (checkpoint, when named) and clicks.
@@ -546,16 +593,23 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
 
 
+    // The three plays reached two of the endings.
+    for (const auto& [name, seen] : {std::pair{"end01", true}, {"end02", true}, {"end05", false}}) {
+        const ScriptNode* e = g_pGlobals.Find(name);
+        EXPECT_EQ(e != nullptr && e->GetInt() == 1, seen) << name;
+    }
+
     // おわる, and yes in the yes/no box once it has faded in.
     bool answered = false;
     AnswerYesNoBox("quit-box", &answered);
-    ChooseByMouse(2);
+    ChooseByMouse(1);
     for (int i = 0; i < 1000 && !Quit(); ++i) Turn();
     ASSERT_TRUE(Quit()) << "the game ends after the close question";
     EXPECT_TRUE(answered) << "the close question was the yes/no box";
     EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
-    for (const Checkpoint& c : kCheckpoints) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+    for (const Checkpoint& c : kCheckpoints)
+        if (!IsExtrasCheckpoint(c.name)) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
 
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
@@ -570,6 +624,163 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+// The extras' music room and ending list, each opened, looked at and left as a player would.
+TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_nChoiceCount, 3);
+    PointAtChoice(2);  // おまけ, whose menu follows at once
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+    ASSERT_EQ(g_nChoiceCount, 5);
+    // Two endings seen in earlier plays (one named in capitals).
+    g_pGlobals.AddInt("end01", 1);
+    g_pGlobals.AddInt("END04", 1);
+
+    // The room: repeat switched on, the cursor onto the second track, a look, then back.
+    auto to = [this](int button) {
+        input.SetCursorPos(g_App.VirtualToClient(ButtonCentre(g_BgmButtons[static_cast<size_t>(button)])));
+    };
+    int step = 0, playMode = -1;
+    WatchStillPictures([&] {
+        if (!Ixa()->m_BGMMode.m_bRunning) return;
+        switch (step++) {
+            case 0: to(CBGMMode::kButtonRepeat); break;
+            case 1: input.HoldButton(0, kHoldMs); break;
+            case 2: to(CBGMMode::kFirstTrackButton + 1); break;
+            case 3:
+                CheckPicture("music-room", scope.display.Presented());
+                playMode = Ixa()->m_BGMMode.PlayMode();
+                to(CBGMMode::kButtonBack);
+                break;
+            case 4: input.HoldButton(0, kHoldMs); break;
+            default: break;
+        }
+    });
+    PointAtChoice(2);
+    Click();
+    input.watcher = nullptr;
+    EXPECT_EQ(step, 5) << "the room was played through";
+    EXPECT_EQ(playMode, CBGMMode::kModeRepeat);
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "EXTRA");
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
+
+    // The ending list: a look, then a click anywhere.
+    bool looked = false;
+    WatchStillPictures([&] {
+        if (looked || !Ixa()->m_EndMode.m_bRunning) return;
+        looked = true;
+        CheckPicture("ending-list", scope.display.Presented());
+        input.HoldButton(0, kHoldMs);
+    });
+    PointAtChoice(3);
+    Click();
+    input.watcher = nullptr;
+    EXPECT_TRUE(looked);
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "EXTRA");
+    EXPECT_EQ(g_WaitState, PND_SLCT);
+    EXPECT_TRUE(scope.boxes.Boxes().empty());
+}
+
+// The extras after one play: the pictures the story showed are in the gallery, the night sky's
+// group pans in the viewer and goes on to its second picture, and the night scene replays from
+// the replay screen and comes back to it.
+TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    const PlayRecord rec = PlayStory(0, 0, 0, false);
+    ASSERT_TRUE(rec.backAtTitle);
+    for (const char* name : {"bg_past", "cg_sky", "bg_night", "cg_scope"})
+        EXPECT_NE(g_pGlobals.Find(name), nullptr) << name << " was shown by cgon";
+
+    PointAtChoice(2);  // おまけ, whose menu follows at once
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+
+    // The gallery: its page, the night sky's group (a pan, then the night picture), back.
+    CCGMode& cg = Ixa()->m_CGMode;
+    std::vector<int> open;
+    int viewState = -1;
+    PlayInside(cg, {
+        {1500, [&] {
+             open.assign(cg.m_abSlotOpen.begin(), cg.m_abSlotOpen.begin() + 4);
+             CheckPicture("gallery", scope.display.Presented());
+             PointAt(GallerySlotCentre(1));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+        {9000, [&] {  // the pan has risen to the top of the sky
+             viewState = cg.m_nViewState;
+             CheckPicture("gallery-viewer", scope.display.Presented());
+             input.HoldButton(0, kHoldMs);
+         }},
+        {1500, [&] { input.HoldButton(0, kHoldMs); }},  // past the group's last picture: the page
+        {1500, [&] { PointAt(ButtonCentre(kGalleryButtonTable[kGalleryBack])); }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    PointAtChoice(0);  // ＣＧモード
+    Click();
+    input.watcher = nullptr;
+    EXPECT_EQ(open, (std::vector<int>{1, 1, 1, 0})) << "the three groups the story showed";
+    EXPECT_EQ(viewState, 0) << "the viewer was still open after the pan";
+    EXPECT_EQ(cg.m_nResult, 0);
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+    ASSERT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+
+    // The replay: the night scene chosen; at its end the replay screen again, left by back.
+    int runs = 0;
+    PlayInside(Ixa()->m_HMode, {
+        {1500, [&] {
+             ++runs;
+             CheckPicture("replay", scope.display.Presented());
+             PointAt(GallerySlotCentre(0));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+        {1500, [&] {
+             ++runs;
+             PointAt(ButtonCentre(kGalleryButtonTable[kGalleryBack]));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    PointAtChoice(1);  // 回想
+    Click();
+    EXPECT_EQ(File(), "STORY") << "the chosen scene plays";
+    int scenePages = 0, sceneChoices = 0;
+    while (!Quit()) {
+        ASSERT_TRUE(UntilPlayer());
+        if (File() == "EXTRA") break;
+        if (g_WaitState == PND_SLCT) {
+            ++sceneChoices;
+            ChooseByMouse(0);
+            continue;
+        }
+        ++scenePages;
+        Turns(kSettleTurns);
+        Click();
+    }
+    input.watcher = nullptr;
+    EXPECT_EQ(runs, 2) << "the replay screen before and after the scene";
+    EXPECT_EQ(sceneChoices, 1) << "the night's wish";
+    EXPECT_GT(scenePages, 3);
+    EXPECT_LT(scenePages, rec.pages) << "only the night, not the whole story";
+    ASSERT_EQ(g_WaitState, PND_SLCT);
+    PointAtChoice(4);  // もどる
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "TITLE");
+    for (const char* name : {"gallery", "gallery-viewer", "replay"}) EXPECT_TRUE(seen.count(name)) << "picture " << name;
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 }  // namespace

@@ -63,32 +63,11 @@ inline void AddPagePictures(MemFileSystem& files, const std::string& prefix) {
     files.AddFile("GRP/" + std::string(cg ? "cgm_no.abm" : "hm_no.abm"), tools::EncodeAbm32(256, 144, Solid(256, 144, kLockedColour)));
 }
 
-inline uint64_t PictureHash(const CBuffer& screen) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (int y = 0; y < screen.Height(); ++y) {
-        const uint8_t* row = screen.Row(y);
-        for (int x = 0; x < screen.Width() * 4; ++x)
-            if (x % 4 != 3) h = (h ^ row[x]) * 0x100000001b3ull;
-    }
-    return h;
-}
-
-// A frame compared with its stored hash; on a mismatch the frame is written as PNG (into
-// IXA_SHOTS_DIR or the temporary folder) so a person can look at it.
-inline void ExpectGolden(const char* name, const std::vector<uint8_t>& bgra, uint64_t pinned) {
+// A frame taken during a run against its pinned fingerprint.
+inline void ExpectGolden(const char* name, std::vector<uint8_t>& bgra, uint64_t pinned) {
     CBuffer view;
-    view.Attach(1280, 720, 32, const_cast<uint8_t*>(bgra.data()));
-    const uint64_t h = PictureHash(view);
-    if (h == pinned) return;
-    const char* dir = std::getenv("IXA_SHOTS_DIR");
-    const std::filesystem::path out = (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) /
-                                      (std::string("ixa-gallery-") + name + ".png");
-    tools::RgbaImage image{1280, 720, tools::SwapRedBlue(bgra)};
-    std::string error;
-    tools::WritePng(out, image, &error);
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016" PRIx64, h);
-    ADD_FAILURE() << "picture " << name << " changed: " << text << ", written to " << out;
+    view.Attach(1280, 720, 32, bgra.data());
+    EXPECT_TRUE(MatchesGolden(view, pinned, (std::string("gallery-") + name).c_str())) << name;
 }
 
 inline std::vector<uint8_t> Snapshot(const CBuffer& screen) {

@@ -1,11 +1,15 @@
 #pragma once
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "ImageEncode.h"
+#include "PngIo.h"
 #include "graphics/BlendTables.h"
 #include "graphics/CBuffer.h"
 #include "modes/ProgMode.h"
@@ -42,6 +46,33 @@ inline void FillRect(std::vector<uint8_t>& px, int pitchW, int x, int y, int w, 
             p[2] = (bgr >> 16) & 0xFF;
             p[3] = 255;
         }
+}
+
+// FNV-1a over the shown bytes (B, G, R) of a 32-bit picture: a golden frame's fingerprint.
+inline uint64_t PictureHash(const CBuffer& b) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width() * 4; ++x)
+            if (x % 4 != 3) h = (h ^ b.Row(y)[x]) * 0x100000001b3ull;
+    return h;
+}
+
+// A golden frame compared with its pinned fingerprint; on a mismatch the picture is written as
+// PNG (into IXA_MODE_SHOTS or the temporary folder) and its path printed, so a person can look.
+inline bool MatchesGolden(const CBuffer& b, uint64_t pinned, const char* name) {
+    const uint64_t h = PictureHash(b);
+    if (h == pinned && !std::getenv("IXA_MODE_SHOTS")) return true;
+    std::vector<uint8_t> px;
+    for (int y = 0; y < b.Height(); ++y) px.insert(px.end(), b.Row(y), b.Row(y) + b.Width() * 4);
+    tools::RgbaImage image{b.Width(), b.Height(), tools::SwapRedBlue(px)};
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    const char* dir = std::getenv("IXA_MODE_SHOTS");
+    const std::filesystem::path out = (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) /
+                                      (std::string(name) + ".png");
+    std::string error;
+    tools::WritePng(out, image, &error);
+    std::printf("picture %s: hash 0x%016llx written to %s\n", name, static_cast<unsigned long long>(h), out.c_str());
+    return h == pinned;
 }
 
 // The window, key manager and composed screen a runner hands a mode, over fake services.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArtEndMusic.h"
 #include "DemoArtGallery.h"
 #include "DemoArtSave.h"
 #include "DemoArtWeather.h"
@@ -473,6 +474,7 @@ int main(int argc, char** argv) {
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
+    if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
     if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast())) g_failed = true;
     return g_failed ? 1 : 0;
 }

@@ -233,6 +233,23 @@ int main(int argc, char** argv) {
     WriteOgg(bgm / "bgm01.ogg", title);
     WriteOgg(bgm / "bgm02.ogg", day);
     WriteOgg(bgm / "bgm03.ogg", night);
+    // The rest of the music room's eight tracks, heard only there.
+    const struct {
+        const char* file;
+        std::vector<std::vector<int>> chords;
+        double beat;
+    } roomPieces[] = {
+        {"bgm04.ogg", {{62, 66, 69, 74}, {59, 62, 66, 71}, {55, 59, 62, 67}, {57, 61, 64, 69}}, 0.36},
+        {"bgm05.ogg", {{53, 57, 60, 65}, {55, 58, 62, 67}, {57, 60, 64, 69}, {52, 55, 60, 64}}, 0.46},
+        {"bgm06.ogg", {{64, 67, 71, 76}, {60, 64, 67, 72}, {62, 65, 69, 74}, {59, 62, 67, 71}}, 0.33},
+        {"bgm07.ogg", {{48, 55, 60, 64}, {45, 52, 57, 60}, {41, 48, 53, 57}, {43, 50, 55, 59}}, 0.55},
+        {"bgm08.ogg", {{60, 64, 67, 71}, {57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 65}}, 0.4},
+    };
+    for (const auto& piece : roomPieces) {
+        Sound m = Music(piece.chords, piece.beat, 0.5);
+        Normalise(m, 0.7);
+        WriteOgg(bgm / piece.file, m);
+    }
 
     // Effects and the environment sound: 22.05 kHz stereo.
     Sound logo = Silence(22050, 2.4);

@@ -207,9 +207,8 @@ int CSaveMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, co
     return m_nResult;
 }
 
-int CSaveMode::QuickSave(CWindow* window, const SurfaceDesc& screen) {
+int CSaveMode::QuickSave(CWindow* window) {
     m_hWnd = window;
-    (void)screen;  // the quick save's thumbnail is taken from the composed screen
     const int r = QuickSaveSlot();
     if (r == 1) m_nResult = 101;
     return r;
@@ -400,7 +399,6 @@ void CSaveMode::Frame() {
 
 void CSaveMode::OnDecide() {
     const int index = m_nHover;
-    const int slot = SlotOfEntry(index);
     const bool row = index >= kRow0 && index < kRow0 + 10;
     if (row && m_nKind == kSave) {
         DrawEntry(index, true);
@@ -410,7 +408,7 @@ void CSaveMode::OnDecide() {
         Confirm();
         DrawEntry(m_nHover, false);
         PresentAll();
-    } else if ((row || (index == kQuickRow && m_nKind == kLoad)) && m_nKind == kLoad) {
+    } else if (m_nKind == kLoad && (row || index == kQuickRow)) {
         if (m_Rows[static_cast<size_t>(RowOfEntry(index))].exists) {
             DrawEntry(index, true);
             PresentAll();
@@ -439,7 +437,6 @@ void CSaveMode::OnDecide() {
         WaitKeyRelease(KEY_DECIDE);
         m_bRunning = 0;
     }
-    (void)slot;
     PresentAll();
     WaitKeyRelease(KEY_DECIDE);
 }

@@ -41,9 +41,9 @@ public:
     // slot s, 101 after loading the quick save, -1 when the screen could not run.
     int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prevScreen,
              platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks, int kind);
-    // Slot 100 with a thumbnail of what the screen shows now and an empty comment; the
-    // writer's result.
-    int QuickSave(platform::CWindow* window, const SurfaceDesc& screen);
+    // Slot 100 with a thumbnail of the composed screen (what it shows now) and an empty
+    // comment; the writer's result.
+    int QuickSave(platform::CWindow* window);
 
     // The comment boxes, made hidden once the main window exists.
     void CreateEditWindows(platform::CWindow* window);
