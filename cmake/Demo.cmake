@@ -1,6 +1,6 @@
 # The demo game: its pictures and sounds are drawn and synthesised by our generators, its
-# scripts converted to Shift-JIS with CR LF and packed, and everything goes into the four
-# archives beside the executable (build/bin/GRP.AOS, SCR.AOS, BGM.AOS, SE.AOS), with its
+# scripts converted to Shift-JIS with CR LF and packed, and everything goes into the five
+# archives beside the executable (build/bin/GRP.AOS, SCR.AOS, BGM.AOS, SE.AOS, CV.AOS), with its
 # setup.ini. Each step is a custom command, so a second build redoes only what changed.
 # The generators use no engine code (like ixa-resgen), so engine changes leave the drawn
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
@@ -8,11 +8,14 @@ pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtSave.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtLipSync.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtEndMusic.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtStigma.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtGallery.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
-add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp)
+add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoVoice.cpp)
 target_include_directories(ixa-demosound PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 target_link_libraries(ixa-demosound PRIVATE PkgConfig::DEMO_VORBIS)
 
@@ -22,13 +25,15 @@ set(IXA_DEMO_OUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
 # Pictures (the names ixa-demoart writes).
 set(IXA_DEMO_PICTURES
   ld_logo.bmp ld_logo2.bmp bg_title.bmp bg_hill.bmp bg_room.bmp bg_past.bmp bg_night.cmp
-  ch_akari1.abm ch_akari2.abm ch_saku1.abm ch_neko.abm fx_glow.abm fx_shade.abm
+  ch_akari1.abm ch_akari2.abm ch_saku1.abm
+  T1akari.abm ch_neko.abm fx_glow.abm fx_shade.abm
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
   save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
   filter01.abm
   endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm
+  sti_bk00.bmp sti_bk01.bmp sti_cp.abm k_dwn00.msk eff101a.abm btn_param.abm
   cg_sky.cmp cg_scope.cmp cgm_bk0.bmp cgm_cp.abm cgm_no.abm cgm000.bmp hm_bk0.bmp hm_cp.abm hm_no.abm hm000.bmp)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
@@ -47,10 +52,27 @@ set(IXA_DEMO_SOUNDS aa_sys00.ogg aa_sys03.ogg aa_sys04.ogg aa_sys07.ogg
   aa_sys05.ogg aa_sys06.ogg se_chime.wav se_knock.wav se_star.ogg env_wind.ogg)
 list(TRANSFORM IXA_DEMO_MUSIC PREPEND ${IXA_DEMO_WORK}/bgm/ OUTPUT_VARIABLE IXA_DEMO_MUSIC_FILES)
 list(TRANSFORM IXA_DEMO_SOUNDS PREPEND ${IXA_DEMO_WORK}/se/ OUTPUT_VARIABLE IXA_DEMO_SOUND_FILES)
-add_custom_command(OUTPUT ${IXA_DEMO_MUSIC_FILES} ${IXA_DEMO_SOUND_FILES}
-  COMMAND ixa-demosound ${IXA_DEMO_WORK}/bgm ${IXA_DEMO_WORK}/se
+# Voices, each with the lip-sync data ixa-cog makes from it.
+set(IXA_DEMO_VOICES mwd0001.ogg mwd0002.ogg mwd0003.wav)
+list(TRANSFORM IXA_DEMO_VOICES PREPEND ${IXA_DEMO_WORK}/cv/ OUTPUT_VARIABLE IXA_DEMO_VOICE_FILES)
+add_custom_command(OUTPUT ${IXA_DEMO_MUSIC_FILES} ${IXA_DEMO_SOUND_FILES} ${IXA_DEMO_VOICE_FILES}
+  COMMAND ixa-demosound ${IXA_DEMO_WORK}/bgm ${IXA_DEMO_WORK}/se ${IXA_DEMO_WORK}/cv
   DEPENDS ixa-demosound
-  COMMENT "Synthesising the demo game's music and sounds")
+  COMMENT "Synthesising the demo game's music, sounds and voices")
+set(IXA_DEMO_COG_FILES)
+foreach(voice ${IXA_DEMO_VOICE_FILES})
+  get_filename_component(name ${voice} NAME_WE)
+  set(cog ${IXA_DEMO_WORK}/cv/${name}.cog)
+  add_custom_command(OUTPUT ${cog}
+    COMMAND ixa-cog ${voice} ${cog}
+    DEPENDS ixa-cog ${voice}
+    COMMENT "Lip-sync data of ${name}")
+  list(APPEND IXA_DEMO_COG_FILES ${cog})
+endforeach()
+add_custom_command(OUTPUT ${IXA_DEMO_OUT}/CV.AOS
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/CV.AOS ${IXA_DEMO_VOICE_FILES} ${IXA_DEMO_COG_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_VOICE_FILES} ${IXA_DEMO_COG_FILES}
+  COMMENT "Packing CV.AOS")
 add_custom_command(OUTPUT ${IXA_DEMO_OUT}/BGM.AOS
   COMMAND ixa-aos pack ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_MUSIC_FILES}
   DEPENDS ixa-aos ${IXA_DEMO_MUSIC_FILES}
@@ -118,7 +140,8 @@ add_custom_command(OUTPUT ${IXA_DEMO_OUT}/setup.ini
   COMMENT "Copying setup.ini")
 
 add_custom_target(ixa-demo ALL DEPENDS ${IXA_DEMO_OUT}/setup.ini ${IXA_DEMO_MOVIE} ${IXA_DEMO_AVI}
-  ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS)
+  ${IXA_DEMO_OUT}/GRP.AOS ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_OUT}/BGM.AOS ${IXA_DEMO_OUT}/SE.AOS
+  ${IXA_DEMO_OUT}/CV.AOS)
 
 # The archive test reads the assembled game folder.
 if(TARGET test_demo)

@@ -5,7 +5,9 @@
 // picture; resident memory; frames shown per second. Several fresh runs, medians printed beside
 // the targets.
 //
-//   bench_program [--runs N] [--display FIRST] [--seconds S] [--shots DIR]
+//   bench_program [--runs N] [--display FIRST] [--seconds S] [--shots DIR] [--start-only 1]
+//
+// --start-only 1 measures only exec to the first picture (many quick runs on a loaded machine).
 //
 // IXA_PROGRAM, IXA_GAME_DIR and IXA_PRESENT_COUNTER (the counter library) default to the build's.
 #include <unistd.h>
@@ -41,6 +43,7 @@ struct Options {
     int display = 120;
     double seconds = 10;
     fs::path shots;
+    bool startOnly = false;
 };
 
 fs::path BuildBin() {
@@ -213,6 +216,11 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
         std::fprintf(stderr, "no picture: %s\n", ixa.Output().c_str());
         return r;
     }
+    if (o.startOnly) {
+        ixa.Stop();
+        r.ok = true;
+        return r;
+    }
     auto info = x.Describe(win);
     const int ox = info->x, oy = info->y + kMenuBarHeight;
 
@@ -354,8 +362,10 @@ int main(int argc, char** argv) {
         else if (a == "--display") o.display = std::atoi(argv[i + 1]);
         else if (a == "--seconds") o.seconds = std::atof(argv[i + 1]);
         else if (a == "--shots") o.shots = argv[i + 1];
+        else if (a == "--start-only") o.startOnly = std::atoi(argv[i + 1]) != 0;
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--display FIRST] [--seconds S] [--shots DIR]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--display FIRST] [--seconds S] [--shots DIR] [--start-only 1]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -378,6 +388,11 @@ int main(int argc, char** argv) {
         runs.push_back(r);
     }
     Row(runs, "exec to first non-black picture", "ms", "under 150 ms", [](const RunResult& r) { return r.firstPictureMs; });
+    if (o.startOnly) {
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return 0;
+    }
     Row(runs, "CPU while the brand logo stays", "%", "-", [](const RunResult& r) { return r.logo.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.logo.presentsPerSecond; });
     Row(runs, "CPU waiting at the title", "%", "under 3% of a core", [](const RunResult& r) { return r.title.cpuPercent; });

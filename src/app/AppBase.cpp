@@ -112,8 +112,7 @@ void CAppBase::Term() {
 
 int CAppBase::PumpMessage() {
     if (m_pWindow) {
-        IInput* in = GetServices().input;
-        PumpOneMessage(*m_pWindow, in && in->HasActiveWindow(), m_dwLastPump);
+        PumpOneMessage(*m_pWindow, GetServices().input, m_dwLastPump);
     }
     return m_nState == APP_DESTROYED ? 0 : 1;
 }

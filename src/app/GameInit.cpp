@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
@@ -139,8 +140,12 @@ bool InitGlobals(CIxaBase& ixa) {
         return false;
     }
     // Sound stays silent when the device cannot open; without an audio service at all
-    // (headless tools and tests) it is not started.
-    if (GetServices().audio) g_SoundManager.Init(&SoundEventsToWindow());
+    // (headless tools and tests) it is not started. The channels' buffers and threads are made
+    // on a thread of their own while the screens are made; that has ended before the script can
+    // play anything (a report it makes meanwhile reaches the window as a message).
+    std::jthread soundStart;
+    if (GetServices().audio && g_SoundManager.OpenDevice(&SoundEventsToWindow()))
+        soundStart = std::jthread([] { g_SoundManager.CreateChannels(); });
     g_nTextMode = 0;
     // The picture glyphs come from the program's own resources.
     SetBitmapResourceLookup([](std::string_view name) {
@@ -184,6 +189,7 @@ bool InitGlobals(CIxaBase& ixa) {
     }
     if (CWindow* w = g_App.Window()) w->Show(ShowCmd::Hide);
 
+    if (soundStart.joinable()) soundStart.join();
     InitScriptGlobals();
     WireStoryScreen(ixa);
     InitMulDivTable();

@@ -122,8 +122,7 @@ void CIxaBase::IdleWait() {
 
 int CIxaBase::PumpMessage() {
     if (m_hWnd) {
-        IInput* in = GetServices().input;
-        m_bPumpTookMessage = PumpOneMessage(*m_hWnd, in && in->HasActiveWindow(), m_dwLastPump);
+        m_bPumpTookMessage = PumpOneMessage(*m_hWnd, GetServices().input, m_dwLastPump);
     }
     return m_bQuit ? 0 : 1;
 }

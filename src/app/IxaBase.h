@@ -21,6 +21,7 @@
 #include "modes/msgbox/MsgMode.h"
 #include "modes/replay/HMode.h"
 #include "modes/save/SaveMode.h"
+#include "modes/stigma/StigmaMode.h"
 #include "platform/Geometry.h"
 #include "platform/WinHook.h"
 

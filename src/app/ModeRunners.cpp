@@ -149,7 +149,22 @@ int CIxaBase::RunEndMode() {
     return result > 0 ? 1 : 0;
 }
 int CIxaBase::RunConfigMode() { return kCannotRun; }
-int CIxaBase::RunStigmaMode(int) { return kCannotRun; }
+int CIxaBase::RunStigmaMode(int kind) {
+    if (!g_pvsScreen) return kCannotRun;
+    m_bModeRunning = 1;
+    GreyBackToTitle(true);
+    m_StigmaMode.SetContext(ModeContextFor());
+    const SurfaceDesc prev = g_pvsPrev ? SurfaceDescOf(*g_pvsPrev) : SurfaceDesc{};
+    const int result = m_StigmaMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer),
+                                         g_pvsPrev ? &prev : nullptr, m_hWnd, m_pKeyManager, kind,
+                                         m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndMode(m_StigmaMode);
+    if (!m_bQuit) {
+        m_bModeRunning = 0;
+        GreyBackToTitle(false);
+    }
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunMovieMode(std::string_view path, int x, int y) {
     if (!g_pvsScreen) return kCannotRun;
     m_bModeRunning = 1;

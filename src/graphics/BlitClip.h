@@ -46,4 +46,13 @@ bool Clip32(const Dst& dst, const Src& src, Rect& r) {
            ClipAxis(r.h, {{&r.dstY, dst.Height()}, {&r.srcY, src.Height()}});
 }
 
+// Clips r to the destination and keeps it inside the source and the base, whose point moves
+// with the source point; all three 32-bit surfaces.
+template <class Dst, class Src, class Base>
+bool Clip32WithBase(const Dst& dst, const Src& src, const Base& base, Rect& r, int& baseX, int& baseY) {
+    if (!dst.Is32() || !src.Is32() || !base.Is32()) return false;
+    return ClipAxis(r.w, {{&r.dstX, dst.Width()}, {&r.srcX, src.Width()}, {&baseX, base.Width()}}) &&
+           ClipAxis(r.h, {{&r.dstY, dst.Height()}, {&r.srcY, src.Height()}, {&baseY, base.Height()}});
+}
+
 }  // namespace blitclip

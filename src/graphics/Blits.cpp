@@ -86,11 +86,9 @@ void CBuffer::SubBlt(const CBuffer& source, CBuffer& destination, int dstX, int 
 
 void AddAlphaBlt(const CBuffer& source, int dstX, CBuffer& destination, int dstY, int w, int h, int srcX, int srcY,
                  const CBuffer& base, int baseX, int baseY) {
-    if (!destination.Is32() || !source.Is32() || !base.Is32()) return;
-    if (!blitclip::ClipAxis(w, {{&dstX, destination.Width()}, {&srcX, source.Width()}, {&baseX, base.Width()}}))
-        return;
-    if (!blitclip::ClipAxis(h, {{&dstY, destination.Height()}, {&srcY, source.Height()}, {&baseY, base.Height()}}))
-        return;
+    blitclip::Rect r{dstX, dstY, w, h, srcX, srcY};
+    if (!blitclip::Clip32WithBase(destination, source, base, r, baseX, baseY)) return;
+    dstX = r.dstX, dstY = r.dstY, w = r.w, h = r.h, srcX = r.srcX, srcY = r.srcY;
     const PixelRows& rows = ActivePixelRows();
     const PixelRows::RowBase row = destination.UseMMX() && w % 2 == 0 ? rows.addAlphaPair : rows.addAlpha;
     for (int y = 0; y < h; ++y)

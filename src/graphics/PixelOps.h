@@ -77,4 +77,16 @@ inline void AddAlphaPair(uint8_t* d, const uint8_t* s, const uint8_t* b) {
     for (int k = 0; k < 4; ++k) d[k] = AddSat(d[k], Mix7(b[k], s[k], w));
 }
 
+// The source over the base, replacing the destination.
+inline void BlendOver(uint8_t* d, const uint8_t* s, const uint8_t* b) {
+    const int a = s[3];
+    for (int k = 0; k < 3; ++k) d[k] = Mix8(b[k], s[k], a);
+    d[3] = static_cast<uint8_t>(a);
+}
+
+inline void BlendOverPair(uint8_t* d, const uint8_t* s, const uint8_t* b) {
+    const int w = s[3] >> 1;
+    for (int k = 0; k < 4; ++k) d[k] = Mix7(b[k], s[k], w);
+}
+
 }  // namespace pixelops

@@ -17,6 +17,7 @@ struct PixelRows {
     Row add, addPair;                  // AddBlt
     Row sub, subPair;                  // SubBlt
     RowBase addAlpha, addAlphaPair;    // AddAlphaBlt
+    RowBase blendOver, blendOverPair;  // AlphaBlendOver
 };
 
 // One pixel at a time in plain C++.

@@ -26,6 +26,7 @@ const PixelRows kPortable = {
     &RowOf<pixelops::Add>,             &RowOf<pixelops::AddPair>,
     &RowOf<pixelops::Sub>,             &RowOf<pixelops::SubPair>,
     &RowOfBase<pixelops::AddAlpha>,    &RowOfBase<pixelops::AddAlphaPair>,
+    &RowOfBase<pixelops::BlendOver>,   &RowOfBase<pixelops::BlendOverPair>,
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "graphics/CBuffer.h"
 #include "graphics/VsPresentTarget.h"
 #include "platform/FontEngine.h"
+#include "platform/ZeroedAllocator.h"
 
 // A 1280x720 picture in memory with the text-font state of the screen beside it.
 struct VirtualScreen {
@@ -17,7 +18,9 @@ struct VirtualScreen {
     static constexpr int kHeight = 720;
 
     BitmapInfoHeader header;  // biWidth 1280, biHeight -720, biBitCount g_nVsBitDepth
-    std::vector<uint8_t> bits;
+    // Zeroed as allocated: the system's zero pages until first drawn on, so a screen costs
+    // nothing before it is used.
+    std::vector<uint8_t, platform::ZeroedAllocator<uint8_t>> bits;
     std::unique_ptr<platform::IFont> font;  // made by VS_CreateFont
     platform::LOGFONT logFont;              // also handed to CAntiFont
     platform::FontMetrics textMetrics;

@@ -65,7 +65,7 @@ VirtualScreen* VS_Create() {
         h.biBitCount = static_cast<uint16_t>(bits);
         h.biSizeImage = static_cast<uint32_t>(bits / 8 * VirtualScreen::kWidth * VirtualScreen::kHeight);
         try {
-            vs->bits.assign(h.biSizeImage, 0);
+            vs->bits.resize(h.biSizeImage);
             vs->pixels = vs->bits.data();
         } catch (const std::bad_alloc&) {
             ok = false;

@@ -106,14 +106,15 @@ bool IProgMode::SomethingTimedRuns() {
 }
 
 int IProgMode::PumpAndRest(uint32_t restMs) {
-    IInput* in = GetServices().input;
-    const bool active = in && in->HasActiveWindow();
     bool took = false;
     if (m_hWnd) {
         Msg m;
         took = m_hWnd->PeekMessage(m);
         if (took) m_hWnd->DispatchMessage(m);
     }
+    // Asked once the message is taken: the window events just read count at once.
+    IInput* in = GetServices().input;
+    const bool active = in && in->HasActiveWindow();
     IClock& clock = Clock();
     const uint32_t now = clock.NowMs();
     uint32_t sleep = PumpSleepMs(active, now, m_dwLastPump);

@@ -23,16 +23,6 @@ std::string_view Utf8Prefix(std::string_view utf8, int chars) {
 
 }  // namespace
 
-size_t FitCp932(std::string_view sjis, size_t limit) {
-    size_t i = 0;
-    while (i < sjis.size()) {
-        const size_t n = IsCp932Lead(sjis[i]) && i + 1 < sjis.size() ? 2 : 1;
-        if (i + n > limit) break;
-        i += n;
-    }
-    return i;
-}
-
 CChildEditWnd::~CChildEditWnd() { Destroy(); }
 
 void CChildEditWnd::Create(CWindow* parent, const Rect& rect, int id) {
@@ -54,10 +44,7 @@ void CChildEditWnd::Destroy() {
 void CChildEditWnd::SetCandidateRect(const Rect& client) {
     m_candidate = client;
     // A field that is taking text moves the candidate list along.
-    if (m_inputStarted) {
-        StopInput();
-        StartInput();
-    }
+    if (m_inputStarted) StartInput();
 }
 
 void CChildEditWnd::Show(bool show) {

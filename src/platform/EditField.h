@@ -6,6 +6,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Msg.h"
+#include "platform/Sjis.h"
 
 namespace platform {
 
@@ -97,9 +98,5 @@ private:
     std::string m_composition;
     size_t m_compositionCaret = 0;
 };
-
-// The byte length of the longest prefix of sjis that fits in `limit` bytes without splitting
-// a double-byte character.
-size_t FitCp932(std::string_view sjis, size_t limit);
 
 }  // namespace platform

@@ -24,7 +24,8 @@ class ITextInput {
 public:
     virtual ~ITextInput() = default;
     // Starts taking text; the candidate list of the input method appears near `candidate`
-    // (client coordinates of the main window).
+    // (client coordinates of the main window). Called again while running, it only moves the
+    // candidate list.
     virtual void Start(const Rect& candidate) = 0;
     // Stops taking text and drops what is still queued.
     virtual void Stop() = 0;

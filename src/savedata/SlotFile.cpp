@@ -1,5 +1,7 @@
 #include "savedata/SlotFile.h"
 
+#include "platform/Sjis.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -670,4 +672,20 @@ std::string DescribeSlot(const SlotData& s) {
         add(line);
     }
     return t;
+}
+
+std::optional<SlotHeaderText> ReadSlotHeaderText(std::span<const std::byte> head) {
+    constexpr size_t kMemoAt = 16, kCommentAt = 80;
+    if (head.size() < kSlotHeaderTextBytes) return std::nullopt;
+    if (head[0] != std::byte{1} || head[1] != std::byte{} || head[2] != std::byte{} || head[3] != std::byte{})
+        return std::nullopt;
+    const char* memo = reinterpret_cast<const char*>(head.data() + kMemoAt);
+    const void* memoEnd = std::memchr(memo, 0, kSlotMemoSize);
+    if (!memoEnd) return std::nullopt;
+    const char* comment = reinterpret_cast<const char*>(head.data() + kCommentAt);
+    std::string_view text(comment, strnlen(comment, kSlotNameSize - 1));
+    SlotHeaderText out;
+    out.memo.assign(memo, static_cast<const char*>(memoEnd));
+    out.comment.assign(text.substr(0, platform::FitCp932(text, text.size())));
+    return out;
 }

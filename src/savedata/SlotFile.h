@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,6 +43,17 @@ inline constexpr std::string_view kSlotConstsEnd = "SEL";
 inline constexpr std::string_view kSlotWindowsEnd = "SPR";
 inline constexpr std::string_view kSlotSpritesEnd = "BUF";
 inline constexpr std::string_view kSlotButtonsEnd = "ANM";
+
+// What the save screen lists of a slot file: the memo and the comment of its header (its first
+// kSlotHeaderTextBytes bytes). nullopt when those bytes are no header of a saved slot (too
+// few, a first word other than 1, a memo without its end). The comment's 32nd byte always
+// ends it, and it never ends in half a character.
+inline constexpr size_t kSlotHeaderTextBytes = 112;
+struct SlotHeaderText {
+    std::string memo;
+    std::string comment;
+};
+std::optional<SlotHeaderText> ReadSlotHeaderText(std::span<const std::byte> head);
 
 // One stack node: "jsb" {label, line}, "gsb" {file, label, line, subpos}, "wh" {line}; others
 // ("top") carry nothing.

@@ -9,7 +9,7 @@
 CSoundBuffer::CSoundBuffer(SoundFormat format, uint32_t bytes, CSoundNotify* notify, uint32_t deviceRate)
     : m_format(format),
       m_notify(notify),
-      m_samples(bytes / sizeof(int16_t), 0),
+      m_samples(bytes / sizeof(int16_t)),
       m_frames(bytes / format.BlockAlign()),
       m_halfFrames(m_frames / 2),
       m_step((static_cast<uint64_t>(format.rate) << 32) / deviceRate) {}

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/ZeroedAllocator.h"
 #include "sound/HalfBandUpsampler.h"
 #include "sound/MixerInput.h"
 #include "sound/SoundFormat.h"
@@ -48,7 +49,7 @@ private:
     mutable std::mutex m_mutex;
     SoundFormat m_format;
     CSoundNotify* m_notify;
-    std::vector<int16_t> m_samples;
+    std::vector<int16_t, platform::ZeroedAllocator<int16_t>> m_samples;  // zero pages until first written
     uint32_t m_frames;
     uint32_t m_halfFrames;
     uint64_t m_pos = 0;   // 32.32 fixed point, in frames of the buffer

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ZeroedAllocator.h"
 #include "sound/OggStream.h"
 #include "sound/SoundBuffer.h"
 #include "sound/SoundFormat.h"
@@ -32,7 +33,8 @@ struct CSoundChannel {
     CWaveReader wave;
     COggStream ogg;
     CArc* sourceArc = nullptr;             // the archive of the current file, null for a loose file
-    std::vector<uint8_t> pcm;              // decode buffer, kPcmBytes
+    // The decode buffer, kPcmBytes (zero pages until first written).
+    std::vector<uint8_t, platform::ZeroedAllocator<uint8_t>> pcm;
     int attenuation = 0;
     int32_t loopStart = -1;                // loop points in frames (music only), -1 unused
     int32_t loopEnd = -1;

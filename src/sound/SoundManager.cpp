@@ -66,7 +66,9 @@ ArcEntryReader OpenSource(std::string_view name, CArc* archive) {
 
 CSoundManager::~CSoundManager() { Release(); }
 
-int CSoundManager::Init(ISoundEvents* events) {
+int CSoundManager::Init(ISoundEvents* events) { return OpenDevice(events) ? CreateChannels() : 0; }
+
+int CSoundManager::OpenDevice(ISoundEvents* events) {
     Release();
     m_events = events;
     SetSoundReportTarget(events);
@@ -77,6 +79,10 @@ int CSoundManager::Init(ISoundEvents* events) {
         g_bSoundReady = 0;
         return 0;
     }
+    return 1;
+}
+
+int CSoundManager::CreateChannels() {
     for (int ch = 0; ch < SOUND_CHANNEL_COUNT; ++ch) {
         if (!CreateChannel(ch)) {
             ReportSoundError(kDebug, "DirectSoundのセカンダリバッファ生成に失敗しました。");
@@ -95,7 +101,7 @@ int CSoundManager::CreateChannel(int channel) {
     bool fast = channel == SOUND_CH_BGM || channel == SOUND_CH_VOICE;
     c.format = {fast ? 44100u : 22050u, static_cast<uint16_t>(channel == SOUND_CH_VOICE ? 1 : 2), 16};
     c.bufferBytes = 2 * c.format.BytesPerSecond();
-    c.pcm.assign(CSoundChannel::kPcmBytes, 0);
+    c.pcm = decltype(c.pcm)(CSoundChannel::kPcmBytes);
     c.buffer = std::make_unique<CSoundBuffer>(c.format, c.bufferBytes, &c.notify, platform::IAudioDevice::kRate);
     ApplyVolume(channel == SOUND_CH_BGM ? g_nBgmVolume : channel == SOUND_CH_VOICE ? g_nVoiceVolume : g_nSeVolume,
                 channel);

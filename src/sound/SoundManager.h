@@ -23,8 +23,12 @@ public:
 
     // Opens the audio device of the platform services and creates the channels; events
     // receives the end messages and the errors of the refill threads. 1, or 0 after a message.
-    // Also sets g_bSoundReady.
+    // Also sets g_bSoundReady. The same as OpenDevice, then CreateChannels.
     int Init(ISoundEvents* events);
+    // Init's first step, on the thread that shows the messages: 1, or 0 after a message.
+    int OpenDevice(ISoundEvents* events);
+    // Init's second step (may run on another thread; its message is then posted): 1, or 0.
+    int CreateChannels();
     // Stops every channel, ends the refill threads, closes the device.
     void Release();
     int CreateChannel(int channel);

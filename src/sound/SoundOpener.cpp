@@ -204,7 +204,6 @@ int OpenSound(std::string_view kindWord, std::string_view givenName, int mode, i
         g_pArcCv = archive && archive->Reopen() ? archive : nullptr;
     }
     CArc* archive = channel == SOUND_CH_BGM ? g_pArcBgm : channel == SOUND_CH_VOICE ? g_pArcCv : g_pArcSe;
-    if (channel == SOUND_CH_VOICE && !hasExtension) LoadVoiceLipSync(name);
 
     // While skipping, effects are left out but otherwise treated as played.
     const bool leaveOut = channel >= SOUND_CH_SE0 && IsSkipping();
@@ -233,6 +232,8 @@ int OpenSound(std::string_view kindWord, std::string_view givenName, int mode, i
         return 0;
     }
     if (!played) return 0;
+    // The mouths follow a voice that is heard.
+    if (channel == SOUND_CH_VOICE && !hasExtension) LoadVoiceLipSync(name);
 
     if (channel == SOUND_CH_BGM)
         Remember(g_szBgmName, *found);

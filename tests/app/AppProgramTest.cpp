@@ -31,6 +31,8 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/WaitState.h"
 #include "support/DisplayScope.h"
+#include "sound/SoundGlobals.h"
+#include "support/ManualAudioDevice.h"
 #include "support/EngineStateScope.h"
 
 namespace fs = std::filesystem;
@@ -376,6 +378,25 @@ TEST_F(AppProgramTest, TheMessageWindowsSeeWhetherTheCurrentLineWasRead) {
     ASSERT_NE(g_ScriptRoot.m_pReadMark, nullptr);
     g_ScriptRoot.m_pReadMark->SetInt(g_ScriptRoot.m_nLine + 5);
     EXPECT_FALSE(MsgLineSeam().CurrentLineUnread()) << "read further before";
+}
+
+// The sound's channels are made on their own thread during start-up; a device that does not
+// open is reported once and the game runs on silent.
+TEST_F(AppProgramTest, ADeviceThatDoesNotOpenAtStartUpIsReportedOnceAndTheGameRunsSilent) {
+    Script("START", "::START\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    testing_support::ManualAudioDevice device;
+    device.FailOpen(true);
+    platform::Services s = platform::GetServices();
+    s.audio = &device;
+    platform::SetServices(s);
+    ASSERT_EQ(g_App.Init(), 1);
+    EXPECT_EQ(g_bSoundReady, 0);
+    for (int i = 0; i < 20; ++i) g_App.Ixa()->PumpMessage();
+    ASSERT_EQ(BoxesWith("警告"), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].text, "DirectSoundが使用できません。");
+    g_App.Term();
+    s.audio = nullptr;
+    platform::SetServices(s);
 }
 
 TEST_F(AppProgramTest, FramesRunOnEverySecondTurn) {

@@ -53,7 +53,7 @@ std::vector<std::byte> ReadNative(const fs::path& p) {
 class DemoArchives : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS"}) {
+        for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "CV.AOS"}) {
             fs::path p = GameFolder() / name;
             ASSERT_TRUE(fs::exists(p)) << p << " is missing: the build assembles the demo game there";
             env.files.AddFile(name, ReadNative(p));
@@ -62,6 +62,7 @@ protected:
         ASSERT_EQ(scr.Open("SCR.AOS"), 1);
         ASSERT_EQ(bgm.Open("BGM.AOS"), 1);
         ASSERT_EQ(se.Open("SE.AOS"), 1);
+        ASSERT_EQ(cv.Open("CV.AOS"), 1);
         g_pArcGrp = &grp;
         g_pArcScr = &scr;
         g_pArcBgm = &bgm;
@@ -76,7 +77,7 @@ protected:
 
     ServicesScope env;
     testing_support::EngineStateScope engine;
-    CArc grp, scr, bgm, se;
+    CArc grp, scr, bgm, se, cv;
 };
 
 std::vector<std::string> EntryNames(const CArc& arc) {
@@ -111,16 +112,18 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "ch_saku1.abm", "ch_neko.abm", "fx_glow.abm", "fx_shade.abm", "wnd_frame.abm", "wnd_fp.abm",
                  "wnd_pp.abm", "btn_qsave.abm", "btn_qload.abm", "btn_save.abm", "btn_load.abm", "btn_log.abm", "btn_skip.abm", "btn_auto.abm",
                  "btn_config.abm", "btn_scope.abm", "gg_frame.abm", "rule01.msk", "qload_yn.abm", "end_yn.abm", "title_yn.abm",
-                 "cfini_yn.abm", "save_bk.bmp", "save_cp.abm", "save_yn.abm", "load_bk.bmp", "load_cp.abm", "load_yn.abm",
+                 "cfini_yn.abm", "T1akari.abm", "save_bk.bmp", "save_cp.abm", "save_yn.abm", "load_bk.bmp", "load_cp.abm", "load_yn.abm",
                  "endm_bk.bmp", "bgmm_bk.bmp", "bgmm_cp.abm", "bgmm000.abm",
                  "filter01.abm",
+                 "sti_bk00.bmp", "sti_bk01.bmp", "sti_cp.abm", "k_dwn00.msk", "eff101a.abm", "btn_param.abm",
                  "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
                  "hm_cp.abm", "hm_no.abm", "hm000.bmp"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},
         {"BGM", {std::begin(kMusic), std::end(kMusic)}},
+        {"CV", {"mwd0001.ogg", "mwd0001.cog", "mwd0002.ogg", "mwd0002.cog", "mwd0003.wav", "mwd0003.cog"}},
         {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys05.ogg", "aa_sys06.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
     };
-    std::map<std::string, CArc*> arcs = {{"GRP", &grp}, {"SCR", &scr}, {"BGM", &bgm}, {"SE", &se}};
+    std::map<std::string, CArc*> arcs = {{"GRP", &grp}, {"SCR", &scr}, {"BGM", &bgm}, {"SE", &se}, {"CV", &cv}};
     for (const auto& [arcName, names] : expected) {
         CArc& arc = *arcs[arcName];
         EXPECT_EQ(arc.GetCount(), names.size()) << arcName;
@@ -227,7 +230,8 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
         actions.emplace_back(b->Action());
         EXPECT_EQ(b->m_BtnImage.height, 78);
     }
-    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config"}));
+    EXPECT_EQ(actions, (std::vector<std::string>{"quicksave", "quickload", "savemenu", "loadmenu", "calllog", "startskip", "automode", "config",
+                                        "stigma"}));
     ASSERT_NE(g_apBacklogWindow, nullptr);
     EXPECT_EQ(g_apBacklogWindow->m_nWidth, 1280);
     EXPECT_EQ(g_apBacklogWindow->m_nHeight, 720);

@@ -24,6 +24,7 @@
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
+#include "modes/stigma/StigmaMode.h"
 #include "platform/Input.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/ffmpeg/FfmpegMovie.h"
@@ -77,15 +78,17 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0xaaa178006c888fc1ull},        // the title's first menu
-    {"first-page", 0x33d6b4b736c8470bull},   // the first page of the story
-    {"first-choice", 0x7c05bcc2bfd4cc6aull}, // the story's first choice, the first branch under the cursor
-    {"button-menu", 0x47922b0d500772a0ull},  // the telescope's buttons and gauge, the first button lit
-    {"ending", 0x8e398eacbeeab2abull},       // the last page of the first play
-    {"title-again", 0x5378027f8ee93f41ull},  // the title's menu after the ending, with its added line
-    {"load-box", 0x14257c6cff478496ull},     // the yes/no box of the quick load, "yes" under the cursor
-    {"quit-box", 0xe1e4b32259481202ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0xde5fec18d01ece78ull}, // the first page of the memory: petals and the overlay
+    {"title", 0xc8c8ca2029f13d1bull},        // the title's first menu
+    {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
+    {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
+    {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
+    {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
+    {"title-again", 0xf80c39bd0206069bull},  // the title's menu after the ending, with its added line
+    {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
+    {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
+    {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
+    {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
     {"gallery", 0x735cef79eff046a1ull},         // the CG gallery after one play: its three groups seen
@@ -115,6 +118,7 @@ struct PlayRecord {
     std::string item;
     int buttonWaits = 0;
     std::string star;
+    int stigmaScreens = 0;  // parameter screens watched to their end and closed
     int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
     int aviClips = 0;
     int weatherPages = 0;  // pages under falling petals and the filter overlay
@@ -313,6 +317,28 @@ protected:
         });
     }
 
+    // The heroine-parameter screen: once its timeline has played, the player moves onto its
+    // close button (which lights up), looks at the picture (checkpoint, when named) and clicks.
+    void CloseStigmaScreen(const char* checkpoint, int* closed) {
+        auto pointed = std::make_shared<bool>(false);
+        auto done = std::make_shared<bool>(false);
+        input.watcher = [this, checkpoint, closed, pointed, done] {
+            const CStigmaMode& m = Ixa()->m_StigmaMode;
+            if (*done || !m.m_bRunning || m.m_nFrameState != 1 || m.m_nTimeline < kStigmaTimelineDone) return;
+            if (!*pointed) {
+                *pointed = true;
+                input.SetCursorPos(g_App.VirtualToClient(ButtonCentre(g_StigmaChips[kStigmaCloseButton])));
+                return;
+            }
+            if (m.m_nHover != kStigmaCloseButton) return;
+            *done = true;
+            m_stigmaClosed = true;
+            ++*closed;
+            if (checkpoint) CheckPicture(checkpoint, scope.display.Presented());
+            input.HoldButton(0, kHoldMs);
+        };
+    }
+
     // The presented picture at a fixed point: its hash against the stored one.
     void Check(const char* name) {
         Turns(kSettleTurns);
@@ -440,10 +466,16 @@ protected:
                 break;
             }
             if (Quit()) break;
+            // A parameter screen closed: its watcher goes (outside its own call).
+            if (m_stigmaClosed) {
+                m_stigmaClosed = false;
+                input.watcher = nullptr;
+            }
             if (File() == "STORY") rec.reachedStory = true;
             if (File() == "TITLE" && rec.reachedStory) {
                 // The title's line after an ending, then its menu.
                 rec.backAtTitle = true;
+                input.watcher = nullptr;
                 rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
                 if (g_WaitState == PND_SLCT) break;
                 ++rec.titlePages;
@@ -487,6 +519,8 @@ protected:
                 int pick = storyChoices[rec.choices++];
                 PointAtChoice(pick);
                 if (checkPictures && rec.choices == 1) Check("first-choice");
+                // The first choice changes the parameters: their screen follows.
+                if (rec.choices == 1) CloseStigmaScreen(checkPictures ? "stigma-change" : nullptr, &rec.stigmaScreens);
                 TakeChoice();
                 continue;
             }
@@ -503,6 +537,17 @@ protected:
                 if (rec.pages == 1) QuickSaveAndLoad();
                 lastPage = scope.display.Presented();
             }
+            // On the first play the window's PARAM button opens the screen on the third page.
+            if (checkPictures && rec.pages == 3) {
+                const int before = rec.stigmaScreens;
+                CloseStigmaScreen("stigma-button", &rec.stigmaScreens);
+                ClickWindowButton("stigma");
+                for (int i = 0; i < 2000 && rec.stigmaScreens == before; ++i) Turn();
+                EXPECT_EQ(rec.stigmaScreens, before + 1) << "the PARAM button opened the screen";
+                EXPECT_FALSE(Ixa()->m_StigmaMode.m_bRunning);
+                m_stigmaClosed = false;
+                input.watcher = nullptr;
+            }
             // Pages are turned by the left button and by Enter in turn.
             Click(rec.pages % 2 == 0);
         }
@@ -514,6 +559,7 @@ protected:
     static constexpr int kTurnLimit = 200000;
 
     int boxAnswers = 0;
+    bool m_stigmaClosed = false;
     size_t m_lastShown = 0;
     uint32_t m_shownAt = 0;
     bool m_stillSeen = false;
@@ -579,6 +625,10 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
         EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
         EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_EQ(rec.stigmaScreens, firstPlay ? 2 : 1) << "the parameter screen after the first choice";
+        const ScriptNode* total = g_ScriptRoot.m_pVars.Find("iWrenna_prm_o");
+        ASSERT_NE(total, nullptr);
+        EXPECT_EQ(total->GetInt(), p.first == 0 ? 1 : 3) << "the total shown is recorded";
         EXPECT_TRUE(rec.weatherEnded) << "the petals and the overlay faded out";
         const ScriptNode* clear = g_pGlobals.Find("clear");
         ASSERT_NE(clear, nullptr);

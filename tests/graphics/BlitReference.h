@@ -66,6 +66,17 @@ inline void RefAddAlphaPixel(Px& d, const Px& s, const Px& b, bool pair) {
     }
 }
 
+// The source over the base, the destination's pixel replaced.
+inline void RefBlendOverPixel(Px& d, const Px& s, const Px& b, bool pair) {
+    const int a = s[3];
+    if (pair) {
+        for (int k = 0; k < 4; ++k) d[k] = Sat(Mix128(b[k], s[k], a / 2));
+    } else {
+        for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>(Mix256(b[k], s[k], a));
+        d[3] = static_cast<uint8_t>(a);
+    }
+}
+
 inline bool Inside(const CBuffer& b, int x, int y) { return x >= 0 && y >= 0 && x < b.Width() && y < b.Height(); }
 
 // The whole blit: a pixel is drawn when its destination and source positions both lie inside

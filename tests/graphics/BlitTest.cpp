@@ -215,6 +215,16 @@ TEST(PixelRowTables, EveryTableMatchesReference) {
                 }
                 EXPECT_TRUE(SameSurface(got, want)) << "add alpha pair " << pair;
             }
+            for (const bool pair : {false, true}) {
+                CBuffer got = Clone(d0), want = Clone(d0);
+                (pair ? t->blendOverPair : t->blendOver)(got.Row(0), s.Row(0), b.Row(0), n);
+                for (int x = 0; x < n; ++x) {
+                    Px d = Get(want, x, 0);
+                    RefBlendOverPixel(d, Get(s, x, 0), Get(b, x, 0), pair);
+                    Put(want, x, 0, d);
+                }
+                EXPECT_TRUE(SameSurface(got, want)) << "blend over pair " << pair;
+            }
         }
     }
 }

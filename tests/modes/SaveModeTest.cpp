@@ -153,7 +153,7 @@ TEST_F(SaveModeTest, TheNewestSlotByFileTimeChoosesTheFirstPage) {
 
 TEST_F(SaveModeTest, RowsShowDatesAndCommentsOfWholeHeadersOnly) {
     AddSlot(99, 1767312000 + 3600 * 5 + 60 * 7, Sj("最後の一枚"));  // 2026-01-02 05:07 UTC
-    AddSlot(90, 1767312000, std::string(31, 'c') + Sj("星").substr(0, 1));
+    AddSlot(90, 1767312000, std::string(30, 'c') + Sj("星").substr(0, 1));
     scope.files.AddFile(SlotFilePath(91), std::string_view("\x01\x00\x00\x00short", 9));
     std::vector<std::byte> wrongWord = SlotHeader("m", "garbage");
     wrongWord[0] = std::byte{7};
@@ -168,7 +168,7 @@ TEST_F(SaveModeTest, RowsShowDatesAndCommentsOfWholeHeadersOnly) {
     EXPECT_EQ(mode.RowAt(9).label, "No.00 2026/01/02 05:07");
     EXPECT_EQ(mode.RowAt(9).comment, Sj("最後の一枚"));
     EXPECT_EQ(mode.RowAt(0).label, "No.91 2026/01/02 00:00");
-    EXPECT_EQ(mode.RowAt(0).comment, std::string(31, 'c')) << "half a character is left out";
+    EXPECT_EQ(mode.RowAt(0).comment, std::string(30, 'c')) << "half a character is left out";
     for (int row : {1, 2, 3}) {
         SCOPED_TRACE(row);
         EXPECT_EQ(mode.RowAt(row).exists, 0) << "a short or damaged header reads as empty";

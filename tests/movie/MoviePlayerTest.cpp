@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "modes/ModeTestSupport.h"
 #include "movie/MovieTestSupport.h"
@@ -195,13 +196,18 @@ TEST_F(MovieSoundTest, FramesFollowTheSoundsClock) {
     // The pictures start 11 ms after the sound (the sound coder's delay): frames at 11, 44, 78,
     // 111 ms of the sound's time.
     player.UpdateFrame();
-    device.Render(2205);  // 50 ms played
-    EXPECT_EQ(StepAndLook(64, 48), 1);
-    // The program's clock alone does not move a movie with sound.
+    device.Render(2205);  // 50 ms handed to the device, heard over the next 50 ms
+    EXPECT_EQ(StepAndLook(64, 48), -1) << "nothing heard yet";
+    scope.clock.Advance(20);
+    EXPECT_EQ(StepAndLook(64, 48), 0);
+    // The program's clock alone does not move the movie past the sound handed to the device.
     scope.clock.Advance(500);
     EXPECT_EQ(StepAndLook(64, 48), 1);
-    device.Render(2205);  // 100 ms played
+    EXPECT_EQ(player.GetTime(), 50);
+    device.Render(2205);
+    scope.clock.Advance(30);
     EXPECT_EQ(StepAndLook(64, 48), 2);
+    EXPECT_EQ(player.GetTime(), 80);
 }
 
 TEST_F(MovieSoundTest, TheSoundIsMutedWhileMusicIsOffAndFollowsTheAttenuationLaw) {
@@ -231,6 +237,47 @@ TEST_F(MovieSoundTest, TheSoundIsMutedWhileMusicIsOffAndFollowsTheAttenuationLaw
 TEST_F(MovieSoundTest, WithoutAMovieTheVolumeIsKept) {
     EXPECT_EQ(player.SetVolume(40), -1);
     EXPECT_EQ(player.GetVolume(), 40);
+}
+
+}  // namespace
+
+namespace {
+
+// A movie held in memory, as the decoder reads it.
+class OneBuffer final : public platform::IFile {
+public:
+    explicit OneBuffer(std::vector<std::byte> bytes) : m_bytes(std::move(bytes)) {}
+    int64_t ReadAt(uint64_t offset, std::span<std::byte> buf) override {
+        if (offset >= m_bytes.size()) return 0;
+        const size_t n = std::min<size_t>(buf.size(), m_bytes.size() - offset);
+        std::memcpy(buf.data(), m_bytes.data() + offset, n);
+        return static_cast<int64_t>(n);
+    }
+    uint64_t Size() override { return m_bytes.size(); }
+
+private:
+    std::vector<std::byte> m_bytes;
+};
+
+// Sound whose channel layout changes in the middle (two streams one after the other, stereo
+// then mono): each part is resampled as what it is.
+TEST_F(MovieSoundTest, SoundThatChangesItsLayoutMidStreamPlaysOn) {
+    auto bytes = MakeMovie("a.mpg", {.frames = 15, .width = 64, .height = 48, .sound = true});
+    const auto mono = MakeMovie("b.mpg", {.frames = 15, .width = 64, .height = 48, .sound = true, .soundChannels = 1});
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_FALSE(mono.empty());
+    bytes.insert(bytes.end(), mono.begin(), mono.end());
+    auto movie = opener.Open(std::make_unique<OneBuffer>(std::move(bytes)), {});
+    ASSERT_NE(movie, nullptr);
+    movie->FillAudio(2 * 44100);
+    std::vector<int16_t> pcm;
+    const size_t frames = movie->TakeAudio(pcm, 2 * 44100);
+    EXPECT_NEAR(static_cast<double>(frames), 44100.0, 44100.0 * 0.05) << "both halves, stereo and mono";
+    int peakLate = 0;
+    for (size_t i = 2 * 30000; i + 1 < pcm.size() && i < 2 * 40000; i += 2)
+        peakLate = std::max(peakLate, std::abs(static_cast<int>(pcm[i])));
+    // The resampler spreads mono over both sides 3 dB down.
+    EXPECT_NEAR(peakLate, tools::kMovieToneAmplitude * M_SQRT1_2, tools::kMovieToneAmplitude / 10) << "the mono half sounds too";
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ inline std::filesystem::path CopyDemoGame(const std::filesystem::path& root) {
     const fs::path game = root / "game";
     fs::create_directories(game);
     fs::create_directories(game / "movie");
-    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini", "ending.avi", "movie/meteor.mpg"}) {
+    for (const char* name : {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "CV.AOS", "setup.ini", "ending.avi", "movie/meteor.mpg"}) {
         std::error_code ec;
         fs::copy_file(BuiltGameFolder() / name, game / name, ec);
         if (ec) return {};

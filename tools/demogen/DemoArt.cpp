@@ -11,7 +11,9 @@
 
 #include "DemoArtEndMusic.h"
 #include "DemoArtGallery.h"
+#include "DemoArtLipSync.h"
 #include "DemoArtSave.h"
+#include "DemoArtStigma.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
@@ -446,6 +448,9 @@ int main(int argc, char** argv) {
     Look akari2 = akari;
     akari2.expression = 1;
     Write(dir, "ch_akari2.abm", Abm32(DrawPerson(akari2)));
+    Look shut = akari;
+    shut.expression = 2;
+    Write(dir, "T1akari.abm", tools::DrawSpeakingPerson(DrawPerson(akari), DrawPerson(shut), DrawPerson(akari2)));
     Write(dir, "ch_saku1.abm", Abm32(DrawPerson(saku)));
     Write(dir, "ch_neko.abm", DrawCat());
     Write(dir, "fx_glow.abm", Abm32(DrawGlow()));
@@ -476,5 +481,7 @@ int main(int argc, char** argv) {
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
     if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast())) g_failed = true;
+    tools::DrawStigmaPictures([&](const std::string& name, const std::vector<std::byte>& data) { Write(dir, name, data); });
+    Write(dir, "btn_param.abm", Abm32(DrawButton("PARAM")));
     return g_failed ? 1 : 0;
 }

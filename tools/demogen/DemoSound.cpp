@@ -1,7 +1,7 @@
-// ixa-demosound BGM_DIR SE_DIR: synthesises the demo game's music and sounds and writes them in
-// the formats of their channels (run by the build; the files then go into BGM.AOS and SE.AOS):
-// music as 44.1 kHz stereo Ogg Vorbis, effects and the environment sound at 22.05 kHz stereo,
-// as Ogg Vorbis or as 16-bit PCM WAVE.
+// ixa-demosound BGM_DIR SE_DIR CV_DIR: synthesises the demo game's music, sounds and voices and
+// writes them in the formats of their channels (run by the build; the files then go into BGM.AOS,
+// SE.AOS and CV.AOS): music as 44.1 kHz stereo Ogg Vorbis, effects, the environment sound and the
+// voices at 22.05 kHz, as Ogg Vorbis or as 16-bit PCM WAVE.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
+#include "DemoVoice.h"
 
 namespace fs = std::filesystem;
 
@@ -216,14 +217,15 @@ void WriteOgg(const fs::path& path, const Sound& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ixa-demosound BGM_DIR SE_DIR\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ixa-demosound BGM_DIR SE_DIR CV_DIR\n");
         return 2;
     }
-    const fs::path bgm = argv[1], se = argv[2];
+    const fs::path bgm = argv[1], se = argv[2], cv = argv[3];
     std::error_code ec;
     fs::create_directories(bgm, ec);
     fs::create_directories(se, ec);
+    fs::create_directories(cv, ec);
 
     // Music: 44.1 kHz stereo, each piece loops whole.
     Sound title = Music({{57, 60, 64, 67}, {53, 57, 60, 64}, {55, 59, 62, 67}, {52, 55, 59, 64}}, 0.42, 0.5);
@@ -309,5 +311,13 @@ int main(int argc, char** argv) {
     Noise(wind, 0.0, 8.0, 1.0, 0.02, 4.0);
     Normalise(wind, 0.35);
     WriteOgg(se / "env_wind.ogg", wind);
+
+    // Voices: the same samples on both sides.
+    for (const demovoice::VoiceLine& line : demovoice::DemoVoiceLines()) {
+        Sound v = Silence(line.rate, 0);
+        for (float x : line.mono) v.lr.insert(v.lr.end(), {x, x});
+        if (line.ogg) WriteOgg(cv / (line.name + ".ogg"), v);
+        else Write(cv / (line.name + ".wav"), EncodeWave(v));
+    }
     return g_failed ? 1 : 0;
 }

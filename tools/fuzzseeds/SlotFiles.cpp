@@ -90,3 +90,13 @@ FUZZ_SEEDS(slot) {
     full.gauges = {{{1, 2, 3, 4}, 10, 20, 300, 16, 50, 1, 0, 100, 50}};
     seeds.Seed("every-section", EncodeSlot(full));
 }
+
+FUZZ_SEEDS(slotheader) {
+    SlotData page = DemoPage();
+    std::vector<std::byte> file = EncodeSlot(page);
+    seeds.Seed("demo-page", file);
+    page.comment = std::string(30, 'c') + "\x90";
+    seeds.Seed("half-character-comment", EncodeSlot(page));
+    file.resize(kSlotHeaderTextBytes - 1);
+    seeds.Seed("short", file);
+}

@@ -71,3 +71,25 @@ FUZZ_SEEDS(wave) {
 FUZZ_SEEDS(ogg) {
     for (const char* name : {"aa_sys00.ogg", "se_star.ogg"}) seeds.Seed(name, demo.Read(demo.work / "se" / name));
 }
+
+FUZZ_SEEDS(cog) {
+    for (const char* name : {"mwd0001.cog", "mwd0002.cog", "mwd0003.cog"}) seeds.Seed(name, demo.Read(demo.work / "cv" / name));
+    // The end marker first, right after the head.
+    std::vector<std::byte> first(20, std::byte{0});
+    first.resize(28, std::byte{0xFF});
+    seeds.Seed("marker-first", first);
+    // Windows without an end marker, the last one cut short: the scan stops at the data's end.
+    auto cut = demo.Read(demo.work / "cv" / "mwd0001.cog");
+    cut.resize(cut.size() > 11 ? cut.size() - 11 : 0);
+    seeds.Seed("no-marker-cut", cut);
+}
+
+// The movie back end: the demo's movie and AVI clip (both with sound), cut short too.
+FUZZ_SEEDS(movie) {
+    for (const char* name : {"movie/meteor.mpg", "ending.avi"}) {
+        std::vector<std::byte> bytes = demo.Read(demo.game / name);
+        seeds.Seed(name[0] == 'm' ? "meteor.mpg" : "ending.avi", bytes);
+        bytes.resize(bytes.size() / 3);
+        seeds.Seed(name[0] == 'm' ? "meteor-cut.mpg" : "ending-cut.avi", bytes);
+    }
+}

@@ -131,8 +131,9 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
         w.aenc->sample_fmt = AV_SAMPLE_FMT_S16;
         w.aenc->sample_rate = kAudioRate;
         w.aenc->bit_rate = 192000;
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        av_channel_layout_copy(&w.aenc->ch_layout, &stereo);
+        AVChannelLayout layout{};
+        av_channel_layout_default(&layout, spec.soundChannels == 1 ? 1 : 2);
+        av_channel_layout_copy(&w.aenc->ch_layout, &layout);
         w.aenc->time_base = AVRational{1, kAudioRate};
         if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(w.aenc, acodec, nullptr) < 0 || avcodec_parameters_from_context(w.as->codecpar, w.aenc) < 0) {
@@ -216,7 +217,9 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
             for (int k = 0; k < chunk; ++k) {
                 const double t = static_cast<double>(samplesDone + k) / kAudioRate;
                 const auto value = static_cast<int16_t>(std::lround(kMovieToneAmplitude * std::sin(2 * std::numbers::pi * kMovieToneHz * t)));
-                s[2 * k] = s[2 * k + 1] = samplesDone + k < totalSamples ? value : 0;
+                const int16_t v = samplesDone + k < totalSamples ? value : 0;
+                if (spec.soundChannels == 1) s[k] = v;
+                else s[2 * k] = s[2 * k + 1] = v;
             }
             w.audio->pts = samplesDone;
             if (!w.Encode(w.aenc, w.as, w.audio)) {

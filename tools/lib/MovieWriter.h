@@ -13,6 +13,7 @@ struct MovieSpec {
     int height = 180;
     int fps = 30;
     bool sound = false;
+    int soundChannels = 2;  // 1 or 2
 };
 
 inline constexpr int kMovieToneHz = 1000;

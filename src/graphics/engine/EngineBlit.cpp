@@ -7,6 +7,7 @@
 #include "graphics/BlitClip.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/PixelOps.h"
+#include "graphics/PixelRows.h"
 #include "graphics/engine/EngineBlitViews.h"
 
 using blitclip::Rect;
@@ -37,11 +38,9 @@ void TintThroughAlphaRGB(COLORREF colour, CBuffer& destination, int dstX, int ds
 
 void MixSubtractBlit(const CBuffer& source, int dstX, CBuffer& destination, int dstY, int w, int h, int srcX,
                      int srcY, const CBuffer& base, int baseX, int baseY) {
-    if (!destination.Is32() || !source.Is32() || !base.Is32()) return;
-    if (!blitclip::ClipAxis(w, {{&dstX, destination.Width()}, {&srcX, source.Width()}, {&baseX, base.Width()}}))
-        return;
-    if (!blitclip::ClipAxis(h, {{&dstY, destination.Height()}, {&srcY, source.Height()}, {&baseY, base.Height()}}))
-        return;
+    blitclip::Rect r{dstX, dstY, w, h, srcX, srcY};
+    if (!blitclip::Clip32WithBase(destination, source, base, r, baseX, baseY)) return;
+    dstX = r.dstX, dstY = r.dstY, w = r.w, h = r.h, srcX = r.srcX, srcY = r.srcY;
     const bool pairs = destination.UseMMX() && w % 2 == 0;
     for (int y = 0; y < h; ++y) {
         uint8_t* d = destination.Row(dstY + y) + 4 * dstX;
@@ -61,26 +60,13 @@ void MixSubtractBlit(const CBuffer& source, int dstX, CBuffer& destination, int 
 
 void AlphaBlendOver(const CBuffer& source, CBuffer& destination, int dstX, int dstY, int w, int h, int srcX, int srcY,
                     const CBuffer& base, int baseX, int baseY) {
-    if (!destination.Is32() || !source.Is32() || !base.Is32()) return;
-    if (!blitclip::ClipAxis(w, {{&dstX, destination.Width()}, {&srcX, source.Width()}, {&baseX, base.Width()}}))
-        return;
-    if (!blitclip::ClipAxis(h, {{&dstY, destination.Height()}, {&srcY, source.Height()}, {&baseY, base.Height()}}))
-        return;
-    const bool pairs = destination.UseMMX() && w % 2 == 0;
-    for (int y = 0; y < h; ++y) {
-        uint8_t* d = destination.Row(dstY + y) + 4 * dstX;
-        const uint8_t* s = source.Row(srcY + y) + 4 * srcX;
-        const uint8_t* b = base.Row(baseY + y) + 4 * baseX;
-        for (int x = 0; x < w; ++x, d += 4, s += 4, b += 4) {
-            const int a = s[3];
-            if (pairs) {
-                for (int k = 0; k < 4; ++k) d[k] = pixelops::Mix7(b[k], s[k], a >> 1);
-            } else {
-                for (int k = 0; k < 3; ++k) d[k] = pixelops::Mix8(b[k], s[k], a);
-                d[3] = static_cast<uint8_t>(a);
-            }
-        }
-    }
+    blitclip::Rect r{dstX, dstY, w, h, srcX, srcY};
+    if (!blitclip::Clip32WithBase(destination, source, base, r, baseX, baseY)) return;
+    dstX = r.dstX, dstY = r.dstY, w = r.w, h = r.h, srcX = r.srcX, srcY = r.srcY;
+    const PixelRows& rows = ActivePixelRows();
+    const PixelRows::RowBase row = destination.UseMMX() && w % 2 == 0 ? rows.blendOverPair : rows.blendOver;
+    for (int y = 0; y < h; ++y)
+        row(destination.Row(dstY + y) + 4 * dstX, source.Row(srcY + y) + 4 * srcX, base.Row(baseY + y) + 4 * baseX, w);
 }
 
 void OffsetRectColours(ScreenRectLTRB& rect, std::span<uint8_t> destination, std::span<const uint8_t> source,

@@ -277,6 +277,8 @@ int LoadGraphic(GrpImage& image, std::string_view name, int kind, CArc* archive,
     return 1;
 }
 
+void ShowGraphicOpenError(std::string_view name) { ShowOpenError(name); }
+
 std::optional<std::vector<std::byte>> LoadGrpFile(std::string_view name) {
     if (auto loose = platform::FileSystem().ReadAll(GrpLoosePath(name))) {
         if (!loose->empty() && loose->size() <= kGraphicFileCap) return loose;

@@ -22,6 +22,9 @@ inline constexpr int kRuleHeight = 720;
 // and leave the record as it was. Returns 1 when loaded, 0 otherwise.
 int LoadGraphic(GrpImage& image, std::string_view name, int kind, CArc* archive, int applyFilter, int trueColour);
 
+// The loader's message for a picture that was not found ("ファイルオープンエラー").
+void ShowGraphicOpenError(std::string_view name);
+
 // A graphic file's raw bytes: the loose file "GRP\<name>", else the archive entry of that name,
 // else the archive entry with the extension replaced by ".cmp", unpacked. nullopt without a
 // message when missing or unreadable.

@@ -32,8 +32,6 @@ constexpr int kChipW = 680, kChipH = 312;
 constexpr int kDialogW = 1016, kDialogH = 552;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr int kThumbX = 43, kThumbY = 157;
-// The slot header: the memo at byte 16 (64 bytes), the comment at byte 80 (32 bytes).
-constexpr size_t kMemoAt = 16, kCommentAt = 80, kHeaderBytes = kCommentAt + kSlotNameSize;
 // The comment field's font: the box's height less four, bold.
 constexpr int kFieldFontHeight = 36;
 constexpr int kFieldPad = 8;
@@ -54,14 +52,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
         if (x != y) return false;
     }
     return true;
-}
-
-// A NUL-ended text inside a fixed field; nullopt when the field holds no NUL.
-std::optional<std::string> FieldText(const std::byte* p, size_t size) {
-    const char* c = reinterpret_cast<const char*>(p);
-    const void* nul = std::memchr(c, 0, size);
-    if (!nul) return std::nullopt;
-    return std::string(c, static_cast<const char*>(nul));
 }
 
 // The advance of the character at text[i] in the current font, and its length.
@@ -274,16 +264,11 @@ void CSaveMode::ReadSlotHeader(int slot, const std::string& prefix, int row) {
     std::unique_ptr<IFile> file = FileSystem().OpenRead(path);
     if (!file) return;
     // Only a whole header of a saved slot is shown; a short or damaged one reads as empty.
-    std::byte head[kHeaderBytes];
-    if (file->ReadAt(0, head) != static_cast<int64_t>(kHeaderBytes)) return;
-    if (head[0] != std::byte{1} || head[1] != std::byte{} || head[2] != std::byte{} || head[3] != std::byte{}) return;
-    const std::optional<std::string> memo = FieldText(head + kMemoAt, kSlotMemoSize);
-    std::byte comment[kSlotNameSize];
-    std::memcpy(comment, head + kCommentAt, kSlotNameSize);
-    comment[kSlotNameSize - 1] = std::byte{};
-    const std::optional<std::string> text = FieldText(comment, kSlotNameSize);
+    std::byte head[kSlotHeaderTextBytes];
+    if (file->ReadAt(0, head) != static_cast<int64_t>(kSlotHeaderTextBytes)) return;
+    std::optional<SlotHeaderText> text = ReadSlotHeaderText(head);
     const std::optional<int64_t> t = FileSystem().LastWriteTime(path);
-    if (!memo || !text || !t) return;
+    if (!text || !t) return;
     const time_t when = static_cast<time_t>(*t);
     std::tm local{};
     if (!localtime_r(&when, &local)) return;
@@ -291,9 +276,8 @@ void CSaveMode::ReadSlotHeader(int slot, const std::string& prefix, int row) {
     std::snprintf(label, sizeof label, "%s %04d/%02d/%02d %02d:%02d", prefix.c_str(), local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min);
     out.label = label;
-    out.memo = *memo;
-    // The comment never ends in half a character.
-    out.comment = text->substr(0, FitCp932(*text, text->size()));
+    out.memo = std::move(text->memo);
+    out.comment = std::move(text->comment);
     out.exists = 1;
 }
 

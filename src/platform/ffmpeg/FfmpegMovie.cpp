@@ -80,6 +80,7 @@ public:
         av_frame_free(&m_audio);
         sws_freeContext(m_sws);
         swr_free(&m_swr);
+        av_channel_layout_uninit(&m_swrLayout);
         avcodec_free_context(&m_vdec);
         avcodec_free_context(&m_adec);
         avformat_close_input(&m_fmt);
@@ -218,7 +219,7 @@ public:
         m_audioFromMs = ms;
         if (m_swr) {
             swr_close(m_swr);
-            swr_init(m_swr);
+            m_swrReady = swr_init(m_swr) >= 0;
         }
         return true;
     }
@@ -232,12 +233,39 @@ private:
     }
 
     bool OpenResampler() {
-        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         if (m_adec->ch_layout.nb_channels <= 0) av_channel_layout_default(&m_adec->ch_layout, 2);
-        if (swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &m_adec->ch_layout, m_adec->sample_fmt,
-                                m_adec->sample_rate, 0, nullptr) < 0)
+        return MakeResampler(m_adec->ch_layout, m_adec->sample_fmt, m_adec->sample_rate);
+    }
+
+    bool MakeResampler(const AVChannelLayout& layout, int format, int rate) {
+        swr_free(&m_swr);
+        m_swrReady = false;
+        if (rate <= 0 || layout.nb_channels <= 0 || layout.nb_channels > 64 || format < 0) return false;
+        AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+        AVChannelLayout in{};
+        if (av_channel_layout_copy(&in, &layout) < 0) return false;
+        bool made = swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &in,
+                                        static_cast<AVSampleFormat>(format), rate, 0, nullptr) >= 0;
+        made = made && swr_init(m_swr) >= 0;
+        av_channel_layout_uninit(&in);
+        if (!made) {
+            swr_free(&m_swr);
             return false;
-        return swr_init(m_swr) >= 0;
+        }
+        av_channel_layout_uninit(&m_swrLayout);
+        av_channel_layout_copy(&m_swrLayout, &layout);
+        m_swrFormat = format;
+        m_swrRate = rate;
+        m_swrReady = true;
+        return true;
+    }
+
+    bool FitResampler(const AVFrame& f) {
+        if (f.nb_samples <= 0 || !f.extended_data) return false;
+        if (m_swrReady && f.format == m_swrFormat && f.sample_rate == m_swrRate &&
+            av_channel_layout_compare(&f.ch_layout, &m_swrLayout) == 0)
+            return true;
+        return MakeResampler(f.ch_layout, f.format, f.sample_rate);
     }
 
     size_t PcmFrames() const { return (m_pcm.size() - m_pcmRead) / 2; }
@@ -328,13 +356,16 @@ private:
                 if (at + len <= m_audioFromMs) keep = false;
                 else m_audioFromMs = 0;
             }
-            if (keep) AppendResampled(const_cast<const uint8_t**>(m_audio->extended_data), m_audio->nb_samples);
+            // A frame whose layout, format or rate differs from what the resampler was made
+            // for gets a resampler of its own kind; one that cannot be resampled is skipped.
+            if (keep && FitResampler(*m_audio))
+                AppendResampled(const_cast<const uint8_t**>(m_audio->extended_data), m_audio->nb_samples);
             av_frame_unref(m_audio);
         }
     }
 
     void AppendResampled(const uint8_t** in, int samples) {
-        if (!m_swr) return;
+        if (!m_swr || !m_swrReady) return;
         const int room = swr_get_out_samples(m_swr, samples);
         if (room <= 0) return;
         const size_t at = m_pcm.size();
@@ -351,6 +382,10 @@ private:
     AVCodecContext* m_adec = nullptr;
     SwsContext* m_sws = nullptr;
     SwrContext* m_swr = nullptr;
+    AVChannelLayout m_swrLayout{};
+    int m_swrFormat = -1;
+    int m_swrRate = 0;
+    bool m_swrReady = false;
     AVPacket* m_pkt = nullptr;
     AVFrame* m_audio = nullptr;
     std::deque<AVPacket*> m_queue;

@@ -8,6 +8,8 @@
 #include <strings.h>
 
 #include <cstring>
+#include <future>
+#include <system_error>
 
 #include "platform/TextCodec.h"
 #include "platform/freetype/FaceNameMap.h"
@@ -16,19 +18,28 @@ namespace platform {
 
 struct FreeTypeFontEngine::Shared {
     FT_Library library = nullptr;
-    FcConfig* config = nullptr;
     iconv_t toUtf32 = reinterpret_cast<iconv_t>(-1);
 
     Shared() {
+        // Reading the font configuration and its caches takes a while: it runs on its own thread
+        // from here on (while the window is made) and is waited for where a face is first looked up.
+        try {
+            m_config = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); }).share();
+        } catch (const std::system_error&) {
+            std::promise<FcConfig*> now;
+            now.set_value(FcInitLoadConfigAndFonts());
+            m_config = now.get_future().share();
+        }
         if (FT_Init_FreeType(&library) != 0) library = nullptr;
-        config = FcInitLoadConfigAndFonts();
         toUtf32 = iconv_open("UTF-32LE", "CP932");
     }
     ~Shared() {
         if (toUtf32 != reinterpret_cast<iconv_t>(-1)) iconv_close(toUtf32);
-        if (config) FcConfigDestroy(config);
+        if (FcConfig* config = Config()) FcConfigDestroy(config);
         if (library) FT_Done_FreeType(library);
     }
+    FcConfig* Config() const { return m_config.get(); }
+
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
 
@@ -55,6 +66,9 @@ struct FreeTypeFontEngine::Shared {
             return 0;
         return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
     }
+
+private:
+    std::shared_future<FcConfig*> m_config;
 };
 
 namespace {
@@ -223,14 +237,14 @@ FreeTypeFontEngine::FaceFile FreeTypeFontEngine::ResolveFace(std::string_view fa
     std::string key(faceSjis);
     if (auto it = m_resolved.find(key); it != m_resolved.end()) return it->second;
     FaceFile found;
-    if (m_shared->config) {
+    if (FcConfig* config = m_shared->Config()) {
         std::string utf8 = Cp932ToUtf8(faceSjis);
         bool matched = false;
-        if (!utf8.empty()) found = Match(m_shared->config, utf8.c_str(), &matched);
+        if (!utf8.empty()) found = Match(config, utf8.c_str(), &matched);
         if (!matched) {
             std::string fallback(FallbackFamilyFor(utf8));
-            found = Match(m_shared->config, fallback.c_str(), &matched);
-            if (!matched) found = Match(m_shared->config, nullptr, nullptr);
+            found = Match(config, fallback.c_str(), &matched);
+            if (!matched) found = Match(config, nullptr, nullptr);
         }
     }
     m_resolved.emplace(std::move(key), found);

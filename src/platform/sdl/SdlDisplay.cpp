@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,28 @@ bool DrawsWithSoftwareOpenGl(SDL_Renderer* renderer) {
            n.find("Software Rasterizer") != std::string::npos;
 }
 
+// True when OpenGL on this X server can only rasterise on the processor: the server offers
+// neither of the direct-rendering extensions a graphics card's driver works through (as Xvfb or
+// a remote display), or the environment forces Mesa's software rasteriser. Known this way
+// without loading OpenGL, which takes longer than the rest of the start-up together; a renderer
+// the environment names is kept, and any case this misses is still caught once the renderer is
+// made (DrawsWithSoftwareOpenGl).
+bool PredictsSoftwareOpenGl() {
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::string(driver) != "x11") return false;
+    if (const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE"); forced && *forced && std::string(forced) != "0")
+        return true;
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) return false;
+    int opcode = 0, event = 0, error = 0;
+    bool direct = false;
+    for (const char* name : {"DRI3", "DRI2", "NV-GLX"})
+        if (XQueryExtension(d, name, &opcode, &event, &error)) direct = true;
+    XCloseDisplay(d);
+    return !direct;
+}
+
 // X11's legacy window names (WM_NAME, WM_ICON_NAME) as UTF-8, typed so: SDL stores them in the
 // locale's charset, which garbles a Japanese title in the C locale.
 void StoreLegacyName(SDL_Window* window, const std::string& utf8) {
@@ -80,6 +103,7 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
             return false;
         }
         m_videoInit = true;
+        m_softwareGl = PredictsSoftwareOpenGl();
     }
     m_placement = placement;
     const std::string title = Cp932ToUtf8(titleSjis);
@@ -93,7 +117,7 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
     };
     // A renderer on OpenGL needs an OpenGL window; made without it, SDL would destroy the window
     // and make it again when the renderer comes. A video driver without OpenGL gets a plain one.
-    if (RendererWantsOpenGl()) m_window = create(SDL_WINDOW_OPENGL);
+    if (!m_softwareGl && RendererWantsOpenGl()) m_window = create(SDL_WINDOW_OPENGL);
     if (!m_window) m_window = create(0);
     if (!m_window) {
         std::fprintf(stderr, "ixa: SDL window: %s\n", SDL_GetError());
@@ -199,7 +223,7 @@ bool SdlDisplay::CreateTextures() {
     m_picture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kVirtualW, kVirtualH);
     if (!m_picture) return false;
     // The picture starts black, as a fresh window does.
-    m_shown.assign(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0);
+    m_shown = decltype(m_shown)(static_cast<size_t>(kVirtualW) * kVirtualH * 4);
     SDL_UpdateTexture(m_picture, nullptr, m_shown.data(), kVirtualW * 4);
     m_changed = true;
     m_menuTexture = nullptr;  // made on first draw, at the window's width
@@ -216,12 +240,13 @@ void SdlDisplay::DestroyTextures() {
 bool SdlDisplay::CreatePresenter() {
     if (IsPresenterReady()) return true;
     if (!m_window) return false;
-    if (!m_renderer) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (m_renderer && DrawsWithSoftwareOpenGl(m_renderer)) {
+    if (!m_renderer && !m_softwareGl) m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (m_softwareGl || (m_renderer && DrawsWithSoftwareOpenGl(m_renderer))) {
         // OpenGL without a graphics card redraws the whole window on the processor, in several
         // threads, for every frame; SDL's own software renderer costs a fraction of that and
         // redraws only what changed.
-        SDL_DestroyRenderer(m_renderer);
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        m_renderer = nullptr;
         // Its window surface must be the X server's own, not one more OpenGL texture.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);

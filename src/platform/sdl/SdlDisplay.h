@@ -3,6 +3,7 @@
 
 #include "platform/Display.h"
 #include "platform/MenuBar.h"
+#include "platform/ZeroedAllocator.h"
 
 // SDL's types stay opaque here, so the users of this back end need no SDL headers.
 struct SDL_Window;
@@ -70,6 +71,9 @@ private:
     void DrawMenuBar(bool force);
 
     bool m_videoInit = false;
+    // Known before the window is made: OpenGL here could only rasterise on the processor, so
+    // the window is a plain one and the renderer SDL's software renderer from the start.
+    bool m_softwareGl = false;
     SdlTextInput* m_textInput = nullptr;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -83,7 +87,7 @@ private:
     bool m_lost = false;
     // The stored picture as last uploaded, so an upload of unchanged pixels changes nothing and
     // a present with nothing new (and nothing else moved) is left out.
-    std::vector<uint8_t> m_shown;
+    std::vector<uint8_t, ZeroedAllocator<uint8_t>> m_shown;  // starts as zero pages (black)
     bool m_changed = true;
     uint64_t m_presents = 0;
     // What the window shows now, for the partial redraw of renderers that keep their contents.

@@ -14,7 +14,8 @@ SdlTextInput::~SdlTextInput() {
 }
 
 void SdlTextInput::Start(const Rect& candidate) {
-    m_events.clear();
+    // A start while running only moves the candidate list; what is queued stays.
+    if (!m_started) m_events.clear();
     // The rectangle is in window coordinates: below the menu bar when it is shown.
     SDL_Rect r{candidate.left, candidate.top + m_display.ClientOriginY(), candidate.Width(), candidate.Height()};
     SDL_SetTextInputRect(&r);

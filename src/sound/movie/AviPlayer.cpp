@@ -1,5 +1,6 @@
 #include "sound/movie/AviPlayer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ public:
         m_back.assign(m_front.size(), 0);
         m_ready = false;
         m_hasFrame = false;
+        // A frame message of an earlier clip may have gone unanswered.
+        m_posted = false;
         m_stream.SetLevel(0);
         ICentral* central = Central();
         m_window = central ? central->Window() : nullptr;
@@ -65,7 +68,7 @@ public:
         ICentral* central = Central();
         if (ScreenPresenter* screen = central ? central->Screen() : nullptr) {
             screen->SetCover(nullptr);
-            central->UpdateRect(0, 0, kVirtualW, kVirtualH, 0, 0);
+            screen->UpdateRect(0, 0, kVirtualW, kVirtualH, 0, 0);
             const Rect all{0, 0, kVirtualW, kVirtualH};
             screen->PresentScaled(&all);
         }
@@ -109,8 +112,12 @@ protected:
         do {
             const uint32_t t0 = Clock().NowMs();
             Step();
-            const uint32_t spent = ElapsedMs(Clock().NowMs(), t0);
-            if (WaitStop(spent >= kTickMs ? 0 : kTickMs - spent)) break;
+            uint32_t wait = 0;
+            {
+                ReleaseLockCount guard(m_lock);
+                wait = std::max<uint32_t>(m_stream.NextWaitMs(kTickMs, ElapsedMs(Clock().NowMs(), t0)), 1);
+            }
+            if (WaitStop(wait)) break;
         } while (true);
         return 0;
     }

@@ -1,5 +1,6 @@
 #include "sound/movie/DirectShow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -85,15 +86,17 @@ int CDirectShow::Run() {
         }
         if (m_quit.load()) break;
         m_bBusy = 1;
-        uint32_t spent = 0;
+        uint32_t wait = kTickMs;
         if (m_bRunFlag.load()) {
             ReleaseLockCount guard(m_lock);
             const uint32_t t0 = Clock().NowMs();
             UpdateFrame();
-            spent = ElapsedMs(Clock().NowMs(), t0);
+            const uint32_t spent = ElapsedMs(Clock().NowMs(), t0);
+            const bool showing = !m_bPaused && m_bOpen && m_bHasVideo && m_bVideoEnabled;
+            wait = showing ? std::max<uint32_t>(m_stream.NextWaitMs(kTickMs, spent), 1) : kTickMs - std::min(spent, kTickMs);
         }
         m_bBusy = 0;
-        if (WaitStop(spent >= kTickMs ? 0 : kTickMs - spent)) break;
+        if (WaitStop(wait)) break;
     }
     return 0;
 }
@@ -135,6 +138,8 @@ int CDirectShow::Open(std::string_view path) {
     m_bOpen = 1;
     m_bPaused = 0;
     m_broken = false;
+    // A frame message of an earlier movie may have gone unanswered.
+    m_framePosted = false;
     m_llSavedTime = 0;
     m_llTimePerFrame = m_stream.Info().frameUs * 10;
     m_szName = std::string(path);

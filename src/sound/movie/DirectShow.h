@@ -103,7 +103,7 @@ private:
     int m_bVideoEnabled = 0;
     int m_bOpen = 0;
     std::atomic<int> m_bPaused{0};
-    int m_bLoop = 0;
+    std::atomic<int> m_bLoop{0};
     int64_t m_llTimePerFrame = 0;  // 100-ns units
     int m_bHasVideo = 0;
     int m_bHasAudio = 0;

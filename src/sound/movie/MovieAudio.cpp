@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/Clock.h"
+#include "platform/Services.h"
 #include "sound/SoundVolume.h"
+#include "platform/MovieDecoder.h"
 
 void CMovieAudio::Push(std::span<const int16_t> samples) {
     std::lock_guard lk(m_mutex);
@@ -28,6 +31,18 @@ void CMovieAudio::Clear() {
     m_samples.clear();
     m_read = 0;
     m_played = 0;
+    m_stamped = false;
+    m_blockFrames = 0;
+}
+
+uint64_t CMovieAudio::HeardAt(uint32_t nowMs) const {
+    std::lock_guard lk(m_mutex);
+    const uint64_t played = m_played.load();
+    if (!m_stamped) return played;
+    const uint64_t start = played - m_blockFrames;
+    const uint64_t since = static_cast<uint64_t>(platform::ElapsedMs(nowMs, m_stampMs)) *
+                           platform::IMovieDecoder::kAudioRate / 1000;
+    return start + std::min(since, m_blockFrames);
 }
 
 void CMovieAudio::SetLevel(int level) {
@@ -51,5 +66,14 @@ void CMovieAudio::MixInto(int32_t* acc, uint32_t frames) {
     if (gain != 0)
         for (size_t i = 0; i < 2 * n; ++i) acc[i] += (s[i] * gain + 16384) >> 15;
     m_read += 2 * n;
+    if (n == 0) return;
+    // The device asks for its blocks in pieces at one moment: they count as one block.
+    const uint32_t now = platform::Clock().NowMs();
+    if (!m_stamped || now != m_stampMs) {
+        m_stampMs = now;
+        m_blockFrames = 0;
+        m_stamped = true;
+    }
+    m_blockFrames += n;
     m_played += n;
 }

@@ -14,8 +14,11 @@ public:
     void Push(std::span<const int16_t> samples);
     // Frames waiting to be played.
     size_t Queued() const;
-    // Frames played since the last Clear.
+    // Frames handed to the device since the last Clear.
     uint64_t Played() const { return m_played.load(); }
+    // Frames heard by now: the last block handed to the device plays over its own length, so
+    // the position moves on smoothly between the device's requests.
+    uint64_t HeardAt(uint32_t nowMs) const;
     void SetPlaying(bool playing);
     // Drops what waits and starts the played count again.
     void Clear();
@@ -33,4 +36,7 @@ private:
     int m_level = 0;
     int32_t m_gain = 32768;
     std::atomic<uint64_t> m_played{0};
+    bool m_stamped = false;
+    uint32_t m_stampMs = 0;      // the program's clock at the last block
+    uint64_t m_blockFrames = 0;  // frames handed to the device at that moment
 };

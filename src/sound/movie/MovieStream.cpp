@@ -55,7 +55,7 @@ void CMovieStream::Anchor(int64_t ms) {
 }
 
 int64_t CMovieStream::SoundTimeMs() const {
-    return m_soundBaseMs + static_cast<int64_t>(m_audio.Played() * 1000 / IMovieDecoder::kAudioRate);
+    return m_soundBaseMs + static_cast<int64_t>(m_audio.HeardAt(Clock().NowMs()) * 1000 / IMovieDecoder::kAudioRate);
 }
 
 int64_t CMovieStream::TimeMs() {
@@ -133,4 +133,14 @@ CMovieStream::Step CMovieStream::Update(IMovieFrameTarget& target) {
         ++m_shown;
         return Step::Shown;
     }
+}
+
+uint32_t CMovieStream::NextWaitMs(uint32_t tickMs, uint32_t spentMs) {
+    uint32_t wait = spentMs >= tickMs ? 0 : tickMs - spentMs;
+    int64_t pts = 0;
+    if (m_decoder && m_running && m_decoder->PeekFrame(pts) == platform::MovieRead::Frame) {
+        const int64_t until = pts - TimeMs() + 1;
+        if (until < static_cast<int64_t>(wait)) wait = until > 0 ? static_cast<uint32_t>(until) : 0;
+    }
+    return wait;
 }

@@ -52,6 +52,10 @@ public:
     // last frame has had its time; Broken when the file breaks off.
     Step Update(IMovieFrameTarget& target);
 
+    // How long a worker waits before its next update: the tick, or less when the next frame
+    // is due sooner, so a late tick does not make frames late.
+    uint32_t NextWaitMs(uint32_t tickMs, uint32_t spentMs);
+
     uint32_t FramesShown() const { return m_shown; }
     uint32_t FramesDropped() const { return m_dropped; }
 

@@ -7,15 +7,16 @@
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/GrpImage.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
 #include "story/present/backlog/BacklogView.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/sprite/SpriteEffects.h"
 #include "story/present/sprite/SpriteOps.h"
 #include "story/present/text/TextState.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgWindowDraw.h"
-#include "story/script/MessageBuffer.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"
@@ -64,12 +65,13 @@ void ComposeStill(bool windowShown) {
 
 bool BeginsWithText(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) || c == '\\' || c == '@'; }
 
-// The page so far and the part of the current message already typed.
+// The page so far and, while a message is being typed (text waits at the read position), the
+// part of it already typed; a message typed to its end is in the page already.
 void RedrawWindowText(MessageWindow& w) {
     std::string text(PageText());
     const char* from = g_ScriptRoot.m_pTextStart;
     const char* to = g_ScriptRoot.m_pTextPos;
-    if (from && to && to > from && BeginsWithText(static_cast<unsigned char>(g_pMessageBuffer[0])))
+    if (from && to && to > from && BeginsWithText(static_cast<unsigned char>(*to)))
         text.append(from, static_cast<size_t>(to - from));
     if (g_nTextSpeed == kTextSpeedAtOnce && text.empty()) {
         w.m_nCursorX = w.m_nOriginX;
@@ -83,6 +85,14 @@ void RedrawWindowText(MessageWindow& w) {
     MsgRedrawWindowText(text.c_str(), 0);
 }
 
+// A button wait over moving sprites keeps its buttons: the gauges and the buttons in their
+// present cells go back over the recomposed scene.
+void DrawButtonLayer() {
+    DrawShownGauges();
+    for (auto& b : g_apScriptButton)
+        if (b && b->Visible()) DrawScriptButton(*b, g_pvsScene, b->image.currentCell, 1);
+}
+
 }  // namespace
 
 int IdleComposition() {
@@ -91,8 +101,11 @@ int IdleComposition() {
         return 0;
     MessageWindow* w = MsgCurrentWindow();
     const bool windowShown = w && w->m_nState == WND_SHOWN;
-    if (IsSpriteAnimated(-1)) ComposeAnimated(windowShown);
-    else ComposeStill(windowShown);
+    const bool buttonWait = g_WaitState == PND_BUTTON;
+    // System sprites belong to the window, or to the buttons of a button wait.
+    if (IsSpriteAnimated(-1)) ComposeAnimated(windowShown || buttonWait);
+    else ComposeStill(windowShown || buttonWait);
+    if (buttonWait) DrawButtonLayer();
     VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsScreen);
     if (g_WaitState == PND_BACKLOG) BacklogDrawPage();
     else if (windowShown) RedrawWindowText(*w);

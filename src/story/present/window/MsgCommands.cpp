@@ -21,6 +21,9 @@ namespace {
 
 enum : int { kSize = 1, kPos = 2, kTxt = 4, kTint = 5, kFrm = 6, kFp = 7, kPp = 8, kBtn = 9 };
 
+// Far more windows than any story uses; a crafted count beyond it would only eat memory.
+constexpr int kMaxMsgWindows = 256;
+
 int Int(int i) { return g_anArgType[i] == '%' ? ArgInt(i) : 0; }
 std::string_view Str(int i) { return cmdarg::String(i); }
 
@@ -145,6 +148,9 @@ void Cmd_wnd() {
         if (count < 1) {
             MsgDebugBox(kMsgWndCountBelow1);
             count = 1;
+        } else if (count > kMaxMsgWindows) {
+            MsgDebugBox(kMsgWndCountAbove256);
+            count = kMaxMsgWindows;
         }
         MsgCreateWindows(count);
         return;

@@ -36,6 +36,22 @@ inline std::vector<std::byte> SolidBmp(int w, int h, uint32_t bgra) {
     return tools::EncodeBmp24(w, h, px);
 }
 
+// A 1280x720 background whose pixel (x, y) is (x & 255, y & 255, (x ^ y) & 255), and that
+// pixel as the screen holds it (alpha 0).
+inline std::vector<std::byte> PatternBackground() {
+    std::vector<uint8_t> px(static_cast<size_t>(1280) * 720 * 4);
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * 1280 + x) * 4];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(y);
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = 255;
+        }
+    return tools::EncodeBmp24(1280, 720, px);
+}
+inline uint32_t PatternPixel(int x, int y) { return Bgra(x & 255, y & 255, (x ^ y) & 255, 0); }
+
 class SpriteWorld : public compose_test::SceneFixture {
 protected:
     void SetUp() override {

@@ -13,20 +13,6 @@ using compose_test::Px;
 
 namespace {
 
-// A 1280x720 background whose pixel (x, y) is (x & 255, y & 255, (x ^ y) & 255).
-std::vector<std::byte> PatternBackground() {
-    std::vector<uint8_t> px(static_cast<size_t>(1280) * 720 * 4);
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) {
-            uint8_t* p = &px[(static_cast<size_t>(y) * 1280 + x) * 4];
-            p[0] = static_cast<uint8_t>(x);
-            p[1] = static_cast<uint8_t>(y);
-            p[2] = static_cast<uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    return tools::EncodeBmp24(1280, 720, px);
-}
-
 // A 200x300 32-bit sprite: opaque red, its right half at alpha 128.
 std::vector<std::byte> HalfTransparentSprite() {
     std::vector<uint8_t> px(static_cast<size_t>(200) * 300 * 4);
@@ -41,7 +27,7 @@ std::vector<std::byte> HalfTransparentSprite() {
     return tools::EncodeAbm32(200, 300, px);
 }
 
-uint32_t Background(int x, int y) { return Bgra(x & 255, y & 255, (x ^ y) & 255, 0); }
+uint32_t Background(int x, int y) { return PatternPixel(x, y); }
 
 class SpriteCommandGoldenTest : public SpriteWorld {
 protected:

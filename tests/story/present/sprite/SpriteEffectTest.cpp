@@ -21,20 +21,7 @@ namespace {
 constexpr uint32_t kRed = Bgra(0, 0, 255, 255);
 constexpr uint32_t kGreen = Bgra(0, 200, 0, 255);
 
-// A 1280x720 background whose pixel (x, y) is (x & 255, y & 255, (x ^ y) & 255).
-std::vector<std::byte> PatternBackground() {
-    std::vector<uint8_t> px(static_cast<size_t>(1280) * 720 * 4);
-    for (int y = 0; y < 720; ++y)
-        for (int x = 0; x < 1280; ++x) {
-            uint8_t* p = &px[(static_cast<size_t>(y) * 1280 + x) * 4];
-            p[0] = static_cast<uint8_t>(x);
-            p[1] = static_cast<uint8_t>(y);
-            p[2] = static_cast<uint8_t>(x ^ y);
-            p[3] = 255;
-        }
-    return tools::EncodeBmp24(1280, 720, px);
-}
-uint32_t Pattern(int x, int y) { return Bgra(x & 255, y & 255, (x ^ y) & 255, 0); }
+uint32_t Pattern(int x, int y) { return PatternPixel(x, y); }
 
 class SpriteEffectTest : public SpriteWorld {
 protected:
@@ -200,6 +187,38 @@ TEST_F(SpriteEffectTest, SlideZoomOfTheSceneAtItsWidestStep) {
     for (int step = 9; step <= 16; ++step) Tick();
     EXPECT_EQ(g_WaitState, PND_NONE);
     EXPECT_EQ(Screen(300, 0), Pattern(300, 0));
+}
+
+TEST_F(SpriteEffectTest, SlideZoomOfOneSpriteStretchesItAndEndsAtRest) {
+    Run("ef", "(1, 24)");  // id 58: stretched upwards by half its height at step 8
+    for (int step = 0; step <= 8; ++step) Tick();
+    EXPECT_TRUE(Red(150, 160)) << "above the sprite's top (200): the stretch";
+    EXPECT_TRUE(Red(150, 290));
+    EXPECT_EQ(Screen(650, 250), kGreen & 0xFFFFFFu) << "the other sprite at rest";
+    for (int step = 9; step <= 16; ++step) Tick();
+    EXPECT_EQ(g_WaitState, PND_NONE);
+    EXPECT_FALSE(Red(150, 160));
+    EXPECT_EQ(g_apSprite[1]->x, 100);
+}
+
+TEST_F(SpriteEffectTest, RotationTurnsTheSpriteAndHidesIt) {
+    Run("ef", "(1, 30, 300, 300, 0, 500)");
+    Tick(250);  // q 127: about 90 degrees
+    EXPECT_TRUE(Red(350, 350)) << "the turned square about its centre";
+    EXPECT_FALSE(Red(150, 250)) << "not at its place";
+    Tick(250);
+    EXPECT_EQ(g_apSprite[1]->name[0], '\0');
+    EXPECT_EQ(g_WaitState, PND_NONE);
+}
+
+TEST_F(SpriteEffectTest, GhostsDriftTogetherWhileFadingIn) {
+    Run("ef", "(1, 8, 300, 400, \"red\", 800, 60)");  // shown at (300, 400), spread 60
+    EXPECT_EQ(g_apSprite[1]->y, 400);
+    Tick(400);  // half: copies 30 pixels either side, alpha 127
+    EXPECT_NE(Screen(275, 450), Pattern(275, 450)) << "the left copy reaches x 270";
+    Tick(400);
+    EXPECT_TRUE(Red(350, 450)) << "at rest, whole";
+    EXPECT_EQ(g_WaitState, PND_NONE);
 }
 
 TEST_F(SpriteEffectTest, QuakeGoldenFrame) {

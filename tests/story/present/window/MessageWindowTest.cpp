@@ -63,10 +63,19 @@ TEST_F(MessageWindowTest, WndCreationFormsAndTheirErrors) {
     ASSERT_EQ(services.boxes.Count(), 1u);
     EXPECT_EQ(services.boxes.Boxes()[0].caption, "デバッグ");
     EXPECT_EQ(services.boxes.Boxes()[0].text, "wnd 数指定に 0 以下は渡せません。");
+    // A count past the limit makes the largest table, not one that eats memory.
+    Args(2000000000);
+    Cmd_wnd();
+    EXPECT_EQ(g_apMsgWindow.size(), 256u);
+    ASSERT_EQ(services.boxes.Count(), 2u);
+    EXPECT_EQ(services.boxes.Boxes()[1].text, "wnd 数指定に 256 より大きい数は渡せません。");
+    services.boxes.Clear();
+    Args(1);
+    Cmd_wnd();
     // An index outside the table is reported, not followed.
     Args(4, 1, 10, 10);
     Cmd_wnd();
-    EXPECT_EQ(services.boxes.Count(), 2u);
+    EXPECT_EQ(services.boxes.Count(), 1u);
     Args(0, 1, 10, 10);
     Cmd_wnd();
     EXPECT_EQ(g_apMsgWindow[0]->m_nWidth, 10);
