@@ -6,6 +6,7 @@
 # pictures and synthesised sounds alone; only ixa-demosound links libvorbisenc.
 pkg_check_modules(DEMO_VORBIS REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtConfig.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtSave.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtWeather.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtLipSync.cpp
@@ -30,6 +31,7 @@ set(IXA_DEMO_PICTURES
   wnd_frame.abm namewnd1.abm namecell1.bmp msgcell1.bmp wnd_fp.abm wnd_pp.abm
   btn_qsave.abm btn_qload.abm btn_save.abm btn_load.abm btn_log.abm btn_skip.abm btn_auto.abm btn_config.abm btn_scope.abm gg_frame.abm rule01.msk
   qload_yn.abm end_yn.abm title_yn.abm cfini_yn.abm
+  cfm_bk0.bmp cfm_bk1.bmp cfm_cp.abm msgwnd1.abm
   save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
   filter01.abm
   endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm

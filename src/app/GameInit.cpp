@@ -22,6 +22,7 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "modes/config/FontList.h"
 #include "platform/ScreenPresenter.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -102,6 +103,7 @@ int InitGame(CWindow* window) {
     LoadReadMarks();
     if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
     if (window) window->SetMenu(g_nScreenMode == 0);
+    EnumerateFonts();
     g_bFrameDue = 0;
     ScanSaveSlots();
     return 1;

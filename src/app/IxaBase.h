@@ -12,7 +12,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/weather/FilterOverlay.h"
 #include "graphics/engine/weather/Particle.h"
-#include "modes/ModeShells.h"
+#include "modes/config/ConfigMode.h"
 #include "modes/bgm/BGMMode.h"
 #include "modes/end/EndMode.h"
 #include "modes/cg/CGMode.h"
@@ -77,7 +77,7 @@ public:
     // ---- The runners of the screen modes (ModeRunners.cpp). Each greys menu item 112, hands
     // the mode the screen, the window, the key manager, the blend tables and the hook list,
     // waits for its result, removes its hook and posts WM_CLOSE again when the window was
-    // closed meanwhile. A screen not built yet answers -1.
+    // closed meanwhile. A screen that cannot run answers -1.
     void RunBlandLogo() override;
     int RunMsgMode(int kind) override;
     int RunSaveMode() override;
@@ -85,7 +85,7 @@ public:
     // The save (kind 0) or load (kind 1) screen; 1 after a completed save or load.
     int RunSaveLoad(int kind);
     void RunFloat(int action, int arg) override;
-    bool ConfigModeRunning() override { return false; }
+    bool ConfigModeRunning() override { return m_ConfigMode.IsRunning(); }
     int RunCGMode();
     int RunBGMMode();
     int RunHMode();

@@ -11,7 +11,7 @@
 using namespace platform;
 
 namespace {
-// What a runner answers for a screen that is not built yet.
+// What a runner answers when its screen cannot run (no composed screen yet).
 constexpr int kCannotRun = -1;
 }  // namespace
 
@@ -148,7 +148,15 @@ int CIxaBase::RunEndMode() {
     EndScreen(m_EndMode);
     return result > 0 ? 1 : 0;
 }
-int CIxaBase::RunConfigMode() { return kCannotRun; }
+int CIxaBase::RunConfigMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_ConfigMode);
+    auto view = [](VirtualScreen* vs) { return vs ? SurfaceDescOf(*vs) : SurfaceDesc{}; };
+    const int result = m_ConfigMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), view(g_pvsPrev),
+                                         view(g_pvsNext), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_ConfigMode);
+    return result > 0 ? 1 : 0;
+}
 int CIxaBase::RunStigmaMode(int kind) {
     if (!g_pvsScreen) return kCannotRun;
     m_bModeRunning = 1;

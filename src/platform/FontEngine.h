@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -90,12 +91,24 @@ public:
     }
 };
 
+// One installed font family as a font list offers it: its name in Shift-JIS (the name the
+// family gives for Japanese when it has one), and what the list's rules ask of a face.
+struct FontFaceInfo {
+    std::string nameSjis;
+    bool outline = false;     // a scalable outline face (TrueType or OpenType)
+    bool japanese = false;    // covers Japanese text (the Shift-JIS character set)
+    bool fixedPitch = false;  // one cell width for every character (full-width ones twice)
+};
+
 // Makes fonts from descriptions. Unknown or missing faces fall back to an installed Japanese
 // face; the result is null only when no usable font exists at all.
 class IFontEngine {
 public:
     virtual ~IFontEngine() = default;
     virtual std::unique_ptr<IFont> CreateFont(const LOGFONT& lf) = 0;
+    // The installed families, each once, in a stable order: Japanese-named ones first, then the
+    // rest, each group by name. Names that Shift-JIS cannot spell are left out.
+    virtual std::vector<FontFaceInfo> ListFaces() { return {}; }
 };
 
 }  // namespace platform

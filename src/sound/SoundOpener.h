@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 class CArc;
@@ -26,6 +27,17 @@ void SetSe0Volume();
 
 // The voice archive the opener reopens for each voice; default (null): the central object's.
 void SetVoiceArchive(CArc* archive);
+
+// One entry of a voice-prefix table: the voices whose names start with the prefix, and the
+// settings screen's volume slider and switch for them. An entry of table B stands for the
+// per-character setting at its position, one of table A for 4 + its position.
+struct VoicePrefix {
+    const char* prefix;
+    int volumeItem;
+    int switchItem;
+};
+std::span<const VoicePrefix> VoicePrefixTableA();
+std::span<const VoicePrefix> VoicePrefixTableB();
 
 // The prefix tables of the voices: 1 and the position of the first matching prefix (ASCII
 // case folded), else 0 and 65535.

@@ -4,12 +4,6 @@
 
 namespace {
 
-struct VoicePrefix {
-    const char* prefix;
-    int volumeItem;  // the settings screen's items for this voice
-    int switchItem;
-};
-
 constexpr std::array<VoicePrefix, 8> kVoiceTableA = {{{"ga", 38, 39},
                                                       {"ha", 40, 41},
                                                       {"hb", 40, 41},
@@ -63,6 +57,9 @@ int FindPrefix(const Table& table, std::string_view name, uint32_t* index) {
 }
 
 }  // namespace
+
+std::span<const VoicePrefix> VoicePrefixTableA() { return kVoiceTableA; }
+std::span<const VoicePrefix> VoicePrefixTableB() { return kVoiceTableB; }
 
 int FindVoicePrefixA(std::string_view name, uint32_t* index) { return FindPrefix(kVoiceTableA, name, index); }
 int FindVoicePrefixB(std::string_view name, uint32_t* index) { return FindPrefix(kVoiceTableB, name, index); }

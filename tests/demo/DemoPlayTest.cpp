@@ -34,6 +34,7 @@
 #include "modes/gallery/GalleryPage.h"
 #include "modes/bgm/BGMMode.h"
 #include "savedata/Settings.h"
+#include "savedata/SystemData.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/text/TextState.h"
@@ -78,17 +79,19 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0xc8c8ca2029f13d1bull},        // the title's first menu
+    {"title", 0x0f8766efa8c4b0f8ull},        // the title's first menu
     {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
     {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
-    {"title-again", 0xf80c39bd0206069bull},  // the title's menu after the ending, with its added line
+    {"title-again", 0xd316caed19ddba20ull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
     {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
     {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
+    {"config-page1", 0xdbb9a5b2e3124fa1ull}, // the settings screen's first page, from the title
+    {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
     {"gallery", 0x735cef79eff046a1ull},         // the CG gallery after one play: its three groups seen
@@ -596,7 +599,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
     ASSERT_EQ(g_WaitState, PND_SLCT);
-    ASSERT_EQ(g_nChoiceCount, 3);
+    ASSERT_EQ(g_nChoiceCount, 4);
     Check("title");
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
@@ -659,7 +662,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
     for (const Checkpoint& c : kCheckpoints)
-        if (!IsExtrasCheckpoint(c.name)) EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+        if (std::strncmp(c.name, "config", 6) != 0 && !IsExtrasCheckpoint(c.name)) {
+            EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
+        }
 
     Ixa()->Exit();
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
@@ -682,7 +687,7 @@ TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     Ixa()->RunBlandLogo();
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
-    ASSERT_EQ(g_nChoiceCount, 3);
+    ASSERT_EQ(g_nChoiceCount, 4);
     PointAtChoice(2);  // おまけ, whose menu follows at once
     Click();
     ASSERT_TRUE(UntilPlayer());
@@ -831,6 +836,92 @@ TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
     EXPECT_EQ(File(), "TITLE");
     for (const char* name : {"gallery", "gallery-viewer", "replay"}) EXPECT_TRUE(seen.count(name)) << "picture " << name;
     for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+// The settings screen from the title's menu and from the window's button: each change takes
+// effect in the running game (text speed, window opacity, music volume, display mode) and is in
+// system.dat after the game ends.
+TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_nChoiceCount, 4);
+
+    // The player's steps on the screen, one each time its picture has stayed still: point,
+    // then press; the sliders by a click on their track.
+    struct Step {
+        platform::Point at;
+        const char* checkpoint;
+    };
+    const Step steps[] = {
+        {{121, 366}, "config-page1"},  // text speed: slowest
+        {{1037, 559}, nullptr},        // window opacity: the knob centred there, 242 of 306 pixels
+        {{362, 178}, nullptr},         // full screen
+        {{1130, 58}, nullptr},         // the sound page
+        {{246, 174}, "config-page2"},  // music: the knob at 42 of 306 pixels (backwards)
+        {{853, 684}, nullptr},         // back
+    };
+    size_t next = 0;
+    bool pointed = false;
+    WatchStillPictures([&] {
+        if (!Ixa()->m_ConfigMode.IsRunning() || next >= std::size(steps)) return;
+        const Step& s = steps[next];
+        if (!pointed) {
+            input.SetCursorPos(g_App.VirtualToClient(s.at));
+            pointed = true;
+            return;
+        }
+        if (s.checkpoint) CheckPicture(s.checkpoint, scope.display.Presented());
+        input.HoldButton(0, kHoldMs);
+        pointed = false;
+        ++next;
+    });
+    PointAtChoice(3);  // せってい
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    input.watcher = nullptr;
+    EXPECT_EQ(next, std::size(steps)) << "every step was taken";
+    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the title's menu again";
+    EXPECT_EQ(Ixa()->m_bModeRunning, 0);
+    EXPECT_EQ(g_nTextSpeed, 0);
+    EXPECT_EQ(g_nWindowOpacity, 79);
+    EXPECT_EQ(g_nBgmVolume, 87);
+    EXPECT_EQ(g_nScreenMode, 1);
+    EXPECT_EQ(g_App.Screen()->Mode(), 1) << "the display is in scaled full screen";
+
+    // The story's first page, then the window's button opens the screen; back at once.
+    ChooseByMouse(0);
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "STORY");
+    Turns(kSettleTurns);
+    bool left = false;
+    WatchStillPictures([&] {
+        if (left || !Ixa()->m_ConfigMode.IsRunning()) return;
+        if (!pointed) {
+            input.SetCursorPos(g_App.VirtualToClient({853, 684}));
+            pointed = true;
+            return;
+        }
+        input.HoldButton(0, kHoldMs);
+        left = true;
+    });
+    ClickWindowButton("config");
+    for (int i = 0; i < 200 && !left; ++i) Turn();
+    Turns(kSettleTurns);
+    input.watcher = nullptr;
+    EXPECT_TRUE(left) << "the window's button opened the settings screen";
+    EXPECT_FALSE(Ixa()->m_ConfigMode.IsRunning());
+    EXPECT_EQ(File(), "STORY");
+
+    Ixa()->Exit();
+    ResetSettings();
+    LoadSystemData();
+    EXPECT_EQ(g_nTextSpeed, 0) << "system.dat keeps the changes";
+    EXPECT_EQ(g_nWindowOpacity, 79);
+    EXPECT_EQ(g_nBgmVolume, 87);
+    EXPECT_EQ(g_nScreenMode, 1);
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ public:
     std::function<platform::FontMetrics(int em)> metrics = DefaultMetrics;
 
     std::unique_ptr<platform::IFont> CreateFont(const platform::LOGFONT& lf) override;
+    // The installed faces it reports.
+    std::vector<platform::FontFaceInfo> faces;
+    std::vector<platform::FontFaceInfo> ListFaces() override { return faces; }
 
     // What the engine was asked for.
     std::vector<platform::LOGFONT> created;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArtConfig.h"
 #include "DemoArtEndMusic.h"
 #include "DemoArtGallery.h"
 #include "DemoArtLipSync.h"
@@ -477,6 +478,7 @@ int main(int argc, char** argv) {
     Write(dir, "end_yn.abm", Abm32(DrawYesNo("LEAVE THE GAME?")));
     Write(dir, "title_yn.abm", Abm32(DrawYesNo("BACK TO THE TITLE?")));
     Write(dir, "cfini_yn.abm", Abm32(DrawYesNo("RESET ALL SETTINGS?")));
+    if (!tools::WriteConfigArt(dir)) g_failed = true;
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;

@@ -15,7 +15,7 @@ constexpr int kW = 1280, kH = 720;
 
 const GalleryNames kCGNames = {
     "cglist",        "cgm_bk%01d.bmp", "cgm_cp.abm", "cgm%01d%02d.bmp", "cgm_no.abm",
-    "cglist.datのファイルデータ取得に失敗しました。", "m_pCGListDataのメモリ取得に失敗しました。",
+    "cglist.datのファイルデータ取得に失敗しました。",
 };
 }  // namespace
 

@@ -26,8 +26,7 @@ struct GalleryNames {
     std::string_view partsPicture;
     const char* thumbPicture;     // "cgm%01d%02d.bmp" (list, page)
     std::string_view lockedPicture;
-    const char* listMissing;      // UTF-8 messages
-    const char* listNoMemory;
+    const char* listMissing;      // UTF-8 message
 };
 
 // The page of the CG gallery and of the scene replay: a list's thumbnails, nine to a page, with

@@ -22,7 +22,7 @@ constexpr uint32_t kFadeMs = 15;
 
 const GalleryNames kHmNames = {
     "hmlist",       "hm_bk%01d.bmp", "hm_cp.abm", "hm%01d%02d.bmp", "hm_no.abm",
-    "hmlist.datのファイルデータ取得に失敗しました。", "m_pHmListDataのメモリ取得に失敗しました。",
+    "hmlist.datのファイルデータ取得に失敗しました。",
 };
 }  // namespace
 

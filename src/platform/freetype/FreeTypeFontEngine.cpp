@@ -7,7 +7,9 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <future>
 #include <system_error>
 
@@ -260,6 +262,83 @@ std::unique_ptr<IFont> FreeTypeFontEngine::CreateFont(const LOGFONT& lf) {
     if (FT_New_Face(m_shared->library, file.path.c_str(), file.index, &face) != 0) return nullptr;
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
     return std::make_unique<FreeTypeFont>(m_shared, face, EmPixelsFor(face, lf.lfHeight));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The family name a face list shows: the one tagged Japanese when the family has one, else the
+// first name fontconfig reports.
+std::string ListedFamilyName(FcPattern* font) {
+    FcChar8* name = nullptr;
+    FcChar8* lang = nullptr;
+    std::string first;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (i == 0) first = reinterpret_cast<const char*>(name);
+        if (FcPatternGetString(font, FC_FAMILYLANG, i, &lang) == FcResultMatch &&
+            std::strcmp(reinterpret_cast<const char*>(lang), "ja") == 0)
+            return reinterpret_cast<const char*>(name);
+    }
+    return first;
+}
+
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<FontFaceInfo> FreeTypeFontEngine::ListFaces() {
+    std::vector<FontFaceInfo> faces;
+    FcConfig* config = m_shared->Config();
+    if (!config) return faces;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_OUTLINE, FC_SPACING, FC_LANG, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    if (!set) return faces;
+    std::vector<std::pair<std::string, FontFaceInfo>> found;  // UTF-8 name, the face
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        const std::string utf8 = ListedFamilyName(font);
+        if (utf8.empty()) continue;
+        FontFaceInfo info;
+        info.nameSjis = Utf8ToCp932(utf8);
+        // A name Shift-JIS cannot spell would not find its face again.
+        if (Cp932ToUtf8(info.nameSjis) != utf8) continue;
+        FcBool outline = FcFalse;
+        info.outline = FcPatternGetBool(font, FC_OUTLINE, 0, &outline) == FcResultMatch && outline;
+        int spacing = FC_PROPORTIONAL;
+        // Japanese monospaced faces report "dual": full-width characters take two cells.
+        info.fixedPitch = FcPatternGetInteger(font, FC_SPACING, 0, &spacing) == FcResultMatch && spacing >= FC_DUAL;
+        FcLangSet* langs = nullptr;
+        info.japanese = FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch && langs &&
+                        FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+        auto same = std::find_if(found.begin(), found.end(), [&](const auto& f) { return f.first == utf8; });
+        if (same == found.end()) {
+            found.emplace_back(utf8, std::move(info));
+        } else {
+            // One family, several styles: it counts as what any of its faces offers.
+            same->second.outline = same->second.outline || info.outline;
+            same->second.japanese = same->second.japanese || info.japanese;
+            same->second.fixedPitch = same->second.fixedPitch || info.fixedPitch;
+        }
+    }
+    FcFontSetDestroy(set);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const bool aJa = !IsAscii(a.first), bJa = !IsAscii(b.first);
+        if (aJa != bJa) return aJa;
+        return a.first < b.first;
+    });
+    faces.reserve(found.size());
+    for (auto& f : found) faces.push_back(std::move(f.second));
+    return faces;
 }
 
 }  // namespace platform

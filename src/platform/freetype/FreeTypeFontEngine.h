@@ -19,6 +19,7 @@ public:
     FreeTypeFontEngine& operator=(const FreeTypeFontEngine&) = delete;
 
     std::unique_ptr<IFont> CreateFont(const LOGFONT& lf) override;
+    std::vector<FontFaceInfo> ListFaces() override;
 
     // Where a face name (Shift-JIS) resolves to; path is empty when nothing was found.
     struct FaceFile {

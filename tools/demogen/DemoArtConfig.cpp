@@ -1,0 +1,186 @@
+// The settings screen of the demo game: two night-blue pages whose labels sit beside the
+// places of the screen's items, and the parts the engine draws over them.
+#include "DemoArtConfig.h"
+
+#include <string>
+#include <vector>
+
+#include "DemoCanvas.h"
+#include "DemoFiles.h"
+#include "ImageEncode.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kW = 1280, kH = 720;
+const Rgb kInk{235, 240, 255}, kDim{150, 165, 215}, kGold{255, 220, 140}, kNight{14, 18, 48};
+
+void Label(DemoCanvas& c, double x, double y, const char* text, double s = 3, Rgb colour = kInk) {
+    c.Text(x, y, text, s, colour);
+}
+
+// The groove a slider's knob runs in: from the knob's place over its 306 pixels of travel.
+void Track(DemoCanvas& c, int x, int y) {
+    c.RoundRect(x, y + 14, 16 + 306, 12, 6, {6, 8, 20});
+    c.RoundRect(x + 2, y + 16, 16 + 302, 8, 4, {60, 70, 130}, 0.8);
+}
+
+DemoCanvas Page(int page) {
+    DemoCanvas c(kW, kH, kNight, 255);
+    c.VerticalGradient({{0.0, {10, 14, 40}}, {1.0, {30, 36, 80}}});
+    c.RoundRect(16, 104, kW - 32, 530, 24, {150, 170, 230}, 0.18);
+    c.RoundRect(20, 108, kW - 40, 522, 21, {12, 16, 44}, 0.85);
+    // Both tabs as the current page shows them: the engine draws the other one.
+    const Rgb tabFill[2] = {page == 0 ? Rgb{200, 160, 70} : Rgb{30, 40, 90}, page == 1 ? Rgb{200, 160, 70} : Rgb{30, 40, 90}};
+    for (int t = 0; t < 2; ++t) {
+        const int x = t == 0 ? 32 : 1016;
+        c.RoundRect(x + 1, 28, 230, 62, 14, {170, 190, 240}, 0.95);
+        c.RoundRect(x + 4, 31, 224, 56, 11, tabFill[t], 0.97);
+        const char* name = t == 0 ? "DISPLAY" : "SOUND";
+        c.Text(x + (232 - DemoCanvas::TextWidth(name, 4)) / 2, 45, name, 4, t == page ? Rgb{30, 20, 10} : kInk);
+    }
+    c.Text(640 - DemoCanvas::TextWidth("SETTINGS", 5) / 2, 42, "SETTINGS", 5, kGold);
+    if (page == 0) {
+        Label(c, 128, 124, "SCREEN", 3, kGold);
+        Label(c, 184, 168, "WINDOW");
+        Label(c, 394, 168, "FULL SCREEN");
+        Label(c, 175, 219, "EFFECTS", 3, kGold);
+        Label(c, 231, 263, "ON");
+        Label(c, 441, 263, "OFF");
+        Label(c, 788, 219, "CURSOR GLIDE", 3, kGold);
+        Label(c, 844, 263, "ON");
+        Label(c, 1054, 263, "OFF");
+        Label(c, 97, 312, "TEXT SPEED", 3, kGold);
+        Label(c, 153, 356, "SLOW");
+        Label(c, 292, 356, "MID");
+        Label(c, 424, 356, "FAST");
+        Label(c, 538, 356, "NOW");
+        Label(c, 788, 312, "SKIP", 3, kGold);
+        Label(c, 844, 356, "ALL");
+        Label(c, 1054, 356, "READ");
+        Label(c, 765, 124, "STOP VOICE ON CLICK", 3, kGold);
+        Label(c, 821, 168, "ON");
+        Label(c, 1031, 168, "OFF");
+        Label(c, 174, 414, "AUTO SPEED", 3, kGold);
+        Track(c, 174, 442);
+        Label(c, 174, 488, "SLOW", 2, kDim);
+        Label(c, 474, 488, "FAST", 2, kDim);
+        Label(c, 109, 508, "FONT", 3, kGold);
+        c.RoundRect(176, 532, 342, 52, 10, {6, 8, 20}, 0.95);
+        Label(c, 754, 414, "WINDOW OPACITY", 3, kGold);
+        c.RoundRect(748, 442, 384, 92, 8, {150, 170, 230}, 0.6);
+        Track(c, 787, 539);
+    } else {
+        const struct {
+            int y;
+            const char* name;
+        } rows[] = {{154, "MUSIC"}, {249, "VOICE"}, {343, "EFFECTS"}};
+        for (const auto& r : rows) {
+            Label(c, 93, r.y - 32, r.name, 3, kGold);
+            Track(c, 196, r.y);
+        }
+        const char* voices[] = {"VOICE AA", "VOICE GA", "OTHER VOICES"};
+        for (int i = 0; i < 3; ++i) {
+            Label(c, 808, rows[i].y - 32, voices[i], 3, kGold);
+            Track(c, 883, rows[i].y);
+        }
+        Label(c, 119, 408, "VOICE DUCKING", 3, kGold);
+        Label(c, 175, 450, "ON");
+        Label(c, 403, 450, "OFF");
+        Label(c, 56, 502, "GROUP A", 3, kGold);
+        Label(c, 112, 544, "ON");
+        Label(c, 203, 544, "OFF");
+        Label(c, 329, 502, "GROUP B", 3, kGold);
+        Label(c, 385, 544, "ON");
+        Label(c, 476, 544, "OFF");
+    }
+    return c;
+}
+
+// 584 x 384: the tabs (three cells each), reset and back, the radio, switch and arrow cells,
+// and the slider knob.
+DemoCanvas Parts() {
+    DemoCanvas c(584, 384);
+    const Rgb fills[3] = {{30, 40, 90}, {70, 90, 170}, {200, 160, 70}};
+    auto plate = [&](int x, int y, int w, int h, int cell, const char* label, double s) {
+        c.RoundRect(x + 1, y + 1, w - 2, h - 2, 14, {170, 190, 240}, 0.95);
+        c.RoundRect(x + 4, y + 4, w - 8, h - 8, 11, fills[cell], 0.97);
+        c.Text(x + (w - DemoCanvas::TextWidth(label, s)) / 2, y + (h - 7 * s) / 2, label, s,
+               cell == 2 ? Rgb{30, 20, 10} : kInk);
+    };
+    for (int cell = 0; cell < 3; ++cell) {
+        plate(0, cell * 64, 232, 64, cell, "DISPLAY", 4);
+        plate(232, cell * 64, 232, 64, cell, "SOUND", 4);
+        plate(0, 192 + cell * 64, 216, 64, cell, "RESET", 4);
+        plate(216, 192 + cell * 64, 128, 64, cell, "BACK", 4);
+    }
+    // Radio: normal, under the cursor, chosen, and the fourth cell as normal.
+    for (int cell = 0; cell < 4; ++cell) {
+        const double cx = 344 + cell * 48 + 24, cy = 192 + 24;
+        const bool lit = cell == 1, chosen = cell == 2;
+        c.Circle(cx, cy, 18, lit ? Rgb{230, 236, 255} : Rgb{150, 170, 230});
+        c.Circle(cx, cy, 14, kNight);
+        if (chosen) c.Circle(cx, cy, 9, kGold);
+        else if (lit) c.Circle(cx, cy, 6, {120, 140, 210}, 0.8);
+    }
+    // Switch (the sound is on unless pressed): normal, under the cursor, off, off under the cursor.
+    for (int cell = 0; cell < 4; ++cell) {
+        const double x = 344 + cell * 48, y = 240;
+        const bool lit = cell == 1 || cell == 3, off = cell == 2;
+        c.RoundRect(x + 4, y + 4, 40, 40, 8, lit ? Rgb{230, 236, 255} : Rgb{150, 170, 230});
+        c.RoundRect(x + 7, y + 7, 34, 34, 6, off ? Rgb{90, 20, 30} : kNight);
+        c.Rect(x + 13, y + 19, 6, 10, off ? Rgb{200, 120, 120} : kInk);
+        c.Triangle(x + 19, y + 24, x + 29, y + 13, x + 29, y + 35, off ? Rgb{200, 120, 120} : kInk);
+        if (off) c.Line(x + 11, y + 11, x + 37, y + 37, 3, {255, 90, 90});
+    }
+    // Previous and next face: three cells each.
+    for (int cell = 0; cell < 3; ++cell) {
+        const double x = 344 + cell * 40;
+        for (int dir = 0; dir < 2; ++dir) {
+            const double y = 288 + dir * 40;
+            c.RoundRect(x + 2, y + 2, 36, 36, 8, {170, 190, 240}, 0.95);
+            c.RoundRect(x + 4, y + 4, 32, 32, 6, fills[cell], 0.97);
+            const Rgb ink = cell == 2 ? Rgb{30, 20, 10} : kInk;
+            if (dir == 0) c.Triangle(x + 12, y + 20, x + 27, y + 10, x + 27, y + 30, ink);
+            else c.Triangle(x + 28, y + 20, x + 13, y + 10, x + 13, y + 30, ink);
+        }
+    }
+    // The knob: normal, under the cursor, held.
+    for (int cell = 0; cell < 3; ++cell) {
+        const double x = 536 + cell * 16;
+        c.RoundRect(x + 1, 193, 14, 38, 6, cell == 0 ? Rgb{150, 170, 230} : cell == 1 ? Rgb{230, 236, 255} : kGold);
+        c.Rect(x + 6, 200, 4, 24, kNight, 0.6);
+    }
+    return c;
+}
+
+// The message window the preview shows at its opacity: the frame of the story's window with
+// two lines of sample text where the preview looks (from 479, 93).
+DemoCanvas MessageWindow() {
+    DemoCanvas c(1280, 288);
+    c.RoundRect(0, 0, 1280, 288, 18, {12, 16, 40}, 1.0);
+    c.RoundRect(6, 6, 1268, 276, 14, {150, 170, 230}, 0.45);
+    c.RoundRect(9, 9, 1262, 270, 12, {12, 16, 40}, 1.0);
+    c.Text(500, 108, "THE STARS ARE", 3, kInk);
+    c.Text(500, 136, "OUT TONIGHT.", 3, kInk);
+    return c;
+}
+
+}  // namespace
+
+bool WriteConfigArt(const std::filesystem::path& dir) {
+    bool ok = true;
+    auto put = [&](const char* name, const std::vector<std::byte>& data) { ok = WriteDemoFile(dir / name, data) && ok; };
+    for (int page = 0; page < 2; ++page) {
+        const DemoCanvas p = Page(page);
+        put(page == 0 ? "cfm_bk0.bmp" : "cfm_bk1.bmp", EncodeBmp24(p.Width(), p.Height(), p.Bgra()));
+    }
+    const DemoCanvas parts = Parts();
+    put("cfm_cp.abm", EncodeAbm32(parts.Width(), parts.Height(), parts.Bgra()));
+    const DemoCanvas window = MessageWindow();
+    put("msgwnd1.abm", EncodeAbm32(window.Width(), window.Height(), window.Bgra()));
+    return ok;
+}
+
+}  // namespace tools
