@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <numeric>
 #include <string>
@@ -80,6 +81,33 @@ TEST_F(GlyphFreeTypeTest, UnknownFaceFallsBackToGothic) {
     EXPECT_EQ(fallback, gothic);
     Select("ＭＳ 明朝", -20);
     EXPECT_NE(Mask(Sj("永")), gothic);
+}
+
+// The installed IPA faces as a font list offers them: by their Japanese names, Japanese names
+// first, the monospaced ones fixed-pitch and the proportional ones not, each family once; a
+// listed name finds its own face again.
+TEST_F(GlyphFreeTypeTest, TheFaceListNamesTheIpaFacesInJapaneseAndTellsTheirPitch) {
+    const std::vector<platform::FontFaceInfo> faces = engine.ListFaces();
+    auto find = [&](const char* utf8) -> const platform::FontFaceInfo* {
+        for (const auto& f : faces)
+            if (f.nameSjis == Sj(utf8)) return &f;
+        return nullptr;
+    };
+    const platform::FontFaceInfo* gothic = find("IPAゴシック");
+    const platform::FontFaceInfo* pgothic = find("IPA Pゴシック");
+    ASSERT_NE(gothic, nullptr);
+    ASSERT_NE(pgothic, nullptr);
+    EXPECT_TRUE(gothic->outline && gothic->japanese && gothic->fixedPitch);
+    EXPECT_TRUE(pgothic->outline && pgothic->japanese);
+    EXPECT_FALSE(pgothic->fixedPitch);
+    EXPECT_EQ(find("IPAGothic"), nullptr) << "one name a family";
+    bool asciiSeen = false;
+    for (const auto& f : faces) {
+        const bool ascii = std::all_of(f.nameSjis.begin(), f.nameSjis.end(), [](char c) { return (c & 0x80) == 0; });
+        if (ascii) asciiSeen = true;
+        else EXPECT_FALSE(asciiSeen) << "Japanese names come first";
+    }
+    EXPECT_EQ(engine.ResolveFace(gothic->nameSjis).family, "IPAGothic");
 }
 
 }  // namespace
