@@ -12,6 +12,7 @@ add_executable(ixa-demoart ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArt.cpp ${CMAKE
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtLipSync.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtEndMusic.cpp
   ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtStigma.cpp
+  ${CMAKE_SOURCE_DIR}/tools/demogen/DemoArtGallery.cpp
   ${CMAKE_SOURCE_DIR}/tools/lib/ImageEncode.cpp ${CMAKE_SOURCE_DIR}/tools/lib/HuffPack.cpp)
 target_include_directories(ixa-demoart PRIVATE ${CMAKE_SOURCE_DIR}/tools/lib)
 add_executable(ixa-demosound ${CMAKE_SOURCE_DIR}/tools/demogen/DemoSound.cpp ${CMAKE_SOURCE_DIR}/tools/demogen/DemoCanvas.cpp
@@ -34,7 +35,8 @@ set(IXA_DEMO_PICTURES
   save_bk.bmp save_cp.abm save_yn.abm load_bk.bmp load_cp.abm load_yn.abm
   filter01.abm
   endm_bk.bmp bgmm_bk.bmp bgmm_cp.abm bgmm000.abm
-  sti_bk00.bmp sti_bk01.bmp sti_cp.abm k_dwn00.msk eff101a.abm btn_param.abm)
+  sti_bk00.bmp sti_bk01.bmp sti_cp.abm k_dwn00.msk eff101a.abm btn_param.abm
+  cg_sky.cmp cg_scope.cmp cgm_bk0.bmp cgm_cp.abm cgm_no.abm cgm000.bmp hm_bk0.bmp hm_cp.abm hm_no.abm hm000.bmp)
 list(TRANSFORM IXA_DEMO_PICTURES PREPEND ${IXA_DEMO_WORK}/grp/ OUTPUT_VARIABLE IXA_DEMO_PICTURE_FILES)
 add_custom_command(OUTPUT ${IXA_DEMO_PICTURE_FILES}
   COMMAND ixa-demoart ${IXA_DEMO_WORK}/grp
@@ -101,9 +103,22 @@ foreach(src ${IXA_DEMO_SCRIPT_SOURCES})
     COMMENT "Packing script ${name}")
   list(APPEND IXA_DEMO_SCRIPT_FILES ${packed})
 endforeach()
+# Gallery lists: demo/lists/NAME.txt -> NAME.dat (ixa-list), packed beside the scripts.
+file(GLOB IXA_DEMO_LIST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/demo/lists/*.txt)
+set(IXA_DEMO_LIST_FILES)
+foreach(src ${IXA_DEMO_LIST_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  set(list ${IXA_DEMO_WORK}/lists/${name}.dat)
+  add_custom_command(OUTPUT ${list}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${IXA_DEMO_WORK}/lists
+    COMMAND ixa-list ${src} ${list}
+    DEPENDS ixa-list ${src}
+    COMMENT "Writing gallery list ${name}")
+  list(APPEND IXA_DEMO_LIST_FILES ${list})
+endforeach()
 add_custom_command(OUTPUT ${IXA_DEMO_OUT}/SCR.AOS
-  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_SCRIPT_FILES}
-  DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES}
+  COMMAND ixa-aos pack ${IXA_DEMO_OUT}/SCR.AOS ${IXA_DEMO_SCRIPT_FILES} ${IXA_DEMO_LIST_FILES}
+  DEPENDS ixa-aos ${IXA_DEMO_SCRIPT_FILES} ${IXA_DEMO_LIST_FILES}
   COMMENT "Packing SCR.AOS")
 
 # Movies: one for the movie command in the "movie" folder, one AVI clip beside the game (the

@@ -12,13 +12,14 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/weather/FilterOverlay.h"
 #include "graphics/engine/weather/Particle.h"
-#include "modes/ModeShells.h"
 #include "modes/config/ConfigMode.h"
 #include "modes/bgm/BGMMode.h"
 #include "modes/end/EndMode.h"
+#include "modes/cg/CGMode.h"
 #include "modes/logo/BlandLogo.h"
 #include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
+#include "modes/replay/HMode.h"
 #include "modes/save/SaveMode.h"
 #include "modes/stigma/StigmaMode.h"
 #include "platform/Geometry.h"
@@ -76,7 +77,7 @@ public:
     // ---- The runners of the screen modes (ModeRunners.cpp). Each greys menu item 112, hands
     // the mode the screen, the window, the key manager, the blend tables and the hook list,
     // waits for its result, removes its hook and posts WM_CLOSE again when the window was
-    // closed meanwhile. A screen not built yet answers -1.
+    // closed meanwhile. A screen that cannot run answers -1.
     void RunBlandLogo() override;
     int RunMsgMode(int kind) override;
     int RunSaveMode() override;

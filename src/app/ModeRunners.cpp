@@ -11,7 +11,7 @@
 using namespace platform;
 
 namespace {
-// What a runner answers for a screen that is not built yet.
+// What a runner answers when its screen cannot run (no composed screen yet).
 constexpr int kCannotRun = -1;
 }  // namespace
 
@@ -114,7 +114,15 @@ int CIxaBase::RunSaveLoad(int kind) {
 
 int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
 int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
-int CIxaBase::RunCGMode() { return kCannotRun; }
+int CIxaBase::RunCGMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    m_CGMode.m_dwFrameInterval = 33;
+    BeginScreen(m_CGMode);
+    m_CGMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
+                  m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_CGMode);
+    return 0;
+}
 int CIxaBase::RunBGMMode() {
     if (!g_pvsScreen) return kCannotRun;
     BeginScreen(m_BGMMode);
@@ -123,7 +131,15 @@ int CIxaBase::RunBGMMode() {
     EndScreen(m_BGMMode);
     return result > 0 ? 1 : 0;
 }
-int CIxaBase::RunHMode() { return kCannotRun; }
+int CIxaBase::RunHMode() {
+    if (!g_pvsScreen) return kCannotRun;
+    BeginScreen(m_HMode);
+    // The choice reaches the script through reg.
+    m_HMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
+                 m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    EndScreen(m_HMode);
+    return 0;
+}
 int CIxaBase::RunEndMode() {
     if (!g_pvsScreen) return kCannotRun;
     BeginScreen(m_EndMode);

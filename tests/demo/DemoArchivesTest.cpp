@@ -94,7 +94,7 @@ std::vector<std::byte> Entry(CArc& arc, const std::string& name) {
     return data;
 }
 
-const char* const kScripts[] = {"START", "TITLE", "STORY"};
+const char* const kScripts[] = {"START", "TITLE", "STORY", "EXTRA"};
 // The story's three pieces and the five more the music room plays.
 const char* const kMusic[] = {"bgm01.ogg", "bgm02.ogg", "bgm03.ogg", "bgm04.ogg",
                               "bgm05.ogg", "bgm06.ogg", "bgm07.ogg", "bgm08.ogg"};
@@ -116,8 +116,10 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "T1akari.abm", "save_bk.bmp", "save_cp.abm", "save_yn.abm", "load_bk.bmp", "load_cp.abm", "load_yn.abm",
                  "endm_bk.bmp", "bgmm_bk.bmp", "bgmm_cp.abm", "bgmm000.abm",
                  "filter01.abm",
-                 "sti_bk00.bmp", "sti_bk01.bmp", "sti_cp.abm", "k_dwn00.msk", "eff101a.abm", "btn_param.abm"}},
-        {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR"}},
+                 "sti_bk00.bmp", "sti_bk01.bmp", "sti_cp.abm", "k_dwn00.msk", "eff101a.abm", "btn_param.abm",
+                 "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
+                 "hm_cp.abm", "hm_no.abm", "hm000.bmp"}},
+        {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},
         {"BGM", {std::begin(kMusic), std::end(kMusic)}},
         {"CV", {"mwd0001.ogg", "mwd0001.cog", "mwd0002.ogg", "mwd0002.cog", "mwd0003.wav", "mwd0003.cog"}},
         {"SE", {"aa_sys00.ogg", "aa_sys03.ogg", "aa_sys04.ogg", "aa_sys05.ogg", "aa_sys06.ogg", "aa_sys07.ogg", "se_chime.wav", "se_knock.wav", "se_star.ogg", "env_wind.ogg"}},
@@ -170,6 +172,8 @@ TEST_F(DemoArchives, StoryPlaysThroughEveryBranchToTheTitle) {
     const Path paths[] = {
         {{0, 0, 0}, "望遠鏡", 2}, {{0, 0, 1}, "望遠鏡", 1}, {{0, 1, 0}, "魔法瓶", 3},
         {{0, 1, 1}, "魔法瓶", 2}, {{1, 0, 0, 1}, "望遠鏡", 1},
+        // おまけ: the gallery and the replay (neither runs headless), back to the title.
+        {{2, 0, 1, 4, 0, 0, 0}, "望遠鏡", 2},
     };
     for (const Path& path : paths) {
         SCOPED_TRACE(::testing::PrintToString(path.choices));

@@ -31,6 +31,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "sound/movie/DirectShow.h"
 #include "graphics/engine/ScriptButtons.h"
+#include "modes/gallery/GalleryPage.h"
 #include "modes/bgm/BGMMode.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
@@ -78,12 +79,12 @@ struct Checkpoint {
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x04616509bf29186dull},        // the title's first menu
+    {"title", 0x0f8766efa8c4b0f8ull},        // the title's first menu
     {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
     {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
-    {"title-again", 0x7dd886f937be194eull},  // the title's menu after the ending, with its added line
+    {"title-again", 0xd316caed19ddba20ull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
@@ -93,7 +94,21 @@ const Checkpoint kCheckpoints[] = {
     {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
+    {"gallery", 0x735cef79eff046a1ull},         // the CG gallery after one play: its three groups seen
+    {"gallery-viewer", 0x97a7b7f135e07129ull},  // the night sky's picture panned up to its top
+    {"replay", 0x4a46b396f3e1cd34ull},          // the scene replay with the night scene seen
 };
+
+// The pictures the extras' own plays take.
+bool IsExtrasCheckpoint(const char* name) {
+    for (const char* extra : {"music-room", "ending-list", "gallery", "gallery-viewer", "replay"})
+        if (std::strcmp(name, extra) == 0) return true;
+    return false;
+}
+
+platform::Point GallerySlotCentre(int slot) {
+    return ButtonCentre(kGalleryButtonTable[static_cast<size_t>(kGallerySlot0 + slot)]);
+}
 
 // The turns of one play-through and what it saw.
 struct PlayRecord {
@@ -256,6 +271,35 @@ protected:
             ++rec.movieFramesSeen;
         };
     }
+
+    // The player's steps inside a screen that runs its own loop: each a while after the one
+    // before, counted from the start of the screen's run when it begins one (other screens, such
+    // as a movie, are left alone).
+    struct TimedStep {
+        uint32_t afterMs;
+        std::function<void()> act;
+    };
+    void PlayInside(const IProgMode& screen, std::vector<TimedStep> steps) {
+        struct State {
+            size_t next = 0;
+            uint32_t since = 0;
+            bool running = false;
+        };
+        auto st = std::make_shared<State>();
+        input.watcher = [this, &screen, steps = std::move(steps), st] {
+            const uint32_t now = scope.clock.NowMs();
+            const bool running = screen.m_bRunning != 0;
+            if (running != st->running) {
+                st->running = running;
+                st->since = now;
+            }
+            if (!running || st->next >= steps.size() || platform::ElapsedMs(now, st->since) < steps[st->next].afterMs)
+                return;
+            st->since = now;
+            steps[st->next++].act();
+        };
+    }
+    void PointAt(platform::Point p) { input.SetCursorPos(g_App.VirtualToClient(p)); }
 
     // A yes/no box, once it has faded in: the player moves onto "yes" (which lights up), looks
     // at the picture (checkpoint, when named) and clicks.
@@ -555,7 +599,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
     ASSERT_EQ(g_WaitState, PND_SLCT);
-    ASSERT_EQ(g_nChoiceCount, 5);
+    ASSERT_EQ(g_nChoiceCount, 4);
     Check("title");
 
     // Each branch of both choices in turn; the three plays end on the three closing lines.
@@ -618,8 +662,7 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     EXPECT_EQ(boxAnswers, 2) << "the quick load's question and the close question";
     input.watcher = nullptr;
     for (const Checkpoint& c : kCheckpoints)
-        if (std::strncmp(c.name, "config", 6) != 0 && std::strcmp(c.name, "music-room") != 0 &&
-            std::strcmp(c.name, "ending-list") != 0) {
+        if (std::strncmp(c.name, "config", 6) != 0 && !IsExtrasCheckpoint(c.name)) {
             EXPECT_TRUE(seen.count(c.name)) << "picture " << c.name << " was taken";
         }
 
@@ -638,12 +681,17 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
 }
 
-// The title's music room and ending list, each opened, looked at and left as a player would.
-TEST_F(DemoPlay, TheTitleOpensTheMusicRoomAndTheEndingList) {
+// The extras' music room and ending list, each opened, looked at and left as a player would.
+TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     ASSERT_EQ(g_App.Init(), 1);
     Ixa()->RunBlandLogo();
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
+    ASSERT_EQ(g_nChoiceCount, 4);
+    PointAtChoice(2);  // おまけ, whose menu follows at once
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
     ASSERT_EQ(g_nChoiceCount, 5);
     // Two endings seen in earlier plays (one named in capitals).
     g_pGlobals.AddInt("end01", 1);
@@ -675,8 +723,8 @@ TEST_F(DemoPlay, TheTitleOpensTheMusicRoomAndTheEndingList) {
     EXPECT_EQ(step, 5) << "the room was played through";
     EXPECT_EQ(playMode, CBGMMode::kModeRepeat);
     ASSERT_TRUE(UntilPlayer());
-    EXPECT_EQ(File(), "TITLE");
-    EXPECT_EQ(g_WaitState, PND_SLCT) << "the title's menu again";
+    EXPECT_EQ(File(), "EXTRA");
+    EXPECT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
     EXPECT_EQ(Ixa()->m_bModeRunning, 0);
 
     // The ending list: a look, then a click anywhere.
@@ -692,9 +740,102 @@ TEST_F(DemoPlay, TheTitleOpensTheMusicRoomAndTheEndingList) {
     input.watcher = nullptr;
     EXPECT_TRUE(looked);
     ASSERT_TRUE(UntilPlayer());
-    EXPECT_EQ(File(), "TITLE");
+    EXPECT_EQ(File(), "EXTRA");
     EXPECT_EQ(g_WaitState, PND_SLCT);
     EXPECT_TRUE(scope.boxes.Boxes().empty());
+}
+
+// The extras after one play: the pictures the story showed are in the gallery, the night sky's
+// group pans in the viewer and goes on to its second picture, and the night scene replays from
+// the replay screen and comes back to it.
+TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    const PlayRecord rec = PlayStory(0, 0, 0, false);
+    ASSERT_TRUE(rec.backAtTitle);
+    for (const char* name : {"bg_past", "cg_sky", "bg_night", "cg_scope"})
+        EXPECT_NE(g_pGlobals.Find(name), nullptr) << name << " was shown by cgon";
+
+    PointAtChoice(2);  // おまけ, whose menu follows at once
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+
+    // The gallery: its page, the night sky's group (a pan, then the night picture), back.
+    CCGMode& cg = Ixa()->m_CGMode;
+    std::vector<int> open;
+    int viewState = -1;
+    PlayInside(cg, {
+        {1500, [&] {
+             open.assign(cg.m_abSlotOpen.begin(), cg.m_abSlotOpen.begin() + 4);
+             CheckPicture("gallery", scope.display.Presented());
+             PointAt(GallerySlotCentre(1));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+        {9000, [&] {  // the pan has risen to the top of the sky
+             viewState = cg.m_nViewState;
+             CheckPicture("gallery-viewer", scope.display.Presented());
+             input.HoldButton(0, kHoldMs);
+         }},
+        {1500, [&] { input.HoldButton(0, kHoldMs); }},  // past the group's last picture: the page
+        {1500, [&] { PointAt(ButtonCentre(kGalleryButtonTable[kGalleryBack])); }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    PointAtChoice(0);  // ＣＧモード
+    Click();
+    input.watcher = nullptr;
+    EXPECT_EQ(open, (std::vector<int>{1, 1, 1, 0})) << "the three groups the story showed";
+    EXPECT_EQ(viewState, 0) << "the viewer was still open after the pan";
+    EXPECT_EQ(cg.m_nResult, 0);
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+    ASSERT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+
+    // The replay: the night scene chosen; at its end the replay screen again, left by back.
+    int runs = 0;
+    PlayInside(Ixa()->m_HMode, {
+        {1500, [&] {
+             ++runs;
+             CheckPicture("replay", scope.display.Presented());
+             PointAt(GallerySlotCentre(0));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+        {1500, [&] {
+             ++runs;
+             PointAt(ButtonCentre(kGalleryButtonTable[kGalleryBack]));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    PointAtChoice(1);  // 回想
+    Click();
+    EXPECT_EQ(File(), "STORY") << "the chosen scene plays";
+    int scenePages = 0, sceneChoices = 0;
+    while (!Quit()) {
+        ASSERT_TRUE(UntilPlayer());
+        if (File() == "EXTRA") break;
+        if (g_WaitState == PND_SLCT) {
+            ++sceneChoices;
+            ChooseByMouse(0);
+            continue;
+        }
+        ++scenePages;
+        Turns(kSettleTurns);
+        Click();
+    }
+    input.watcher = nullptr;
+    EXPECT_EQ(runs, 2) << "the replay screen before and after the scene";
+    EXPECT_EQ(sceneChoices, 1) << "the night's wish";
+    EXPECT_GT(scenePages, 3);
+    EXPECT_LT(scenePages, rec.pages) << "only the night, not the whole story";
+    ASSERT_EQ(g_WaitState, PND_SLCT);
+    PointAtChoice(4);  // もどる
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "TITLE");
+    for (const char* name : {"gallery", "gallery-viewer", "replay"}) EXPECT_TRUE(seen.count(name)) << "picture " << name;
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 // The settings screen from the title's menu and from the window's button: each change takes
@@ -705,7 +846,7 @@ TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
     Ixa()->RunBlandLogo();
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "TITLE");
-    ASSERT_EQ(g_nChoiceCount, 5);
+    ASSERT_EQ(g_nChoiceCount, 4);
 
     // The player's steps on the screen, one each time its picture has stayed still: point,
     // then press; the sliders by a click on their track.
@@ -736,7 +877,7 @@ TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
         pointed = false;
         ++next;
     });
-    PointAtChoice(4);  // せってい
+    PointAtChoice(3);  // せってい
     Click();
     ASSERT_TRUE(UntilPlayer());
     input.watcher = nullptr;

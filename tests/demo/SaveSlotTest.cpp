@@ -426,7 +426,7 @@ TEST_F(SaveSlotTest, TheSaveToolShowsASlotAndNamesWhereABrokenOneStops) {
     const std::string file = (game / "save" / "file04.dat").string();
     const std::string out = RunSaveTool("dump " + file);
     for (const char* line : {"position \"TITLE\" ", "\nSTK\n  \"top\"\n", "\n  \"s\" $ \"あ\"\n", "\nWND\n  aux ",
-                             "\n    BTN\n      \"btn_qsave\" \"quicksave\" ", "\nSEL 5\n", "\nGG\n"})
+                             "\n    BTN\n      \"btn_qsave\" \"quicksave\" ", "\nSEL 4\n", "\nGG\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
     std::vector<std::byte> cut = SlotBytes(3);
     cut.resize(300);

@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+
+#include "DemoCanvas.h"
+
+namespace tools {
+
+// The pictures of the CG gallery and the scene replay: their pages (backgrounds, button parts,
+// thumbnails, the locked plate) and the gallery's own pictures (the tall night sky whose lower
+// half is the night background, the telescope view with its twinkling cells). False when a
+// file could not be written.
+bool WriteGalleryArt(const std::filesystem::path& dir, const DemoCanvas& night, const DemoCanvas& past);
+
+}  // namespace tools
