@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,15 @@ inline void Turn(CIxaBase* ixa) {
     ixa->PumpMessage();
     ixa->ProcessInput();
     ixa->FrameTick();
+}
+
+// Turns until `reached` holds (true) or the program quits or a hundred thousand turns pass.
+inline bool TurnUntil(CIxaBase* ixa, const std::function<bool()>& reached) {
+    for (int i = 0; i < 100000 && !ixa->m_bQuit; ++i) {
+        if (reached()) return true;
+        Turn(ixa);
+    }
+    return false;
 }
 
 // The first, median and largest of the measured times.

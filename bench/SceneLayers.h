@@ -5,10 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "graphics/AbmFormat.h"
 #include "graphics/BlendTables.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
 
@@ -86,6 +89,19 @@ inline void SetUpEngine() {
     for (int k = 0; k < 4; ++k)
         fill(*g_apSprite[1 + k], layers.sprites[k], kSpriteW, kSpriteH, ABM_RGBA32, kSpriteX[k], kH - kSpriteH, 0);
     fill(*g_apSprite[5], layers.system, kSysW, kSysH, ABM_RGBA32, kSysX, kSysY, 1);
+}
+
+// The composition of the layers set up by SetUpEngine, timed, then the engine cleared: the
+// reference the benchmarks of what adds to the composition are read against.
+inline void TimeComposeScene(benchmark::State& state) {
+    SetUpEngine();
+    for (auto _ : state) {
+        ComposeScene();
+        benchmark::DoNotOptimize(g_pvsScene->pixels);
+        benchmark::ClobberMemory();
+    }
+    ResetSpriteSlots();
+    VS_ResetGlobals();
 }
 
 }  // namespace bench

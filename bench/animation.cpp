@@ -87,14 +87,7 @@ private:
 void BM_ComposeScene(benchmark::State& state) {
     testing_support::ServicesScope services;
     testing_support::EngineStateScope engine;
-    SetUpEngine();
-    for (auto _ : state) {
-        ComposeScene();
-        benchmark::DoNotOptimize(g_pvsScene->pixels);
-        benchmark::ClobberMemory();
-    }
-    ResetSpriteSlots();
-    VS_ResetGlobals();
+    TimeComposeScene(state);
 }
 BENCHMARK(BM_ComposeScene)->Unit(benchmark::kMillisecond);
 

@@ -26,14 +26,7 @@ namespace {
 using namespace bench;
 
 void BM_ComposeScene(benchmark::State& state) {
-    SetUpEngine();
-    for (auto _ : state) {
-        ComposeScene();
-        benchmark::DoNotOptimize(g_pvsScene->pixels);
-        benchmark::ClobberMemory();
-    }
-    ResetSpriteSlots();
-    VS_ResetGlobals();
+    TimeComposeScene(state);
 }
 BENCHMARK(BM_ComposeScene)->Unit(benchmark::kMillisecond);
 

@@ -76,12 +76,9 @@ public:
     uint32_t before = 0;
 };
 
+// The title's menu (its second line, おわる, asks the quit question).
 bool UntilTitleMenu(CIxaBase* ixa) {
-    for (int i = 0; i < 100000 && !ixa->m_bQuit; ++i) {
-        if (g_WaitState == PND_SLCT && g_nChoiceCount == 2) return true;
-        bench_demo::Turn(ixa);
-    }
-    return false;
+    return bench_demo::TurnUntil(ixa, [] { return g_WaitState == PND_SLCT && g_nChoiceCount >= 2; });
 }
 
 void BM_ClickToFirstFrameOfTheQuitBox(benchmark::State& state) {

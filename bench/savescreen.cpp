@@ -86,11 +86,7 @@ public:
 };
 
 bool Until(CIxaBase* ixa, uint32_t wait) {
-    for (int i = 0; i < 100000 && !ixa->m_bQuit; ++i) {
-        if (g_WaitState == wait) return true;
-        bench_demo::Turn(ixa);
-    }
-    return false;
+    return bench_demo::TurnUntil(ixa, [wait] { return g_WaitState == wait; });
 }
 
 void BM_KeyToFirstFrameOfTheLoadScreen(benchmark::State& state) {

@@ -24,14 +24,7 @@ using namespace bench;
 const int32_t kEffectsOn = 0;
 
 void BM_ComposePlain(benchmark::State& state) {
-    SetUpEngine();
-    for (auto _ : state) {
-        ComposeScene();
-        benchmark::DoNotOptimize(g_pvsScene->pixels);
-        benchmark::ClobberMemory();
-    }
-    ResetSpriteSlots();
-    VS_ResetGlobals();
+    TimeComposeScene(state);
 }
 BENCHMARK(BM_ComposePlain)->Unit(benchmark::kMillisecond);
 
