@@ -132,18 +132,7 @@ int IProgMode::MainLoop() {
     while (PumpAndRest(rest)) {
         Frame();
         g_SoundManager.FadeTick();
-        uint32_t routed = 0;
-        if (m_pKeyManager) {
-            for (uint32_t key : kRoutedKeys) {
-                Point client;
-                const bool down = m_pKeyManager->IsKeyDown(key, &client) != 0;
-                m_ptMouse = m_context.display ? m_context.display->ClientToVirtual(client) : client;
-                if (down) {
-                    routed = key;
-                    break;
-                }
-            }
-        }
+        const uint32_t routed = ReadRoutedKey(kRoutedKeys);
         switch (routed) {
             case KEY_DECIDE: OnDecide(); break;
             case KEY_CANCEL: OnCancel(); break;
@@ -155,11 +144,25 @@ int IProgMode::MainLoop() {
             default: break;
         }
         rest = routed ? 0 : IdleRestMs();
-        // The scaled full screen shows the rectangles collected during the turn.
-        if (m_bPresentScaled == 1 && m_context.display && m_context.display->Mode() == SCREEN_FULL_SCALED)
-            m_context.display->PresentScaled();
+        PresentScaledTurn();
     }
     return m_nResult;
+}
+
+uint32_t IProgMode::ReadRoutedKey(std::span<const uint32_t> keys) {
+    if (!m_pKeyManager) return 0;
+    for (uint32_t key : keys) {
+        Point client;
+        const bool down = m_pKeyManager->IsKeyDown(key, &client) != 0;
+        m_ptMouse = m_context.display ? m_context.display->ClientToVirtual(client) : client;
+        if (down) return key;
+    }
+    return 0;
+}
+
+void IProgMode::PresentScaledTurn() {
+    if (m_bPresentScaled == 1 && m_context.display && m_context.display->Mode() == SCREEN_FULL_SCALED)
+        m_context.display->PresentScaled();
 }
 
 void IProgMode::WaitKeyRelease(uint32_t key) {

@@ -127,6 +127,11 @@ public:
     bool Detach();
 
     bool KeyDown(uint32_t key);
+    // The first of the keys held, in their order (0 when none); the cursor point is read with
+    // each key asked.
+    uint32_t ReadRoutedKey(std::span<const uint32_t> keys);
+    // In scaled full screen the turn's collected rectangles are shown.
+    void PresentScaledTurn();
     // The cursor moved to a point of the picture, at once or gliding.
     void SetCursorVirtualPos(platform::Point p);
     void GlideCursorTo(platform::Point p);

@@ -19,6 +19,7 @@
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
+#include "DemoGameTest.h"
 #include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
 #include "support/FakeFontEngine.h"
@@ -39,26 +40,13 @@ struct Act {
     std::function<void()> what;
 };
 
-class SaveScreenPlay : public ::testing::Test {
+class SaveScreenPlay : public testing_support::DemoGameTest {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("ixa-savescreen-" + std::to_string(::getpid()));
-        game = testing_support::CopyDemoGame(root);
-        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
-        files.emplace(game);
-        scope.UseFileSystem(&*files);
-        platform::Services s = platform::GetServices();
-        s.input = &input;
-        s.fonts = &fonts;
-        s.textInput = &text;
-        platform::SetServices(s);
-        scope.display.desktop = {1920, 1080};
+        OpenDemoGame("savescreen", [this](platform::Services& s) { s.textInput = &text; });
+        if (HasFatalFailure()) return;
         ASSERT_EQ(g_App.Init(), 1);
         input.watcher = [this] { Watch(); };
-    }
-    void TearDown() override {
-        g_App.Term();
-        fs::remove_all(root);
     }
     CIxaBase* Ixa() { return g_App.Ixa(); }
     CSaveMode& Screen() { return Ixa()->m_SaveMode; }
@@ -104,11 +92,6 @@ protected:
     }
     bool Played() const { return m_next >= m_acts.size(); }
 
-    fs::path root, game;
-    testing_support::DisplayScope scope;
-    std::optional<platform::PosixFileSystem> files;
-    testing_support::PlayerInput input{scope.clock};
-    testing_support::FakeFontEngine fonts;
     testing_support::FakeTextInput text;
     std::vector<Act> m_acts;
     size_t m_next = 0;

@@ -21,6 +21,7 @@
 #include "story/present/sprite/EffectQueue.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/script/WaitState.h"
+#include "DemoGameTest.h"
 #include "support/BuildOutput.h"
 #include "support/DisplayScope.h"
 #include "support/FakeFontEngine.h"
@@ -50,22 +51,13 @@ bool Near(uint32_t argb, uint32_t rgb) {
     return true;
 }
 
-class VoicePlay : public ::testing::Test {
+class VoicePlay : public testing_support::DemoGameTest {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("ixa-voiceplay-" + std::to_string(::getpid()));
-        game = testing_support::CopyDemoGame(root);
-        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
-        files.emplace(game);
-        scope.UseFileSystem(&*files);
-        platform::Services s = platform::GetServices();
-        s.input = &input;
-        s.fonts = &fonts;
         // The sound plays as the game's clock goes on, one turn's frames a turn.
-        s.audio = &audio;
-        platform::SetServices(s);
+        OpenDemoGame("voiceplay", [this](platform::Services& s) { s.audio = &audio; });
+        if (HasFatalFailure()) return;
         audio.SetSettle([] { g_SoundManager.WaitRefillsIdle(); });
-        scope.display.desktop = {1920, 1080};
         // The heroine-parameter screen after the first choice: the player closes it with the
         // right button once it shows.
         input.watcher = [this] {
@@ -79,11 +71,6 @@ protected:
             }
         };
         ASSERT_EQ(g_App.Init(), 1);
-    }
-    void TearDown() override {
-        input.watcher = nullptr;
-        g_App.Term();
-        fs::remove_all(root);
     }
     CIxaBase* Ixa() { return g_App.Ixa(); }
     void Turn() {
@@ -128,11 +115,6 @@ protected:
         return false;
     }
 
-    fs::path root, game;
-    testing_support::DisplayScope scope;
-    std::optional<platform::PosixFileSystem> files;
-    testing_support::PlayerInput input{scope.clock};
-    testing_support::FakeFontEngine fonts;
     testing_support::ManualAudioDevice audio;
     std::set<int32_t> effects;
     bool stigmaCancelled = false;

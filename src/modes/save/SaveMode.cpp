@@ -486,19 +486,8 @@ int CSaveMode::Confirm() {
             for (uint32_t key : kRoutedKeys) WaitKeyRelease(key);
             m_bComposeKeysHeld = ActiveEditWindow().IsComposing();
         } else {
-            uint32_t routed = 0;
-            if (m_pKeyManager) {
-                for (uint32_t key : kRoutedKeys) {
-                    Point client;
-                    const bool down = m_pKeyManager->IsKeyDown(key, &client) != 0;
-                    m_ptMouse = m_context.display ? m_context.display->ClientToVirtual(client) : client;
-                    if (down) {
-                        routed = key;
-                        break;
-                    }
-                }
-                (void)m_pKeyManager->IsKeyDown(KEY_CTRL);
-            }
+            const uint32_t routed = ReadRoutedKey(kRoutedKeys);
+            if (m_pKeyManager) (void)m_pKeyManager->IsKeyDown(KEY_CTRL);
             switch (routed) {
                 case KEY_DECIDE: DialogDecide(); break;
                 case KEY_CANCEL: DialogCancel(); break;
@@ -509,8 +498,7 @@ int CSaveMode::Confirm() {
                 default: break;
             }
         }
-        if (m_bPresentScaled == 1 && m_context.display && m_context.display->Mode() == SCREEN_FULL_SCALED)
-            m_context.display->PresentScaled();
+        PresentScaledTurn();
         if (m_nDlgOutcome != 0 || !Pump()) break;
     }
     const bool done = m_nDlgOutcome == 1;
