@@ -60,13 +60,6 @@ bool CCGMode::LoadList() {
     return true;
 }
 
-bool CCGMode::SelectList() {
-    if (!LoadList()) return false;
-    m_nPage = 0;
-    m_nPageCount = (m_List.groupCount + kGallerySlots - 1) / kGallerySlots;
-    return true;
-}
-
 void CCGMode::FreeList() { m_List = {}; }
 
 size_t CCGMode::FindGroupStart(int g) const {
@@ -119,7 +112,7 @@ void CCGMode::Init() {
     m_nResult = 0;
     m_nHover = m_nHoverPrev = kNoButton;
     m_nPage = 0;
-    m_nPageCount = (m_List.groupCount + kGallerySlots - 1) / kGallerySlots;
+    m_nPageCount = PageCount();
     ScanPage();
     if (!LoadPagePictures()) {
         m_nResult = -1;
@@ -133,36 +126,8 @@ void CCGMode::Init() {
 void CCGMode::OnDecide() {
     const int hover = m_nHover;
     if (hover == kNoButton) return;
-    if (hover < kGalleryPage0) {
-        const int tab = hover - kGalleryTab0;
-        if (tab == m_nList) return;
-        PressButton(hover);
-        const int previous = m_nList;
-        m_nList = tab;
-        if (!SelectList()) {
-            // The list went missing since it was counted: the shown list stays, its tab goes.
-            m_nList = previous;
-            m_abListFound[static_cast<size_t>(tab)] = false;
-            DrawAllButtons();
-        } else {
-            ScanPage();
-            if (!LoadBackground() || !LoadThumbs()) {
-                m_nResult = -1;
-                m_bRunning = 0;
-                return;
-            }
-            RedrawPage();
-        }
-    } else if (hover < kGalleryBack) {
-        PressButton(hover);
-        m_nPage = hover - kGalleryPage0;
-        ScanPage();
-        if (!LoadThumbs()) {
-            m_nResult = -1;
-            m_bRunning = 0;
-            return;
-        }
-        DrawAllButtons();
+    if (hover < kGalleryBack) {
+        if (!ChooseTabOrPage(hover)) return;
     } else if (hover == kGalleryBack) {
         PressButton(hover);
         FadeOutPage();

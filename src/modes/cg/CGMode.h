@@ -61,14 +61,11 @@ public:
     std::array<int, kGallerySlots> m_anSlotSeen{};
     std::array<int, kGallerySlots> m_anSlotSize{};
 
-    // Loads list m_nList; false (the old list kept) after a message.
-    bool LoadList();
-    // LoadList; on success page 0 and the list's page count.
-    bool SelectList();
+    bool LoadList() override;
     void FreeList();
     // The record index of group g's first record (the record count past the last group).
     size_t FindGroupStart(int g) const;
-    void ScanPage();
+    void ScanPage() override;
 
 protected:
     int ItemCount() const override { return m_List.groupCount; }

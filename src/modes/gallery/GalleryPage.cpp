@@ -236,6 +236,43 @@ void CGalleryPage::PressButton(int index) {
     WaitKeyRelease(KEY_DECIDE);
 }
 
+bool CGalleryPage::ChooseTabOrPage(int index) {
+    if (index < kGalleryPage0) {
+        const int tab = index - kGalleryTab0;
+        if (tab == m_nList) return false;
+        PressButton(index);
+        const int previous = m_nList;
+        m_nList = tab;
+        if (!LoadList()) {
+            // The list went missing since it was counted: the shown list stays, its tab goes.
+            m_nList = previous;
+            m_abListFound[static_cast<size_t>(tab)] = false;
+            DrawAllButtons();
+            return true;
+        }
+        m_nPage = 0;
+        m_nPageCount = PageCount();
+        ScanPage();
+        if (!LoadBackground() || !LoadThumbs()) {
+            m_nResult = -1;
+            m_bRunning = 0;
+            return false;
+        }
+        RedrawPage();
+        return true;
+    }
+    PressButton(index);
+    m_nPage = index - kGalleryPage0;
+    ScanPage();
+    if (!LoadThumbs()) {
+        m_nResult = -1;
+        m_bRunning = 0;
+        return false;
+    }
+    DrawAllButtons();
+    return true;
+}
+
 bool CGalleryPage::FadeSteps(int first, int step, int count, uint32_t interval, const std::function<void(int)>& draw) {
     if (EffectsOff()) return true;
     IClock& clock = Clock();

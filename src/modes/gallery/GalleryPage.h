@@ -59,6 +59,10 @@ public:
 protected:
     // How many groups (scenes) the loaded list shows.
     virtual int ItemCount() const = 0;
+    // Loads list m_nList; false (the old list kept) after a message.
+    virtual bool LoadList() = 0;
+    // The slots of the page, their unlocks and the enabled words.
+    virtual void ScanPage() = 0;
     // The drawing after an unlocked slot's thumbnail (the gallery's count label).
     virtual void DrawSlotLabel(int, CBuffer&) {}
 
@@ -103,6 +107,11 @@ protected:
     void FadeInReturn();
     // The button drawn pressed and presented; then the wait for decide's release.
     void PressButton(int index);
+    // A list tab or page button chosen: that list (from page 0) or page shown. False when the
+    // decide handler ends at once: the current list's tab, or a missing picture (which ends the
+    // screen with -1).
+    bool ChooseTabOrPage(int index);
+    int PageCount() const { return (ItemCount() + kGallerySlots - 1) / kGallerySlots; }
 
     // Fade steps of the screens: level first, first + step, ... for count steps, each drawn by
     // draw and presented, each lasting at least interval ms. Skipped with the effects off; Ctrl

@@ -91,7 +91,7 @@ void CHMode::Init() {
     if (m_nPage == -1) m_nPage = 0;
     m_bSceneChosen = 0;
     m_nHover = m_nHoverPrev = kNoButton;
-    m_nPageCount = (ItemCount() + kGallerySlots - 1) / kGallerySlots;
+    m_nPageCount = PageCount();
     // A list that shrank since the scene was chosen shows its last page.
     m_nPage = std::clamp(m_nPage, 0, std::max(0, m_nPageCount - 1));
     ScanPage();
@@ -106,38 +106,8 @@ void CHMode::Init() {
 void CHMode::OnDecide() {
     const int hover = m_nHover;
     if (hover == kNoButton) return;
-    if (hover < kGalleryPage0) {
-        const int tab = hover - kGalleryTab0;
-        if (tab == m_nList) return;
-        PressButton(hover);
-        const int previous = m_nList;
-        m_nList = tab;
-        if (!LoadList()) {
-            // The list went missing since it was counted: the shown list stays, its tab goes.
-            m_nList = previous;
-            m_abListFound[static_cast<size_t>(tab)] = false;
-            DrawAllButtons();
-        } else {
-            m_nPage = 0;
-            m_nPageCount = (ItemCount() + kGallerySlots - 1) / kGallerySlots;
-            ScanPage();
-            if (!LoadBackground() || !LoadThumbs()) {
-                m_nResult = -1;
-                m_bRunning = 0;
-                return;
-            }
-            RedrawPage();
-        }
-    } else if (hover < kGalleryBack) {
-        PressButton(hover);
-        m_nPage = hover - kGalleryPage0;
-        ScanPage();
-        if (!LoadThumbs()) {
-            m_nResult = -1;
-            m_bRunning = 0;
-            return;
-        }
-        DrawAllButtons();
+    if (hover < kGalleryBack) {
+        if (!ChooseTabOrPage(hover)) return;
     } else if (hover == kGalleryBack) {
         PressButton(hover);
         ScriptSetResultInt(-1);

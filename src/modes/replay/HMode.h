@@ -15,10 +15,9 @@ public:
     void OnDecide() override;
     void OnCancel() override;
 
-    // Loads list m_nList; false (the old list kept) after a message.
-    bool LoadList();
+    bool LoadList() override;
     void FreeList();
-    void ScanPage();
+    void ScanPage() override;
     void ChooseScene();
     // The picture (and with stopMusic the music) faded out.
     void FadeOut(int stopMusic);
