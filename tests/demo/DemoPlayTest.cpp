@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoGameTest.h"
 #include "MovieWriter.h"
 #include "PngIo.h"
 #include "app/AppBase.h"
@@ -144,24 +145,10 @@ bool IsMovieColour(uint32_t argb) {
     return false;
 }
 
-class DemoPlay : public ::testing::Test {
+class DemoPlay : public testing_support::DemoGameTest {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() / ("ixa-demoplay-" + std::to_string(::getpid()));
-        game = testing_support::CopyDemoGame(root);
-        ASSERT_FALSE(game.empty()) << "the build assembles the demo game in " << testing_support::BuiltGameFolder();
-        files.emplace(game);
-        scope.UseFileSystem(&*files);
-        platform::Services s = platform::GetServices();
-        s.input = &input;
-        s.fonts = &fonts;
-        s.movies = &movies;
-        platform::SetServices(s);
-        scope.display.desktop = {1920, 1080};
-    }
-    void TearDown() override {
-        g_App.Term();
-        fs::remove_all(root);
+        OpenDemoGame("demoplay", [this](platform::Services& s) { s.movies = &movies; });
     }
 
     CIxaBase* Ixa() { return g_App.Ixa(); }
@@ -567,12 +554,7 @@ protected:
     uint32_t m_shownAt = 0;
     bool m_stillSeen = false;
 
-    fs::path root, game;
-    testing_support::DisplayScope scope;
-    testing_support::PlayerInput input{scope.clock};
-    testing_support::FakeFontEngine fonts;
     platform::FfmpegMovieOpener movies;
-    std::optional<platform::PosixFileSystem> files;
     testing_support::EngineStateScope engine;
     int turns = 0;
     int quickLoads = 0;
