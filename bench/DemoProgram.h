@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -17,6 +19,7 @@
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
 #include "app/RealServices.h"
+#include "graphics/VirtualScreen.h"
 #include "platform/Input.h"
 #include "platform/Services.h"
 #include "support/FakeMessageBox.h"
@@ -46,6 +49,72 @@ inline bool Start(RealServices& real, testing_support::FakeMessageBox& boxes, pl
     platform::SetServices(s);
     return g_App.Init() == 1;
 }
+
+// The player of a benchmark: one key or button held for a while of the steady clock, and the
+// moment a hold is let go after TimeRelease. Each pump asks whether the window is active; that
+// is where a screen's first frame is noticed: once `screenUp` holds and the probed pixel of the
+// screen differs from `before`, `shownAt` is taken and the right button held (leave, or "no").
+class BenchHand final : public platform::IInput {
+public:
+    BenchHand(platform::Point probe, std::function<bool()> screenUp) : m_probe(probe), m_screenUp(std::move(screenUp)) {}
+
+    bool ReadKeyboard(platform::KeyboardState& state) override {
+        state = {};
+        if (key && std::chrono::steady_clock::now() < until) state[key] = 0x80;
+        else if (key) NoteRelease();
+        return true;
+    }
+    bool ReadMouse(platform::MouseState& state) override {
+        state = {};
+        if (button >= 0 && std::chrono::steady_clock::now() < until) state.buttons[static_cast<size_t>(button)] = 0x80;
+        else if (button >= 0) NoteRelease();
+        return true;
+    }
+    platform::Point GetCursorPos() override { return cursor; }
+    void SetCursorPos(platform::Point p) override { cursor = p; }
+    bool HasActiveWindow() override {
+        if (!shown && g_pvsScreen && m_screenUp() && Probe() != before) {
+            shown = true;
+            shownAt = std::chrono::steady_clock::now();
+            HoldButton(1, 60);
+        }
+        return true;
+    }
+    uint32_t Probe() const {
+        uint32_t v;
+        std::memcpy(&v, g_pvsScreen->pixels + (static_cast<size_t>(m_probe.y) * 1280 + m_probe.x) * 4, 4);
+        return v;
+    }
+    void HoldKey(uint8_t k, int ms) { Hold(k, -1, ms); }
+    void HoldButton(int b, int ms) { Hold(0, b, ms); }
+    // The next hold's end is timed (releasedAt), and its screen looked for anew.
+    void TimeRelease() {
+        released = false;
+        shown = false;
+        before = Probe();
+    }
+
+    platform::Point cursor{640, 300};
+    uint8_t key = 0;
+    int button = -1;
+    std::chrono::steady_clock::time_point until, releasedAt, shownAt;
+    bool released = true, shown = false;
+    uint32_t before = 0;
+
+private:
+    void Hold(uint8_t k, int b, int ms) {
+        key = k;
+        button = b;
+        until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    }
+    void NoteRelease() {
+        if (released) return;
+        released = true;
+        releasedAt = std::chrono::steady_clock::now();
+    }
+    platform::Point m_probe;
+    std::function<bool()> m_screenUp;
+};
 
 inline void Turn(CIxaBase* ixa) {
     ixa->PumpMessage();

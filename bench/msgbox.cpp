@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -26,55 +25,8 @@
 #include "support/FakeMessageBox.h"
 
 namespace fs = std::filesystem;
-using SteadyNow = std::chrono::steady_clock;
 
 namespace {
-
-// The mouse of the benchmark: the cursor where it is put and the left or right button held
-// for a while of the clock. Each pump asks whether the window is active; that is where the
-// box's first frame is noticed (the pump after its present).
-class BenchInput final : public platform::IInput {
-public:
-    bool ReadKeyboard(platform::KeyboardState& state) override {
-        state = {};
-        return true;
-    }
-    bool ReadMouse(platform::MouseState& state) override {
-        state = {};
-        if (button >= 0 && SteadyNow::now() < until) state.buttons[static_cast<size_t>(button)] = 0x80;
-        else if (button == 0 && !released) {
-            released = true;
-            releasedAt = SteadyNow::now();
-        }
-        return true;
-    }
-    platform::Point GetCursorPos() override { return cursor; }
-    void SetCursorPos(platform::Point p) override { cursor = p; }
-    bool HasActiveWindow() override {
-        CIxaBase* ixa = g_App.Ixa();
-        if (ixa && ixa->m_bMsgBoxOpen && !shown && g_pvsScreen && Probe() != before) {
-            shown = true;
-            shownAt = SteadyNow::now();
-            Hold(1, 60);  // no
-        }
-        return true;
-    }
-    uint32_t Probe() const {
-        uint32_t v;
-        std::memcpy(&v, g_pvsScreen->pixels + (300 * 1280 + 640) * 4, 4);
-        return v;
-    }
-    void Hold(int b, int ms) {
-        button = b;
-        until = SteadyNow::now() + std::chrono::milliseconds(ms);
-    }
-
-    platform::Point cursor{640, 300};
-    int button = -1;
-    SteadyNow::time_point until, releasedAt, shownAt;
-    bool released = true, shown = false;
-    uint32_t before = 0;
-};
 
 // The title's menu (its second line, おわる, asks the quit question).
 bool UntilTitleMenu(CIxaBase* ixa) {
@@ -85,7 +37,7 @@ void BM_ClickToFirstFrameOfTheQuitBox(benchmark::State& state) {
     fs::path game = bench_demo::CopyDemoGame("msgbox");
     RealServices real(game);
     testing_support::FakeMessageBox boxes;
-    BenchInput input;
+    bench_demo::BenchHand input({640, 300}, [] { return g_App.Ixa() && g_App.Ixa()->m_bMsgBoxOpen; });
     if (!bench_demo::Start(real, boxes, input)) {
         state.SkipWithError("start-up failed");
         return;
@@ -101,10 +53,8 @@ void BM_ClickToFirstFrameOfTheQuitBox(benchmark::State& state) {
         ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], 1, r);
         input.cursor = g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2});
         for (int i = 0; i < 4; ++i) bench_demo::Turn(ixa);
-        input.before = input.Probe();
-        input.shown = false;
-        input.released = false;
-        input.Hold(0, 40);
+        input.TimeRelease();
+        input.HoldButton(0, 40);
         while (!input.shown && !ixa->m_bQuit) bench_demo::Turn(ixa);
         ms.push_back(std::chrono::duration<double, std::milli>(input.shownAt - input.releasedAt).count());
         if (!UntilTitleMenu(ixa)) {

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -27,63 +26,8 @@
 #include "support/FakeMessageBox.h"
 
 namespace fs = std::filesystem;
-using SteadyNow = std::chrono::steady_clock;
 
 namespace {
-
-// The player of the benchmark: one key or button held for a while of the clock. Each pump asks
-// whether the window is active; that is where the screen's first frame is noticed.
-class BenchInput final : public platform::IInput {
-public:
-    bool ReadKeyboard(platform::KeyboardState& state) override {
-        state = {};
-        if (key && SteadyNow::now() < until) state[key] = 0x80;
-        else if (key && !released) {
-            released = true;
-            releasedAt = SteadyNow::now();
-        }
-        return true;
-    }
-    bool ReadMouse(platform::MouseState& state) override {
-        state = {};
-        if (button >= 0 && SteadyNow::now() < until) state.buttons[static_cast<size_t>(button)] = 0x80;
-        return true;
-    }
-    platform::Point GetCursorPos() override { return cursor; }
-    void SetCursorPos(platform::Point p) override { cursor = p; }
-    bool HasActiveWindow() override {
-        CIxaBase* ixa = g_App.Ixa();
-        if (ixa && ixa->m_SaveMode.m_bRunning && !shown && g_pvsScreen && Probe() != before) {
-            shown = true;
-            shownAt = SteadyNow::now();
-            HoldButton(1, 60);  // leave
-        }
-        return true;
-    }
-    uint32_t Probe() const {
-        uint32_t v;
-        std::memcpy(&v, g_pvsScreen->pixels + (20 * 1280 + 20) * 4, 4);
-        return v;
-    }
-    void HoldKey(uint8_t k, int ms) {
-        key = k;
-        button = -1;
-        released = false;
-        until = SteadyNow::now() + std::chrono::milliseconds(ms);
-    }
-    void HoldButton(int b, int ms) {
-        key = 0;
-        button = b;
-        until = SteadyNow::now() + std::chrono::milliseconds(ms);
-    }
-
-    platform::Point cursor{640, 300};
-    uint8_t key = 0;
-    int button = -1;
-    SteadyNow::time_point until, releasedAt, shownAt;
-    bool released = true, shown = false;
-    uint32_t before = 0;
-};
 
 bool Until(CIxaBase* ixa, uint32_t wait) {
     return bench_demo::TurnUntil(ixa, [wait] { return g_WaitState == wait; });
@@ -93,7 +37,7 @@ void BM_KeyToFirstFrameOfTheLoadScreen(benchmark::State& state) {
     fs::path game = bench_demo::CopyDemoGame("savescreen");
     RealServices real(game);
     testing_support::FakeMessageBox boxes;
-    BenchInput input;
+    bench_demo::BenchHand input({20, 20}, [] { return g_App.Ixa() && g_App.Ixa()->m_SaveMode.m_bRunning; });
     if (!bench_demo::Start(real, boxes, input)) {
         state.SkipWithError("start-up failed");
         return;
@@ -120,8 +64,7 @@ void BM_KeyToFirstFrameOfTheLoadScreen(benchmark::State& state) {
     const uint32_t page = g_WaitState;
     std::vector<double> ms;
     for (auto _ : state) {
-        input.before = input.Probe();
-        input.shown = false;
+        input.TimeRelease();
         input.HoldKey(platform::DIK_X, 40);
         while (!input.shown && !ixa->m_bQuit) bench_demo::Turn(ixa);
         ms.push_back(std::chrono::duration<double, std::milli>(input.shownAt - input.releasedAt).count());
