@@ -290,13 +290,12 @@ protected:
     }
 
     // One play from the title's はじめから to the title's menu again (PlayOn: from where the
-    // story is). Each selection takes the choice `picks` names (the first past its end) and
-    // notes how many it offered; each page is clicked, or with `skip` the skip key is pressed,
+    // story is). Each selection (a choice, or a wait for script buttons) takes the one `picks`
+    // names (the first past its end) and notes how many it offered; each page is clicked, or with `skip` the skip key is pressed,
     // which runs over the text already read.
     struct Play {
         std::vector<int> picks;
         bool skip = false;
-        int star = 0;  // the telescope's button
         std::vector<int> offered;
         int pages = 0;
     };
@@ -304,6 +303,13 @@ protected:
         ExpectMenu("TITLE");
         Choose("はじめから");
         PlayOn(play);
+    }
+    // The choice or button a play takes at its n-th selection of `count`, noted.
+    static int Pick(Play& play, size_t n, int count) {
+        if (n >= play.offered.size()) play.offered.push_back(count);
+        const int pick = n < play.picks.size() ? play.picks[n] : 0;
+        EXPECT_LT(pick, count);
+        return std::min(pick, count - 1);
     }
     void PlayOn(Play& play) {
         CloseScriptScreens();
@@ -320,18 +326,15 @@ protected:
             }
             switch (g_WaitState) {
                 case PND_SLCT: {
-                    const int pick = selection < play.picks.size() ? play.picks[selection] : 0;
-                    if (selection >= play.offered.size()) play.offered.push_back(g_nChoiceCount);
-                    ++selection;
-                    ASSERT_LT(pick, g_nChoiceCount);
+                    const int pick = Pick(play, selection++, g_nChoiceCount);
                     PointAtChoice(pick);
                     Click();
                     break;
                 }
                 case PND_BUTTON: {
                     // The telescope's stars: the cursor onto one, a click.
-                    const size_t b = static_cast<size_t>(play.star) % g_apScriptButton.size();
-                    const GrpImage& img = g_apScriptButton[b]->image;
+                    const int pick = Pick(play, selection++, static_cast<int>(g_apScriptButton.size()));
+                    const GrpImage& img = g_apScriptButton[static_cast<size_t>(pick)]->image;
                     PointAt({img.x + img.width / 2, img.y + img.height / 6});
                     Turns(4);
                     Click();
@@ -367,7 +370,6 @@ protected:
                 play.picks = picks;
                 play.offered.clear();
                 play.pages = 0;
-                ++play.star;
                 return true;
             }
         }
@@ -616,7 +618,7 @@ TEST_F(EndToEnd, EveryEndingIsReachedThenTheExtrasShowWhatWasSeen) {
         EXPECT_LE(now, 1) << "one ending a play";
         pages.push_back(play.pages);
         play.skip = true;
-    } while (reached.size() < endings.size() && NextPicks(play) && pages.size() < 16);
+    } while (reached.size() < endings.size() && NextPicks(play) && pages.size() < 40);
     EXPECT_EQ(reached, endings) << "every ending was reached";
     ASSERT_GE(pages.size(), 2u);
     EXPECT_LT(pages.back(), pages.front()) << "the skip ran over the text read before";
