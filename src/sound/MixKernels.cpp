@@ -6,11 +6,17 @@
 
 namespace {
 
-void PlanesPortable(float* left, float* right, const int16_t* frames, uint32_t count, int channels) {
+bool PlanesPortable(float* left, float* right, const int16_t* frames, uint32_t count, int channels) {
+    int any = 0;
     for (uint32_t i = 0; i < count; ++i) {
         left[i] = frames[i * static_cast<uint32_t>(channels)];
-        if (channels == 2) right[i] = frames[2 * i + 1];
+        any |= frames[i * static_cast<uint32_t>(channels)];
+        if (channels == 2) {
+            right[i] = frames[2 * i + 1];
+            any |= frames[2 * i + 1];
+        }
     }
+    return any != 0;
 }
 
 void HalfBandPortable(int32_t* out, const float* plane, uint32_t count, const float* taps) {

@@ -37,6 +37,8 @@ inline void StoreI(int32_t* p, I v) { _mm256_storeu_si256(reinterpret_cast<__m25
 inline I SetI(int32_t v) { return _mm256_set1_epi32(v); }
 inline I AddI(I a, I b) { return _mm256_add_epi32(a, b); }
 inline I SubI(I a, I b) { return _mm256_sub_epi32(a, b); }
+inline I OrI(I a, I b) { return _mm256_or_si256(a, b); }
+inline bool AllZero(I a) { return _mm256_testz_si256(a, a) != 0; }
 inline I MulLo32(I a, I b) { return _mm256_mullo_epi32(a, b); }
 template <int N> inline I Slli32(I v) { return _mm256_slli_epi32(v, N); }
 template <int N> inline I Srai32(I v) { return _mm256_srai_epi32(v, N); }

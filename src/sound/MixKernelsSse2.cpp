@@ -28,6 +28,8 @@ inline void StoreI(int32_t* p, I v) { _mm_storeu_si128(reinterpret_cast<__m128i*
 inline I SetI(int32_t v) { return _mm_set1_epi32(v); }
 inline I AddI(I a, I b) { return _mm_add_epi32(a, b); }
 inline I SubI(I a, I b) { return _mm_sub_epi32(a, b); }
+inline I OrI(I a, I b) { return _mm_or_si128(a, b); }
+inline bool AllZero(I a) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF; }
 // Without SSE4.1: the even and the odd lanes multiplied apart (the low half of an unsigned
 // product is that of the signed one), then put back in order.
 inline I MulLo32(I a, I b) {

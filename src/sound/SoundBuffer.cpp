@@ -135,7 +135,7 @@ void CSoundBuffer::FollowCursor(uint32_t frame) {
 // holds the lock, and each frame is read only once the cursor is within reach of it.
 void CSoundBuffer::MixDoubled(int32_t* acc, uint32_t n) {
     constexpr uint32_t kTaps = CHalfBandUpsampler::kTaps, kWindow = CHalfBandUpsampler::kWindow;
-    constexpr uint32_t kRun = 512;               // output frames a step
+    constexpr uint32_t kRun = 1024;              // output frames a step: the device's block
     constexpr uint32_t kCentres = kRun / 2 + 1;  // the centres a step covers at most
     constexpr uint32_t kPlane = kWindow + kCentres + kMixPad;
     const MixKernels& kernels = ActiveMixKernels();
@@ -162,15 +162,17 @@ void CSoundBuffer::MixDoubled(int32_t* acc, uint32_t n) {
             from = 0;
         }
         const uint32_t frames = kWindow + advance;
-        kernels.planes(planes[0], planes[1], row, frames, channels);
-        for (int c = 0; c < channels; ++c) {
-            std::fill_n(planes[c] + frames, kMixPad, 0.0f);
-            kernels.halfBand(doubled[c], planes[c], advance + 1, taps);
+        // Silence in reach of every output (an effect's padding, a pause) adds nothing.
+        if (kernels.planes(planes[0], planes[1], row, frames, channels)) {
+            for (int c = 0; c < channels; ++c) {
+                std::fill_n(planes[c] + frames, kMixPad, 0.0f);
+                kernels.halfBand(doubled[c], planes[c], advance + 1, taps);
+            }
+            // The run's output frames are consecutive frames of the doubled rate, from the
+            // centre or from the frame after it.
+            const uint32_t first = static_cast<uint32_t>(pos >> 31) & 1;
+            kernels.addGained(acc, doubled[0] + first, doubled[channels - 1] + first, run, m_gain);
         }
-        // The run's output frames are consecutive frames of the doubled rate, from the centre
-        // or from the frame after it.
-        const uint32_t first = static_cast<uint32_t>(pos >> 31) & 1;
-        kernels.addGained(acc, doubled[0] + first, doubled[channels - 1] + first, run, m_gain);
         pos += m_step * run;
         m_upsampler.Advance(row + advance * channels, advance);
         m_upCentre = c0 + advance;

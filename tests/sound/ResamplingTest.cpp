@@ -125,12 +125,24 @@ TEST(MixKernels, EveryTableGivesTheFilterSamplesAndTheGainLaw) {
             SCOPED_TRACE(k->name);
             const uint32_t frames = count + kWindow - 1;
             std::vector<float> left(frames + kMixPad + 2 * kTaps), right(left.size());
-            k->planes(left.data(), right.data(), stereo.data(), frames, 2);
+            EXPECT_TRUE(k->planes(left.data(), right.data(), stereo.data(), frames, 2));
             for (uint32_t i = 0; i < frames; ++i) {
                 ASSERT_EQ(left[i], stereo[2 * i]) << i;
                 ASSERT_EQ(right[i], stereo[2 * i + 1]) << i;
             }
-            k->planes(left.data(), nullptr, mono.data(), frames, 1);
+            // Silence is told apart from one sample of sound, wherever it is.
+            std::vector<int16_t> quiet(2 * frames, 0);
+            EXPECT_FALSE(k->planes(left.data(), right.data(), quiet.data(), frames, 2));
+            EXPECT_FALSE(k->planes(left.data(), nullptr, quiet.data(), frames, 1));
+            for (uint32_t at : {0u, frames - 1, 2 * frames - 1}) {
+                quiet[at] = -1;
+                EXPECT_TRUE(k->planes(left.data(), right.data(), quiet.data(), frames, 2)) << at;
+                if (at < frames) {
+                    EXPECT_TRUE(k->planes(left.data(), nullptr, quiet.data(), frames, 1)) << at;
+                }
+                quiet[at] = 0;
+            }
+            EXPECT_TRUE(k->planes(left.data(), nullptr, mono.data(), frames, 1));
             for (uint32_t i = 0; i < frames; ++i) ASSERT_EQ(left[i], mono[i]) << i;
             std::vector<int32_t> out(2 * (count + kMixPad));
             k->halfBand(out.data(), left.data(), count, taps);
