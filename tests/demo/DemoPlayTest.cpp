@@ -95,9 +95,9 @@ const Checkpoint kCheckpoints[] = {
     {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
     {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
-    {"gallery", 0x735cef79eff046a1ull},         // the CG gallery after one play: its three groups seen
+    {"gallery", 0x1434891e966d4231ull},         // the CG gallery after one play: three groups seen, the meadow locked
     {"gallery-viewer", 0x97a7b7f135e07129ull},  // the night sky's picture panned up to its top
-    {"replay", 0x4a46b396f3e1cd34ull},          // the scene replay with the night scene seen
+    {"replay", 0xe15d35e80e6db717ull},          // the scene replay: the night seen, the meadow locked
 };
 
 // The pictures the extras' own plays take.
@@ -126,6 +126,8 @@ struct PlayRecord {
     int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
     int aviClips = 0;
     int weatherPages = 0;  // pages under falling petals and the filter overlay
+    int snowPages = 0;     // the winter memory's page under snow and the overlay
+    int rainPages = 0;     // the cats' shower in the meadow
     bool weatherEnded = false;  // both layers off again by the end
 };
 
@@ -517,10 +519,17 @@ protected:
             ++rec.pages;
             Turns(kSettleTurns);
             if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
-                EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
-                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
-                ++rec.weatherPages;
-                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+                // The memory's petals and snow come with the overlay; the night's shower alone.
+                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, Ixa()->m_Particle.m_nKind == 1 ? 0 : 1) << "the overlay";
+                if (Ixa()->m_Particle.m_nKind == 1) {
+                    ++rec.rainPages;
+                } else if (Ixa()->m_Particle.m_nKind == 0) {
+                    ++rec.snowPages;
+                } else {
+                    EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
+                    ++rec.weatherPages;
+                    if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+                }
             }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
@@ -584,7 +593,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_EQ(g_nChoiceCount, 4);
     Check("title");
 
-    // Each branch of both choices in turn; the three plays end on the three closing lines.
+    // Three of the plays through both choices and the telescope's buttons: the normal ending,
+    // 朔's (silent under Saturn) and 灯's (the wish spoken with cocoa).
     struct Path {
         int first, second, button;
         int trust;
@@ -610,6 +620,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
         EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
         EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_EQ(rec.snowPages, 1) << "the winter memory";
+        EXPECT_EQ(rec.rainPages, 0) << "no shower on these wishes";
         EXPECT_EQ(rec.stigmaScreens, firstPlay ? 2 : 1) << "the parameter screen after the first choice";
         const ScriptNode* total = g_ScriptRoot.m_pVars.Find("iWrenna_prm_o");
         ASSERT_NE(total, nullptr);
@@ -628,8 +640,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
 
 
-    // The three plays reached two of the endings.
-    for (const auto& [name, seen] : {std::pair{"end01", true}, {"end02", true}, {"end05", false}}) {
+    // The three plays reached three of the five endings; すず's two need the third wish.
+    for (const auto& [name, seen] :
+         {std::pair{"end01", true}, {"end02", true}, {"end03", false}, {"end04", false}, {"end05", true}}) {
         const ScriptNode* e = g_pGlobals.Find(name);
         EXPECT_EQ(e != nullptr && e->GetInt() == 1, seen) << name;
     }
@@ -661,6 +674,33 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+// The third wish goes looking for すず in the meadow: with the cocoa she shows her place (her
+// ending), with the telescope a shower brings the hill's cats (theirs). Both endings then show on
+// the ending list, and the meadow in the gallery.
+TEST_F(DemoPlay, TheSearchForSuzuEndsInHerEndingOrTheCats) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    struct Path {
+        int first, button;
+        const char* ending;
+        bool rain;
+    };
+    for (const Path& p : {Path{1, 0, "end03", false}, Path{0, 2, "end04", true}}) {
+        SCOPED_TRACE(p.ending);
+        const PlayRecord rec = PlayStory(p.first, 2, p.button, false);
+        ASSERT_TRUE(rec.backAtTitle);
+        EXPECT_EQ(rec.aviClips, 1);
+        EXPECT_EQ(rec.rainPages > 0, p.rain) << "the shower of the cats' ending";
+        EXPECT_TRUE(rec.weatherEnded);
+        const ScriptNode* e = g_pGlobals.Find(p.ending);
+        EXPECT_TRUE(e && e->GetInt() == 1) << p.ending;
+    }
+    for (const char* other : {"end01", "end02", "end05"}) EXPECT_EQ(g_pGlobals.Find(other), nullptr) << other;
+    EXPECT_NE(g_pGlobals.Find("bg_field"), nullptr) << "the meadow unlocks in the gallery";
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 // The extras' music room and ending list, each opened, looked at and left as a player would.
