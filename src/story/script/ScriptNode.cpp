@@ -108,7 +108,7 @@ char* ScriptTextStore::Take(size_t n) {
     if (m_nChunk == m_chunks.size()) {
         // Chunks double up to 16 MiB; a larger block gets a chunk of its own size.
         const size_t last = m_chunks.empty() ? 0 : m_chunks.back().size;
-        const size_t size = std::max(n, std::clamp<size_t>(last * 2, 256 << 10, 16 << 20));
+        const size_t size = std::max(n, std::clamp<size_t>(last * 2, 64 << 10, 16 << 20));
         m_chunks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
         m_nUsed = 0;
     }
