@@ -126,7 +126,8 @@ void DrawSpriteRows(GrpImage& image, int x, int y, VirtualScreen* target, int ce
 
     switch (image.format) {
         case ABM_PAL8_ALPHA:
-            if (inBand) DrawPaletteSprite(screen, alpha, image, 0, static_cast<int>(bandTop), image.width, bandH, x, bandY);
+            if (inBand)
+                DrawPaletteSprite(screen, alpha, image, 0, static_cast<int>(bandTop), image.width, bandH, x, bandY);
             break;
         case ABM_PAL8:
             if (cellH > 0 && image.palette.size() >= kAbmPaletteSize) {
@@ -147,12 +148,14 @@ void DrawSpriteRows(GrpImage& image, int x, int y, VirtualScreen* target, int ce
             }
             const size_t from = width * cellTop * 4, bytes = width * static_cast<size_t>(cellH) * 4;
             if (inBand && from + bytes <= image.pixels.size())
-                VS_DrawImage(effective, std::span<const uint8_t>(image.pixels).subspan(width * bandTop * 4, width * bandH * 4),
+                VS_DrawImage(effective,
+                             std::span<const uint8_t>(image.pixels).subspan(width * bandTop * 4, width * bandH * 4),
                              image.width, bandH, x, bandY, additive, alpha);
             break;
         }
         case ABM_RGBA32:
-            if (inBand) DrawAlphaSprite32(image, x, bandY, 0, static_cast<int>(bandTop), image.width, bandH, screen, alpha);
+            if (inBand)
+                DrawAlphaSprite32(image, x, bandY, 0, static_cast<int>(bandTop), image.width, bandH, screen, alpha);
             break;
         case ABM_STRIP1:
             if (IsBackground(image) && (!CoversScreen(image, x, y, image.height) || image.blendMode == BLEND_ADD))

@@ -243,7 +243,8 @@ TEST_F(Compose, BandsGiveThePixelsOfWholeLayers) {
     for (size_t i = 0; i < count; ++i) {
         const Layer& l = layers[i];
         GrpImage& g = *g_apSprite[i];
-        g = l.format == ABM_PAL8 || l.format == ABM_PAL8_ALPHA ? Image8(l.w, l.h, l.format, 0, 0) : Image32(l.w, l.h, 0);
+        const bool indexed = l.format == ABM_PAL8 || l.format == ABM_PAL8_ALPHA;
+        g = indexed ? Image8(l.w, l.h, l.format, 0, 0) : Image32(l.w, l.h, 0);
         g.format = static_cast<int8_t>(l.format);
         noise(g.pixels);
         noise(g.alpha);
@@ -255,8 +256,11 @@ TEST_F(Compose, BandsGiveThePixelsOfWholeLayers) {
         g.y = static_cast<int16_t>(l.y);
     }
     // Transparent and opaque runs in the first sprite, as characters have.
-    for (size_t i = 0; i < g_apSprite[1]->pixels.size(); i += 4)
-        g_apSprite[1]->pixels[i + 3] = (i / 4) % 301 < 100 ? 0 : (i / 4) % 301 < 200 ? 255 : g_apSprite[1]->pixels[i + 3];
+    std::vector<uint8_t>& runs = g_apSprite[1]->pixels;
+    for (size_t i = 0; i < runs.size(); i += 4) {
+        const size_t column = (i / 4) % 301;
+        if (column < 200) runs[i + 3] = column < 100 ? 0 : 255;
+    }
 
     for (const int flag : {1, 0}) {
         SCOPED_TRACE(::testing::Message() << "mmx " << flag);
