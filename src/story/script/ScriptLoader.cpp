@@ -40,6 +40,7 @@ bool ReadCapped(std::string_view path, size_t max, std::vector<Byte>& out) {
     auto file = platform::FileSystem().OpenRead(path);
     if (!file) return false;
     uint64_t size = std::min<uint64_t>(file->Size(), max);
+    out.reserve(static_cast<size_t>(size) + 1);  // room for the terminator the loader adds
     out.resize(static_cast<size_t>(size));
     size_t got = 0;
     while (got < out.size()) {
@@ -56,6 +57,7 @@ std::vector<char> Unpack(std::span<const std::byte> packed) {
     std::vector<char> text;
     uint32_t n = HuffYieldableLength(packed);
     if (n == 0 || n > kScriptMaxBytes) return text;
+    text.reserve(static_cast<size_t>(n) + 1);  // room for the terminator the loader adds
     text.resize(static_cast<size_t>(n));
     uint32_t got = HuffDecode(packed, std::as_writable_bytes(std::span(text)));
     text.resize(got);
