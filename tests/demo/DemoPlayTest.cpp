@@ -55,28 +55,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint64_t PictureHash(const std::vector<uint8_t>& bgra) {
-    // FNV-1a over the visible bytes (B, G, R); the fourth byte is never shown.
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < bgra.size(); ++i) {
-        if (i % 4 == 3) continue;
-        h = (h ^ bgra[i]) * 0x100000001b3ull;
-    }
-    return h;
-}
-
-std::string HashText(uint64_t h) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016" PRIx64, h);
-    return text;
-}
-
 // The fixed points of the play whose picture is compared, with the picture's stored hash. A
 // change of any of these pictures fails the test and writes the picture as PNG.
-struct Checkpoint {
-    const char* name;
-    uint64_t hash;
-};
+using testing_support::HashText;
+using testing_support::PictureHash;
+using Checkpoint = testing_support::PinnedPicture;
 
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
@@ -152,56 +135,9 @@ class DemoPlay : public testing_support::DemoGameTest {
 protected:
     void SetUp() override {
         OpenDemoGame("demoplay", [this](platform::Services& s) { s.movies = &movies; });
+        pins = kCheckpoints;
     }
 
-    CIxaBase* Ixa() { return g_App.Ixa(); }
-    bool Quit() { return !Ixa() || Ixa()->m_bQuit != 0; }
-    std::string File() { return g_ScriptRoot.m_szFile; }
-
-    // One turn of the main loop, with a player's pace of time between turns.
-    void Turn() {
-        scope.clock.Advance(kTurnMs);
-        Ixa()->PumpMessage();
-        if (Quit()) return;
-        Ixa()->ProcessInput();
-        if (Quit()) return;
-        Ixa()->FrameTick();
-        ++turns;
-    }
-    void Turns(int n) {
-        for (int i = 0; i < n && !Quit(); ++i) Turn();
-    }
-    // Turns until the game waits for the player or ends; false past the turn limit.
-    bool UntilPlayer() {
-        while (!Quit()) {
-            if (turns > kTurnLimit) return false;
-            if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
-                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON || g_WaitState == PND_AVI))
-                return true;
-            Turn();
-        }
-        return true;
-    }
-    // A press and release of the left button (or Enter); the engine's wait for the release
-    // runs frames.
-    void Click(bool enter = false) {
-        if (enter) input.HoldKey(platform::DIK_RETURN, kHoldMs);
-        else input.HoldButton(0, kHoldMs);
-        Turns(2);
-        while (input.Holding() && !Quit()) Turn();
-        Turns(2);
-    }
-    // The cursor onto a choice, where its text begins (the rest of the row may lie under the
-    // window's system buttons), as the engine lays it out.
-    void PointAtChoice(int index) {
-        ASSERT_GE(g_nCurrentWindow, 0);
-        ASSERT_LT(index, g_nChoiceCount);
-        int r[4];
-        ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], index, r);
-        input.SetCursorPos(g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2}));
-        Turns(4);
-        EXPECT_EQ(g_nChoiceHighlight, index) << "the choice under the cursor is highlighted";
-    }
     // The click on the choice under the cursor takes it.
     void TakeChoice() {
         Click();
@@ -229,23 +165,6 @@ protected:
         EXPECT_EQ(reg->GetInt(), index) << "reg holds the clicked button";
         EXPECT_NE(g_WaitState, PND_BUTTON);
         input.SetCursorPos(g_App.VirtualToClient({640, 300}));
-    }
-
-    // A screen running its own loop: the player notes each picture that stays unchanged for
-    // 300 ms and hands it to seeStill.
-    void WatchStillPictures(std::function<void()> seeStill) {
-        input.watcher = [this, seeStill] {
-            const size_t shown = scope.display.presents.size() + scope.display.uploads.size();
-            const uint32_t now = scope.clock.NowMs();
-            if (shown != m_lastShown) {
-                m_lastShown = shown;
-                m_shownAt = now;
-                m_stillSeen = false;
-            } else if (!m_stillSeen && platform::ElapsedMs(now, m_shownAt) >= 300) {
-                m_stillSeen = true;
-                seeStill();
-            }
-        };
     }
 
     // While the movie screen plays: a frame inside the movie's rectangle, the scene around it.
@@ -289,8 +208,6 @@ protected:
             steps[st->next++].act();
         };
     }
-    void PointAt(platform::Point p) { input.SetCursorPos(g_App.VirtualToClient(p)); }
-
     // A yes/no box, once it has faded in: the player moves onto "yes" (which lights up), looks
     // at the picture (checkpoint, when named) and clicks.
     void AnswerYesNoBox(const char* checkpoint, bool* answered) {
@@ -332,57 +249,6 @@ protected:
         };
     }
 
-    // The presented picture at a fixed point: its hash against the stored one.
-    void Check(const char* name) {
-        Turns(kSettleTurns);
-        CheckPicture(name, scope.display.Presented());
-    }
-    // The picture as PNG in the shots folder, written aside and renamed, so parallel runs never
-    // leave a half-written picture.
-    void WriteShot(const char* name, const std::vector<uint8_t>& picture) {
-        const char* dir = std::getenv("IXA_DEMO_SHOTS");
-        fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
-                       (std::string(name) + ".png");
-        fs::create_directories(out.parent_path());
-        tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
-        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        fs::path part = out;
-        part += "." + std::to_string(::getpid());
-        std::string error;
-        EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
-        std::error_code ec;
-        fs::rename(part, out, ec);
-        EXPECT_FALSE(ec) << ec.message();
-        std::printf("picture %s (%s) written to %s\n", name, HashText(PictureHash(picture)).c_str(), out.c_str());
-    }
-    void CheckPicture(const char* name, const std::vector<uint8_t>& picture) {
-        uint64_t h = PictureHash(picture);
-        seen[name] = h;
-        const Checkpoint* c = nullptr;
-        for (const Checkpoint& k : kCheckpoints)
-            if (std::strcmp(k.name, name) == 0) c = &k;
-        ASSERT_NE(c, nullptr) << name;
-        const char* dir = std::getenv("IXA_DEMO_SHOTS");
-        const bool pinned = c->hash != 0;
-        const bool mismatch = pinned && c->hash != h;
-        if (mismatch || !pinned || dir) WriteShot(name, picture);
-        if (!pinned) std::printf("picture %s: hash %s (NOT PINNED: recorded only)\n", name, HashText(h).c_str());
-        EXPECT_FALSE(mismatch) << "picture " << name << ": hash " << HashText(h) << ", stored " << HashText(c->hash);
-    }
-
-    // A release of the left button on the current window's system button of that action.
-    void ClickWindowButton(std::string_view action) {
-        const MessageWindow* w = MsgCurrentWindow();
-        ASSERT_NE(w, nullptr);
-        const WindowButton* b = w->m_pButtons.get();
-        while (b && b->Action() != action) b = b->m_pNextButton.get();
-        ASSERT_NE(b, nullptr) << action;
-        input.SetCursorPos(g_App.VirtualToClient({w->m_nX + b->m_BtnImage.x + 10, w->m_nY + b->m_BtnImage.y + 10}));
-        Turns(4);
-        Click();
-        input.SetCursorPos(g_App.VirtualToClient({640, 300}));
-        Turns(kSettleTurns);
-    }
     // What a page shows and holds: its text, position, the story's variables and the picture.
     struct PageState {
         std::string page;
@@ -553,22 +419,12 @@ protected:
         }
         return rec;
     }
-    static constexpr uint32_t kTurnMs = 16;
-    static constexpr uint32_t kHoldMs = 60;
-    static constexpr int kSettleTurns = 8;
-    static constexpr int kTurnLimit = 200000;
-
     int boxAnswers = 0;
     bool m_stigmaClosed = false;
-    size_t m_lastShown = 0;
-    uint32_t m_shownAt = 0;
-    bool m_stillSeen = false;
 
     platform::FfmpegMovieOpener movies;
     testing_support::EngineStateScope engine;
-    int turns = 0;
     int quickLoads = 0;
-    std::map<std::string, uint64_t> seen;
     std::vector<uint8_t> lastPage;
 };
 
