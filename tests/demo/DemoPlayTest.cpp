@@ -39,6 +39,7 @@
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/text/TextState.h"
+#include "story/present/text/Typewriter.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptContext.h"
@@ -800,6 +801,62 @@ TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
     EXPECT_EQ(g_nWindowOpacity, 79);
     EXPECT_EQ(g_nBgmVolume, 87);
     EXPECT_EQ(g_nScreenMode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main loop's own turns (the pump paces them and the loop rests while nothing is due): the
+// first page's text at each text speed types a cell exactly every cell time, as it does when the
+// loop turns every millisecond, in a small fraction of the turns.
+class DemoTypingPace : public DemoPlay {
+protected:
+    struct Typed {
+        std::vector<uint32_t> intervals;  // fake-clock time between the cells' steps
+        int turns = 0;
+    };
+    Typed TypeFirstPage(int speed, bool rest) {
+        Typed t;
+        g_nTextSpeed = speed;
+        EXPECT_TRUE(UntilPlayer());
+        ChooseByMouse(0);
+        for (int i = 0; i < 20000 && g_WaitState != PND_TEXT && !Quit(); ++i) Turn();
+        uint32_t last = g_dwLastCharTime;
+        while (g_WaitState == PND_TEXT && !Quit() && t.turns < 100000) {
+            Ixa()->PumpMessage();
+            Ixa()->ProcessInput();
+            Ixa()->FrameTick();
+            if (rest) Ixa()->IdleWait();
+            ++t.turns;
+            if (g_dwLastCharTime != last) {
+                t.intervals.push_back(g_dwLastCharTime - last);
+                last = g_dwLastCharTime;
+            }
+        }
+        return t;
+    }
+};
+
+TEST_F(DemoTypingPace, CellsComeAtTheirSpeedWhileTheLoopRests) {
+    struct Case {
+        int speed;
+        uint32_t cellMs;
+    };
+    for (const Case c : {Case{0, 90}, Case{1, 45}, Case{2, 16}}) {
+        SCOPED_TRACE(c.speed);
+        ASSERT_EQ(g_App.Init(), 1);
+        const Typed turning = TypeFirstPage(c.speed, false);
+        g_App.Term();
+        ASSERT_EQ(g_App.Init(), 1);
+        const Typed resting = TypeFirstPage(c.speed, true);
+        g_App.Term();
+        ASSERT_GT(resting.intervals.size(), 20u);
+        EXPECT_EQ(resting.intervals, turning.intervals) << "every cell at the time it has without the rests";
+        // Each cell after the first comes its cell time after the one before.
+        for (size_t i = 1; i < resting.intervals.size(); ++i) EXPECT_EQ(resting.intervals[i], c.cellMs) << i;
+        EXPECT_LT(resting.turns * 4, turning.turns) << "the loop rests between the cells";
+    }
 }
 
 }  // namespace
