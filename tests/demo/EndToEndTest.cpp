@@ -43,6 +43,7 @@ namespace {
 
 // One picture per screen, where the player looks at it.
 const testing_support::PinnedPicture kPins[] = {
+    {"logo", 0},               // the first brand logo, while it stays
     {"title", 0},              // the title's menu
     {"config", 0},             // the settings screen from the title's せってい
     {"quit-box", 0},           // おわる's yes/no box, "no" under the cursor
@@ -122,10 +123,16 @@ protected:
         DemoGameTest::TearDown();
     }
 
-    // The program starts: its logos, then the title's menu.
-    void Start() {
+    // The program starts: its logos (the first looked at, when asked), then the title's menu.
+    void Start(bool lookAtLogo = false) {
         ASSERT_EQ(g_App.Init(), 1);
+        bool looked = false;
+        WatchStillPictures([&] {
+            if (lookAtLogo && !looked) CheckPicture("logo", scope.display.Presented());
+            looked = true;
+        });
         Ixa()->RunBlandLogo();
+        EXPECT_TRUE(looked) << "the logo stayed on the screen";
         CloseScriptScreens();
         ASSERT_TRUE(UntilPlayer());
         ExpectMenu("TITLE");
@@ -398,7 +405,7 @@ protected:
 // opens it and closed again, the quick save and the quick load, skip and auto, the window
 // hidden and shown by the right button; then the story played to its end and the program left.
 TEST_F(EndToEnd, EveryScreenOpensWhereThePlayerOpensItAndClosesAgain) {
-    Start();
+    Start(true);
     Check("title");
     CIxaBase& ixa = *Ixa();
 
