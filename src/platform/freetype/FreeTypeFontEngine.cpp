@@ -12,6 +12,7 @@
 #include <utility>
 #include <future>
 #include <system_error>
+#include <vector>
 
 #include "platform/TextCodec.h"
 #include "platform/freetype/FaceNameMap.h"
@@ -45,8 +46,20 @@ struct FreeTypeFontEngine::Shared {
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
 
-    // The Unicode character of a Shift-JIS code, or 0 when it has none.
+    // The Unicode character of a Shift-JIS code, or 0 when it has none. Each code is converted
+    // once and remembered: a page of text asks for the same few thousand codes again and again.
     char32_t ToUnicode(uint32_t code) {
+        if (code > 0xFFFF) return 0;
+        if (m_unicode.empty()) m_unicode.assign(0x10000, kUnknown);
+        char32_t& known = m_unicode[code];
+        if (known == kUnknown) known = Convert(code);
+        return known;
+    }
+
+private:
+    static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
+    char32_t Convert(uint32_t code) {
         if (toUtf32 == reinterpret_cast<iconv_t>(-1)) return 0;
         char in[2];
         size_t inLeft = 0;
@@ -69,7 +82,7 @@ struct FreeTypeFontEngine::Shared {
         return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
     }
 
-private:
+    std::vector<char32_t> m_unicode;  // by Shift-JIS code, kUnknown until first asked
     std::shared_future<FcConfig*> m_config;
 };
 
