@@ -185,8 +185,8 @@ void ClearPlanes() {
     if (s.planeY0 < s.planeY1) {
         const size_t from = static_cast<size_t>(s.planeY0) * kPlaneWords;
         const size_t count = static_cast<size_t>(s.planeY1 - s.planeY0) * kPlaneWords;
-        std::fill_n(s.halfPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
-        std::fill_n(s.fullPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
+        std::memset(s.halfPlane.data() + from, 0, count * sizeof(uint64_t));
+        std::memset(s.fullPlane.data() + from, 0, count * sizeof(uint64_t));
     }
     s.planeY0 = s.planeY1 = 0;
 }
