@@ -1,13 +1,15 @@
 // All 19 channels streaming Ogg for 60 s of audio on the manual device, against decoding the
 // same streams with libvorbisfile alone. Counters: CPU seconds of each (all threads of the
 // process), the overhead of mixing and refills over the bare decode, and the share of one
-// core in real time.
+// core in real time (medians over the iterations).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/Services.h"
 #include "sound/OggStream.h"
@@ -90,7 +92,7 @@ double DecodeOnly() {
     return ProcessCpuSeconds() - start;
 }
 
-// The manager: 19 channels playing, mixed in device-sized blocks, refilled by their threads.
+// The manager: 19 channels playing, mixed in device-sized blocks, refilled by the refill thread.
 double MixAll() {
     testing_support::ServicesScope scope;
     testing_support::ManualAudioDevice device;
@@ -111,20 +113,28 @@ double MixAll() {
     return cpu;
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t h = v.size() / 2;
+    return v.size() % 2 ? v[h] : (v[h - 1] + v[h]) / 2;
+}
+
+// Each iteration decodes, then mixes, so the two figures of one iteration see the same load;
+// the counters are the medians over the iterations.
 void BM_Mix19OggChannels60s(benchmark::State& state) {
     TheStreams();
-    double decode = 0, mix = 0;
+    std::vector<double> decode, mix, overhead;
     for (auto _ : state) {
-        decode += DecodeOnly();
-        mix += MixAll();
+        decode.push_back(DecodeOnly());
+        mix.push_back(MixAll());
+        overhead.push_back(100.0 * (mix.back() - decode.back()) / decode.back());
     }
-    auto n = static_cast<double>(state.iterations());
-    state.counters["decode_cpu_s"] = decode / n;
-    state.counters["mix_cpu_s"] = mix / n;
-    state.counters["overhead_pct"] = 100.0 * (mix - decode) / decode;
-    state.counters["core_pct_realtime"] = 100.0 * mix / n / kSeconds;
+    state.counters["decode_cpu_s"] = Median(decode);
+    state.counters["mix_cpu_s"] = Median(mix);
+    state.counters["overhead_pct"] = Median(overhead);
+    state.counters["core_pct_realtime"] = 100.0 * Median(mix) / kSeconds;
 }
-BENCHMARK(BM_Mix19OggChannels60s)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_Mix19OggChannels60s)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 // The mixer alone: 19 buffers summed for one second of output, without decoding (the time per
 // iteration in ms, divided by 10, is the share of one core in per cent).

@@ -45,7 +45,8 @@ void CBuffer::CopyRect32(const CBuffer& source, CBuffer& destination, int dstX, 
         ForRows(destination, source, r, [&](uint8_t* d, const uint8_t* s) { std::memmove(d, s, bytes); });
         return;
     }
-    ForRows(destination, source, r, [&](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, bytes); });
+    const PixelRows::Row copy = ActivePixelRows().copy;
+    ForRows(destination, source, r, [&](uint8_t* d, const uint8_t* s) { copy(d, s, r.w); });
 }
 
 void CBuffer::AlphaBlt32(CBuffer& destination, int dstX, int dstY, int w, int h, const CBuffer& source, int srcX,

@@ -18,6 +18,7 @@ struct PixelRows {
     Row sub, subPair;                  // SubBlt
     RowBase addAlpha, addAlphaPair;    // AddAlphaBlt
     RowBase blendOver, blendOverPair;  // AlphaBlendOver
+    Row copy;                          // CopyRect32 between two surfaces
 };
 
 // One pixel at a time in plain C++.

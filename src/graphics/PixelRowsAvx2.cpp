@@ -27,14 +27,17 @@ inline V Set32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
 inline V And(V a, V b) { return _mm256_and_si256(a, b); }
 inline V Or(V a, V b) { return _mm256_or_si256(a, b); }
 inline V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
+inline V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
 inline V CmpEq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
 inline unsigned MaskBits(V v) { return static_cast<unsigned>(_mm256_movemask_epi8(v)); }
+inline V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
 inline V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
 inline V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
 inline V MulLo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
 inline V MulHi16(V a, V b) { return _mm256_mulhi_epi16(a, b); }
 inline V AddSat8(V a, V b) { return _mm256_adds_epu8(a, b); }
 inline V SubSat8(V a, V b) { return _mm256_subs_epu8(a, b); }
+inline V Avg8(V a, V b) { return _mm256_avg_epu8(a, b); }
 // Interleaving and packing act within each 128-bit half, so a widen-then-pack round trip keeps
 // the pixel order.
 inline V Lo8(V a, V b) { return _mm256_unpacklo_epi8(a, b); }

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "graphics/PixelOps.h"
 #include "graphics/PixelRows.h"
 
@@ -18,6 +20,8 @@ void RowOfBase(uint8_t* d, const uint8_t* s, const uint8_t* b, int n) {
     for (int i = 0; i < n; ++i) Px(d + 4 * i, s + 4 * i, b + 4 * i);
 }
 
+void CopyRow(uint8_t* d, const uint8_t* s, int n) { std::memcpy(d, s, static_cast<size_t>(n) * 4); }
+
 const PixelRows kPortable = {
     "portable",
     &RowOf<pixelops::Alpha>,           &RowOf<pixelops::AlphaPair>,
@@ -27,6 +31,7 @@ const PixelRows kPortable = {
     &RowOf<pixelops::Sub>,             &RowOf<pixelops::SubPair>,
     &RowOfBase<pixelops::AddAlpha>,    &RowOfBase<pixelops::AddAlphaPair>,
     &RowOfBase<pixelops::BlendOver>,   &RowOfBase<pixelops::BlendOverPair>,
+    &CopyRow,
 };
 
 }  // namespace

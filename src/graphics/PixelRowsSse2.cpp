@@ -18,14 +18,17 @@ inline V Set32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 inline V And(V a, V b) { return _mm_and_si128(a, b); }
 inline V Or(V a, V b) { return _mm_or_si128(a, b); }
 inline V AndNot(V a, V b) { return _mm_andnot_si128(a, b); }
+inline V Xor(V a, V b) { return _mm_xor_si128(a, b); }
 inline V CmpEq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
 inline unsigned MaskBits(V v) { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+inline V Add8(V a, V b) { return _mm_add_epi8(a, b); }
 inline V Add16(V a, V b) { return _mm_add_epi16(a, b); }
 inline V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
 inline V MulLo16(V a, V b) { return _mm_mullo_epi16(a, b); }
 inline V MulHi16(V a, V b) { return _mm_mulhi_epi16(a, b); }
 inline V AddSat8(V a, V b) { return _mm_adds_epu8(a, b); }
 inline V SubSat8(V a, V b) { return _mm_subs_epu8(a, b); }
+inline V Avg8(V a, V b) { return _mm_avg_epu8(a, b); }
 inline V Lo8(V a, V b) { return _mm_unpacklo_epi8(a, b); }
 inline V Hi8(V a, V b) { return _mm_unpackhi_epi8(a, b); }
 inline V Pack(V a, V b) { return _mm_packus_epi16(a, b); }

@@ -1,5 +1,6 @@
 #include "sound/HalfBandUpsampler.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -58,6 +59,14 @@ void CHalfBandUpsampler::Push(const int16_t* frame) {
     }
     m_head = (m_head + 1) % kWindow;
     ++m_pushed;
+}
+
+void CHalfBandUpsampler::Advance(const int16_t* frames, uint32_t advance) {
+    const size_t n = static_cast<size_t>(kWindow * m_channels);
+    std::copy_n(frames, n, m_frames.begin());
+    std::copy_n(frames, n, m_frames.begin() + static_cast<std::ptrdiff_t>(n));
+    m_head = 0;
+    m_pushed += advance;
 }
 
 // The window from its oldest frame on, read contiguously: oldest = centre - (kTaps - 1),

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Doubles the rate of 16-bit frames (one or two channels) with a half-band low-pass FIR, a
@@ -25,6 +26,12 @@ public:
     void Push(const int16_t* frame);
     // Number of frames pushed since Reset.
     uint32_t Pushed() const { return m_pushed; }
+    int Channels() const { return m_channels; }
+    // The window's kWindow frames, oldest first: the centre is frame kTaps - 1.
+    const int16_t* Window() const { return &m_frames[static_cast<size_t>(m_head * m_channels)]; }
+    // Moves the centre on by `advance` frames at once: frames holds the new window's kWindow
+    // frames, oldest first (the same as pushing its last `advance` frames one by one).
+    void Advance(const int16_t* frames, uint32_t advance);
     // The output frame at the centre (even) or halfway to the next frame (odd); one value per
     // channel, at full scale.
     void Even(int32_t* out) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sound/MixKernels.h"
 #include "sound/SoundNotify.h"
 #include "sound/SoundVolume.h"
 
@@ -128,20 +129,55 @@ void CSoundBuffer::FollowCursor(uint32_t frame) {
     }
 }
 
+// A run of output frames at once: the window and the ring's frames ahead of it in one row, the
+// doubled rate of every centre of the run from the vector kernel, then the gain. The same
+// samples as stepping the filter a frame at a time: the ring does not change while the mixer
+// holds the lock, and each frame is read only once the cursor is within reach of it.
 void CSoundBuffer::MixDoubled(int32_t* acc, uint32_t n) {
-    const int32_t gain = m_gain;
-    const bool stereo = m_format.channels == 2;
+    constexpr uint32_t kTaps = CHalfBandUpsampler::kTaps, kWindow = CHalfBandUpsampler::kWindow;
+    constexpr uint32_t kRun = 1024;              // output frames a step: the device's block
+    constexpr uint32_t kCentres = kRun / 2 + 1;  // the centres a step covers at most
+    constexpr uint32_t kPlane = kWindow + kCentres + kMixPad;
+    const MixKernels& kernels = ActiveMixKernels();
+    const float* taps = CHalfBandUpsampler::Taps().data();
+    const int channels = m_format.channels == 1 ? 1 : 2;
+    int16_t row[(kWindow + kCentres) * 2];
+    float planes[2][kPlane];
+    int32_t doubled[2][2 * (kCentres + kMixPad)];  // each channel at the doubled rate from the centre c0
     uint64_t pos = m_pos;
-    for (uint32_t k = 0; k < n; ++k) {
-        FollowCursor(static_cast<uint32_t>(pos >> 32));
-        int32_t v[2];
-        if ((pos >> 31) & 1) m_upsampler.Odd(v);
-        else m_upsampler.Even(v);
-        const int32_t l = (v[0] * gain + 16384) >> 15;
-        const int32_t r = stereo ? (v[1] * gain + 16384) >> 15 : l;
-        acc[2 * k] += l;
-        acc[2 * k + 1] += r;
-        pos += m_step;
+    while (n > 0) {
+        const uint32_t run = std::min(n, kRun);
+        const uint32_t c0 = static_cast<uint32_t>(pos >> 32);
+        FollowCursor(c0);
+        const uint32_t advance = static_cast<uint32_t>((pos + m_step * (run - 1)) >> 32) - c0;
+        const size_t w = static_cast<size_t>(kWindow) * static_cast<size_t>(channels);
+        std::copy_n(m_upsampler.Window(), w, row);
+        // The frames after the window: c0 + kTaps + 1 on, wrapping at the end of the ring.
+        uint32_t from = (c0 + kTaps + 1) % m_frames;
+        for (uint32_t done = 0; done < advance;) {
+            const uint32_t take = std::min(advance - done, m_frames - from);
+            std::copy_n(m_samples.data() + static_cast<size_t>(from) * static_cast<size_t>(channels),
+                        static_cast<size_t>(take) * static_cast<size_t>(channels), row + w + done * channels);
+            done += take;
+            from = 0;
+        }
+        const uint32_t frames = kWindow + advance;
+        // Silence in reach of every output (an effect's padding, a pause) adds nothing.
+        if (kernels.planes(planes[0], planes[1], row, frames, channels)) {
+            for (int c = 0; c < channels; ++c) {
+                std::fill_n(planes[c] + frames, kMixPad, 0.0f);
+                kernels.halfBand(doubled[c], planes[c], advance + 1, taps);
+            }
+            // The run's output frames are consecutive frames of the doubled rate, from the
+            // centre or from the frame after it.
+            const uint32_t first = static_cast<uint32_t>(pos >> 31) & 1;
+            kernels.addGained(acc, doubled[0] + first, doubled[channels - 1] + first, run, m_gain);
+        }
+        pos += m_step * run;
+        m_upsampler.Advance(row + advance * channels, advance);
+        m_upCentre = c0 + advance;
+        acc += 2 * run;
+        n -= run;
     }
     m_pos = pos;
 }
@@ -160,6 +196,21 @@ void CSoundBuffer::MixSpan(int32_t* acc, uint32_t n) {
         return;
     }
     if (step == (uint64_t{1} << 31)) return MixDoubled(acc, n);
+    if (step == (uint64_t{1} << 32)) {
+        // The device's rate: every frame as it is (a span never passes the end of the ring).
+        const int16_t* f = s + static_cast<size_t>(pos >> 32) * m_format.channels;
+        if (m_format.channels == 2) {
+            for (uint32_t k = 0; k < 2 * n; ++k) acc[k] += (f[k] * gain + 16384) >> 15;
+        } else {
+            for (uint32_t k = 0; k < n; ++k) {
+                const int32_t out = (f[k] * gain + 16384) >> 15;
+                acc[2 * k] += out;
+                acc[2 * k + 1] += out;
+            }
+        }
+        m_pos = pos + step * n;
+        return;
+    }
     if (m_format.channels == 2) {
         for (uint32_t k = 0; k < n; ++k) {
             uint32_t i = static_cast<uint32_t>(pos >> 32);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/ZeroedAllocator.h"
@@ -15,17 +14,16 @@
 
 class CArc;
 
-// One of the 19 streamed channels: a two-second looping buffer in two halves, its refill
-// thread, and the source it plays.
+// One of the 19 streamed channels: a two-second looping buffer in two halves, its events for
+// the refill thread, and the source it plays.
 struct CSoundChannel {
     static constexpr uint32_t kPcmBytes = 529200;  // three seconds of 44,100 Hz stereo
 
     std::unique_ptr<CSoundBuffer> buffer;  // null until created
     SoundFormat format;                    // fixed at creation
     uint32_t bufferBytes = 0;
-    CSoundNotify notify;                   // events 0 start, 1 half, 2 stopped, 3 quit
+    CSoundNotify notify;                   // events 0 start, 1 half, 2 stopped
     CSoundAck stopAck;
-    std::thread thread;
     std::string name;                      // file name of the current sound; empty when idle
     std::atomic<int> endHalf{-1};          // half holding the end of the data, -1 while streaming
     std::atomic<int> ended{0};             // 1 once the sound has played out

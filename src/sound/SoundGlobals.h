@@ -35,7 +35,7 @@ struct CopyableAtomicInt : std::atomic<int> {
 extern int& g_nVoiceCharIndex;
 
 // Play states (0 none, 1 once, 2 loop, 3 once while the script waits) of music, environment
-// sound and sound effects: the refill threads read them to decide whether a source loops.
+// sound and sound effects: the refill thread reads them to decide whether a source loops.
 extern std::atomic<int>& g_nBgmState;
 extern std::atomic<int>& g_nEnvState;
 extern std::atomic<int>& g_nSeState;
@@ -60,12 +60,12 @@ extern uint32_t (&g_anFadeStart)[SOUND_CHANNEL_COUNT];
 // The attenuation sound-effect slot 0 starts with.
 extern int& g_nSe0Volume;
 
-// One lock per channel, held by its refill thread around a refill.
+// One lock per channel, held by the refill thread around a refill of that channel.
 extern std::mutex g_csSoundChannel[SOUND_CHANNEL_COUNT];
 
 // The sound state above in one record; the globals of these names are references into
 // g_SoundState. A plain value: it copies (the play states read once), so a save slot can be
-// read into a staging copy and assigned whole while the refill threads are still.
+// read into a staging copy and assigned whole while the refill thread is still.
 struct SoundState {
     int m_nVoiceCharIndex = 127;
     CopyableAtomicInt m_nBgmState{0};

@@ -105,12 +105,16 @@ int CSoundManager::CreateChannel(int channel) {
     c.buffer = std::make_unique<CSoundBuffer>(c.format, c.bufferBytes, &c.notify, platform::IAudioDevice::kRate);
     ApplyVolume(channel == SOUND_CH_BGM ? g_nBgmVolume : channel == SOUND_CH_VOICE ? g_nVoiceVolume : g_nSeVolume,
                 channel);
-    c.notify.Clear();
+    c.notify.Attach(&m_refillEvents, channel);
+    m_refillEvents.Clear(channel);
     c.stopAck.Reset();
     c.endHalf = -1;
     c.ended = 0;
     m_mixer.Attach(c.buffer.get());
-    c.thread = std::thread([this, channel] { RefillThread(channel); });
+    if (!m_refillThread.joinable()) {
+        m_refillEvents.Restart();
+        m_refillThread = std::thread([this] { RefillThread(); });
+    }
     return 1;
 }
 
@@ -121,11 +125,11 @@ void CSoundManager::Release() {
         m_device->Close();
         m_device = nullptr;
     }
+    if (m_refillThread.joinable()) {
+        m_refillEvents.Quit();
+        m_refillThread.join();
+    }
     for (CSoundChannel& c : m_channels) {
-        if (c.thread.joinable()) {
-            c.notify.Set(CSoundNotify::kQuit);
-            c.thread.join();
-        }
         if (c.buffer) {
             m_mixer.Detach(c.buffer.get());
             c.buffer.reset();
@@ -300,8 +304,8 @@ int CSoundManager::Stop(int channel) {
         platform::Clock().SleepMs(25);
         c.stopAck.Reset();
         c.buffer->Stop();
-        // The refill thread handles its events in turn, so the acknowledgement comes after
-        // any refill in progress (and, for the voice, after the voice archive was closed).
+        // The refill thread handles the events one at a time, so the acknowledgement comes
+        // after any refill in progress (and, for the voice, after the voice archive was closed).
         if (!c.stopAck.WaitFor(std::chrono::milliseconds(m_stopTimeoutMs))) {
             ReportSoundError(kWarning, "サウンドの停止が確認できませんでした。");
             return 0;
@@ -332,27 +336,30 @@ bool CSoundManager::IsCurrentEnd(int channel, uint32_t serial) {
 }
 
 void CSoundManager::WaitRefillsIdle() {
-    for (CSoundChannel& c : m_channels)
-        if (c.thread.joinable()) c.notify.WaitIdle();
+    if (m_refillThread.joinable()) m_refillEvents.WaitIdle();
 }
 
-void CSoundManager::RefillThread(int channel) {
+// One thread serves the 19 channels: a refill decodes a second of one channel, so every
+// channel's half is refilled long before its cursor comes back to it, and one thread that
+// keeps its core warm costs far less than 19 that each wake once a second on a cold one.
+void CSoundManager::RefillThread() {
+    int channel = 0, event = 0;
+    while (m_refillEvents.Wait(channel, event)) {
+        HandleEvent(channel, event);
+        m_refillEvents.Done();
+    }
+}
+
+void CSoundManager::HandleEvent(int channel, int event) {
     CSoundChannel& c = Channel(channel);
-    for (;;) {
-        int event = c.notify.Wait();
-        if (event == CSoundNotify::kStart || event == CSoundNotify::kHalf) {
-            std::lock_guard lk(g_csSoundChannel[channel]);
-            if (!c.name.empty()) FillHalf(channel, event);
-        } else if (event == CSoundNotify::kStopped) {
-            if (channel == SOUND_CH_VOICE && g_pArcCv) {
-                g_pArcCv->Close();
-                g_pArcCv = nullptr;
-            }
-            c.stopAck.Set();
-        } else {
-            c.notify.Done();
-            return;
+    if (event == CSoundNotify::kStart || event == CSoundNotify::kHalf) {
+        std::lock_guard lk(g_csSoundChannel[channel]);
+        if (!c.name.empty()) FillHalf(channel, event);
+    } else if (event == CSoundNotify::kStopped) {
+        if (channel == SOUND_CH_VOICE && g_pArcCv) {
+            g_pArcCv->Close();
+            g_pArcCv = nullptr;
         }
-        c.notify.Done();
+        c.stopAck.Set();
     }
 }

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <thread>
 
 #include "sound/SoundChannel.h"
 #include "sound/SoundGlobals.h"
@@ -22,14 +23,14 @@ public:
     CSoundManager& operator=(const CSoundManager&) = delete;
 
     // Opens the audio device of the platform services and creates the channels; events
-    // receives the end messages and the errors of the refill threads. 1, or 0 after a message.
+    // receives the end messages and the errors of the refill thread. 1, or 0 after a message.
     // Also sets g_bSoundReady. The same as OpenDevice, then CreateChannels.
     int Init(ISoundEvents* events);
     // Init's first step, on the thread that shows the messages: 1, or 0 after a message.
     int OpenDevice(ISoundEvents* events);
     // Init's second step (may run on another thread; its message is then posted): 1, or 0.
     int CreateChannels();
-    // Stops every channel, ends the refill threads, closes the device.
+    // Stops every channel, ends the refill thread, closes the device.
     void Release();
     int CreateChannel(int channel);
     // Stores the attenuation (clamped to 0..100) and sets the channel's level from it; 0.
@@ -54,13 +55,15 @@ public:
     bool IsCurrentEnd(int channel, uint32_t serial);
     CSoundChannel& Channel(int channel) { return m_channels[static_cast<size_t>(channel)]; }
     CSoundMixer& Mixer() { return m_mixer; }
-    // Returns once every refill thread waits with nothing pending (lets tests step the protocol).
+    // Returns once the refill thread waits with nothing pending (lets tests step the protocol).
     void WaitRefillsIdle();
     // How long Stop waits for the refill thread (milliseconds).
     void SetStopTimeoutMs(uint32_t ms) { m_stopTimeoutMs = ms; }
 
 private:
-    void RefillThread(int channel);
+    // The one thread that refills every channel: it takes the channels' events in turn.
+    void RefillThread();
+    void HandleEvent(int channel, int event);
     bool Loops(int channel) const;
     int PlainVolume(int channel) const;
     int StartVolume(int channel) const;
@@ -72,6 +75,8 @@ private:
     ISoundEvents* m_events = nullptr;
     CSoundMixer m_mixer;
     std::array<CSoundChannel, SOUND_CHANNEL_COUNT> m_channels;
+    CSoundEventHub m_refillEvents;
+    std::thread m_refillThread;
     uint32_t m_stopTimeoutMs = 2000;
 };
 

@@ -14,7 +14,7 @@ void CSoundMixer::Detach(IMixerInput* input) {
 }
 
 void CSoundMixer::Render(std::span<int16_t> out) {
-    constexpr size_t kBlock = 512;
+    constexpr size_t kBlock = 1024;  // the device's usual block, so the sources step in whole blocks
     std::array<int32_t, 2 * kBlock> acc;
     std::lock_guard lk(m_mutex);
     size_t frames = out.size() / 2;

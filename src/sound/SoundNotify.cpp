@@ -2,24 +2,32 @@
 
 #include <bit>
 
-void CSoundNotify::Set(int event) {
+void CSoundEventHub::Set(int channel, int event) {
     {
         std::lock_guard lk(m_mutex);
-        m_bits |= 1u << event;
+        m_bits[static_cast<size_t>(channel)] |= 1u << event;
+        m_pending |= 1u << channel;
     }
     m_cv.notify_all();
 }
 
-int CSoundNotify::Wait() {
+bool CSoundEventHub::Wait(int& channel, int& event) {
     std::unique_lock lk(m_mutex);
-    m_cv.wait(lk, [&] { return m_bits != 0; });
-    int event = std::countr_zero(m_bits);
-    m_bits &= ~(1u << event);
+    m_cv.wait(lk, [&] { return m_pending != 0 || m_quit; });
+    if (m_pending == 0) return false;
+    // The first channel with events at or after m_next, wrapping round.
+    const uint32_t from = m_pending & ~((1u << m_next) - 1u);
+    channel = std::countr_zero(from != 0 ? from : m_pending);
+    uint32_t& bits = m_bits[static_cast<size_t>(channel)];
+    event = std::countr_zero(bits);
+    bits &= ~(1u << event);
+    if (bits == 0) m_pending &= ~(1u << channel);
+    m_next = (channel + 1) % SOUND_CHANNEL_COUNT;
     m_busy = true;
-    return event;
+    return true;
 }
 
-void CSoundNotify::Done() {
+void CSoundEventHub::Done() {
     {
         std::lock_guard lk(m_mutex);
         m_busy = false;
@@ -27,14 +35,28 @@ void CSoundNotify::Done() {
     m_cv.notify_all();
 }
 
-void CSoundNotify::Clear() {
+void CSoundEventHub::Clear(int channel) {
     std::lock_guard lk(m_mutex);
-    m_bits = 0;
+    m_bits[static_cast<size_t>(channel)] = 0;
+    m_pending &= ~(1u << channel);
 }
 
-void CSoundNotify::WaitIdle() {
+void CSoundEventHub::Quit() {
+    {
+        std::lock_guard lk(m_mutex);
+        m_quit = true;
+    }
+    m_cv.notify_all();
+}
+
+void CSoundEventHub::Restart() {
+    std::lock_guard lk(m_mutex);
+    m_quit = false;
+}
+
+void CSoundEventHub::WaitIdle() {
     std::unique_lock lk(m_mutex);
-    m_cv.wait(lk, [&] { return m_bits == 0 && !m_busy; });
+    m_cv.wait(lk, [&] { return m_pending == 0 && !m_busy; });
 }
 
 void CSoundAck::Set() {

@@ -39,6 +39,7 @@
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/text/TextState.h"
+#include "story/present/text/Typewriter.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptContext.h"
@@ -54,50 +55,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint64_t PictureHash(const std::vector<uint8_t>& bgra) {
-    // FNV-1a over the visible bytes (B, G, R); the fourth byte is never shown.
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i < bgra.size(); ++i) {
-        if (i % 4 == 3) continue;
-        h = (h ^ bgra[i]) * 0x100000001b3ull;
-    }
-    return h;
-}
-
-std::string HashText(uint64_t h) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%016" PRIx64, h);
-    return text;
-}
-
 // The fixed points of the play whose picture is compared, with the picture's stored hash. A
 // change of any of these pictures fails the test and writes the picture as PNG.
-struct Checkpoint {
-    const char* name;
-    uint64_t hash;
-};
+using testing_support::HashText;
+using testing_support::PictureHash;
+using Checkpoint = testing_support::PinnedPicture;
 
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x0f8766efa8c4b0f8ull},        // the title's first menu
+    {"title", 0x030156c664a67314ull},        // the title's first menu
     {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
     {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
-    {"title-again", 0xd316caed19ddba20ull},  // the title's menu after the ending, with its added line
+    {"title-again", 0x1bd023767426649cull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
-    {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"quit-box", 0x1795fc75b6baa4a8ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
     {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
     {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
     {"config-page1", 0xdbb9a5b2e3124fa1ull}, // the settings screen's first page, from the title
     {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
-    {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
+    {"music-room", 0xa9fd72595d1b2ffeull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
-    {"gallery", 0x735cef79eff046a1ull},         // the CG gallery after one play: its three groups seen
+    {"gallery", 0xa4a6afd5828b3163ull},         // the CG gallery after one play: three groups seen, the meadow locked
     {"gallery-viewer", 0x97a7b7f135e07129ull},  // the night sky's picture panned up to its top
-    {"replay", 0x4a46b396f3e1cd34ull},          // the scene replay with the night scene seen
+    {"replay", 0xe15d35e80e6db717ull},          // the scene replay: the night seen, the meadow locked
 };
 
 // The pictures the extras' own plays take.
@@ -126,6 +110,8 @@ struct PlayRecord {
     int movieFramesSeen = 0;  // presents of the movie screen showing a frame inside, the scene around
     int aviClips = 0;
     int weatherPages = 0;  // pages under falling petals and the filter overlay
+    int snowPages = 0;     // the winter memory's page under snow and the overlay
+    int rainPages = 0;     // the cats' shower in the meadow
     bool weatherEnded = false;  // both layers off again by the end
 };
 
@@ -149,56 +135,9 @@ class DemoPlay : public testing_support::DemoGameTest {
 protected:
     void SetUp() override {
         OpenDemoGame("demoplay", [this](platform::Services& s) { s.movies = &movies; });
+        pins = kCheckpoints;
     }
 
-    CIxaBase* Ixa() { return g_App.Ixa(); }
-    bool Quit() { return !Ixa() || Ixa()->m_bQuit != 0; }
-    std::string File() { return g_ScriptRoot.m_szFile; }
-
-    // One turn of the main loop, with a player's pace of time between turns.
-    void Turn() {
-        scope.clock.Advance(kTurnMs);
-        Ixa()->PumpMessage();
-        if (Quit()) return;
-        Ixa()->ProcessInput();
-        if (Quit()) return;
-        Ixa()->FrameTick();
-        ++turns;
-    }
-    void Turns(int n) {
-        for (int i = 0; i < n && !Quit(); ++i) Turn();
-    }
-    // Turns until the game waits for the player or ends; false past the turn limit.
-    bool UntilPlayer() {
-        while (!Quit()) {
-            if (turns > kTurnLimit) return false;
-            if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT ||
-                                     g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON || g_WaitState == PND_AVI))
-                return true;
-            Turn();
-        }
-        return true;
-    }
-    // A press and release of the left button (or Enter); the engine's wait for the release
-    // runs frames.
-    void Click(bool enter = false) {
-        if (enter) input.HoldKey(platform::DIK_RETURN, kHoldMs);
-        else input.HoldButton(0, kHoldMs);
-        Turns(2);
-        while (input.Holding() && !Quit()) Turn();
-        Turns(2);
-    }
-    // The cursor onto a choice, where its text begins (the rest of the row may lie under the
-    // window's system buttons), as the engine lays it out.
-    void PointAtChoice(int index) {
-        ASSERT_GE(g_nCurrentWindow, 0);
-        ASSERT_LT(index, g_nChoiceCount);
-        int r[4];
-        ChoiceScreenRect(*g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)], index, r);
-        input.SetCursorPos(g_App.VirtualToClient({r[0] + 8, (r[1] + r[3]) / 2}));
-        Turns(4);
-        EXPECT_EQ(g_nChoiceHighlight, index) << "the choice under the cursor is highlighted";
-    }
     // The click on the choice under the cursor takes it.
     void TakeChoice() {
         Click();
@@ -226,23 +165,6 @@ protected:
         EXPECT_EQ(reg->GetInt(), index) << "reg holds the clicked button";
         EXPECT_NE(g_WaitState, PND_BUTTON);
         input.SetCursorPos(g_App.VirtualToClient({640, 300}));
-    }
-
-    // A screen running its own loop: the player notes each picture that stays unchanged for
-    // 300 ms and hands it to seeStill.
-    void WatchStillPictures(std::function<void()> seeStill) {
-        input.watcher = [this, seeStill] {
-            const size_t shown = scope.display.presents.size() + scope.display.uploads.size();
-            const uint32_t now = scope.clock.NowMs();
-            if (shown != m_lastShown) {
-                m_lastShown = shown;
-                m_shownAt = now;
-                m_stillSeen = false;
-            } else if (!m_stillSeen && platform::ElapsedMs(now, m_shownAt) >= 300) {
-                m_stillSeen = true;
-                seeStill();
-            }
-        };
     }
 
     // While the movie screen plays: a frame inside the movie's rectangle, the scene around it.
@@ -286,8 +208,6 @@ protected:
             steps[st->next++].act();
         };
     }
-    void PointAt(platform::Point p) { input.SetCursorPos(g_App.VirtualToClient(p)); }
-
     // A yes/no box, once it has faded in: the player moves onto "yes" (which lights up), looks
     // at the picture (checkpoint, when named) and clicks.
     void AnswerYesNoBox(const char* checkpoint, bool* answered) {
@@ -329,57 +249,6 @@ protected:
         };
     }
 
-    // The presented picture at a fixed point: its hash against the stored one.
-    void Check(const char* name) {
-        Turns(kSettleTurns);
-        CheckPicture(name, scope.display.Presented());
-    }
-    // The picture as PNG in the shots folder, written aside and renamed, so parallel runs never
-    // leave a half-written picture.
-    void WriteShot(const char* name, const std::vector<uint8_t>& picture) {
-        const char* dir = std::getenv("IXA_DEMO_SHOTS");
-        fs::path out = (dir ? fs::path(dir) : fs::temp_directory_path() / "ixa-demoplay-shots") /
-                       (std::string(name) + ".png");
-        fs::create_directories(out.parent_path());
-        tools::RgbaImage image{platform::kVirtualW, platform::kVirtualH, tools::SwapRedBlue(picture)};
-        for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-        fs::path part = out;
-        part += "." + std::to_string(::getpid());
-        std::string error;
-        EXPECT_TRUE(tools::WritePng(part, image, &error)) << error;
-        std::error_code ec;
-        fs::rename(part, out, ec);
-        EXPECT_FALSE(ec) << ec.message();
-        std::printf("picture %s (%s) written to %s\n", name, HashText(PictureHash(picture)).c_str(), out.c_str());
-    }
-    void CheckPicture(const char* name, const std::vector<uint8_t>& picture) {
-        uint64_t h = PictureHash(picture);
-        seen[name] = h;
-        const Checkpoint* c = nullptr;
-        for (const Checkpoint& k : kCheckpoints)
-            if (std::strcmp(k.name, name) == 0) c = &k;
-        ASSERT_NE(c, nullptr) << name;
-        const char* dir = std::getenv("IXA_DEMO_SHOTS");
-        const bool pinned = c->hash != 0;
-        const bool mismatch = pinned && c->hash != h;
-        if (mismatch || !pinned || dir) WriteShot(name, picture);
-        if (!pinned) std::printf("picture %s: hash %s (NOT PINNED: recorded only)\n", name, HashText(h).c_str());
-        EXPECT_FALSE(mismatch) << "picture " << name << ": hash " << HashText(h) << ", stored " << HashText(c->hash);
-    }
-
-    // A release of the left button on the current window's system button of that action.
-    void ClickWindowButton(std::string_view action) {
-        const MessageWindow* w = MsgCurrentWindow();
-        ASSERT_NE(w, nullptr);
-        const WindowButton* b = w->m_pButtons.get();
-        while (b && b->Action() != action) b = b->m_pNextButton.get();
-        ASSERT_NE(b, nullptr) << action;
-        input.SetCursorPos(g_App.VirtualToClient({w->m_nX + b->m_BtnImage.x + 10, w->m_nY + b->m_BtnImage.y + 10}));
-        Turns(4);
-        Click();
-        input.SetCursorPos(g_App.VirtualToClient({640, 300}));
-        Turns(kSettleTurns);
-    }
     // What a page shows and holds: its text, position, the story's variables and the picture.
     struct PageState {
         std::string page;
@@ -517,10 +386,17 @@ protected:
             ++rec.pages;
             Turns(kSettleTurns);
             if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
-                EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
-                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, 1) << "the overlay with them";
-                ++rec.weatherPages;
-                if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+                // The memory's petals and snow come with the overlay; the night's shower alone.
+                EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, Ixa()->m_Particle.m_nKind == 1 ? 0 : 1) << "the overlay";
+                if (Ixa()->m_Particle.m_nKind == 1) {
+                    ++rec.rainPages;
+                } else if (Ixa()->m_Particle.m_nKind == 0) {
+                    ++rec.snowPages;
+                } else {
+                    EXPECT_EQ(Ixa()->m_Particle.m_nKind, 2) << "petals";
+                    ++rec.weatherPages;
+                    if (checkPictures && rec.weatherPages == 1) CheckPicture("memory-petals", scope.display.Presented());
+                }
             }
             if (checkPictures) {
                 if (rec.pages == 1) CheckPicture("first-page", scope.display.Presented());
@@ -543,22 +419,12 @@ protected:
         }
         return rec;
     }
-    static constexpr uint32_t kTurnMs = 16;
-    static constexpr uint32_t kHoldMs = 60;
-    static constexpr int kSettleTurns = 8;
-    static constexpr int kTurnLimit = 200000;
-
     int boxAnswers = 0;
     bool m_stigmaClosed = false;
-    size_t m_lastShown = 0;
-    uint32_t m_shownAt = 0;
-    bool m_stillSeen = false;
 
     platform::FfmpegMovieOpener movies;
     testing_support::EngineStateScope engine;
-    int turns = 0;
     int quickLoads = 0;
-    std::map<std::string, uint64_t> seen;
     std::vector<uint8_t> lastPage;
 };
 
@@ -584,7 +450,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     ASSERT_EQ(g_nChoiceCount, 4);
     Check("title");
 
-    // Each branch of both choices in turn; the three plays end on the three closing lines.
+    // Three of the plays through both choices and the telescope's buttons: the normal ending,
+    // 朔's (silent under Saturn) and 灯's (the wish spoken with cocoa).
     struct Path {
         int first, second, button;
         int trust;
@@ -610,6 +477,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_EQ(rec.aviClips, 1) << "the ending's clip";
         EXPECT_EQ(Ixa()->m_bModeRunning, 0) << "the movie screen ended";
         EXPECT_EQ(rec.weatherPages, 2) << "the memory's two pages";
+        EXPECT_EQ(rec.snowPages, 1) << "the winter memory";
+        EXPECT_EQ(rec.rainPages, 0) << "no shower on these wishes";
         EXPECT_EQ(rec.stigmaScreens, firstPlay ? 2 : 1) << "the parameter screen after the first choice";
         const ScriptNode* total = g_ScriptRoot.m_pVars.Find("iWrenna_prm_o");
         ASSERT_NE(total, nullptr);
@@ -628,8 +497,9 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
 
 
-    // The three plays reached two of the endings.
-    for (const auto& [name, seen] : {std::pair{"end01", true}, {"end02", true}, {"end05", false}}) {
+    // The three plays reached three of the five endings; すず's two need the third wish.
+    for (const auto& [name, seen] :
+         {std::pair{"end01", true}, {"end02", true}, {"end03", false}, {"end04", false}, {"end05", true}}) {
         const ScriptNode* e = g_pGlobals.Find(name);
         EXPECT_EQ(e != nullptr && e->GetInt() == 1, seen) << name;
     }
@@ -661,6 +531,33 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
     }
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "global.dat"));
     EXPECT_TRUE(fs::is_regular_file(game / "save" / "system.dat"));
+}
+
+// The third wish goes looking for すず in the meadow: with the cocoa she shows her place (her
+// ending), with the telescope a shower brings the hill's cats (theirs). Both endings then show on
+// the ending list, and the meadow in the gallery.
+TEST_F(DemoPlay, TheSearchForSuzuEndsInHerEndingOrTheCats) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    struct Path {
+        int first, button;
+        const char* ending;
+        bool rain;
+    };
+    for (const Path& p : {Path{1, 0, "end03", false}, Path{0, 2, "end04", true}}) {
+        SCOPED_TRACE(p.ending);
+        const PlayRecord rec = PlayStory(p.first, 2, p.button, false);
+        ASSERT_TRUE(rec.backAtTitle);
+        EXPECT_EQ(rec.aviClips, 1);
+        EXPECT_EQ(rec.rainPages > 0, p.rain) << "the shower of the cats' ending";
+        EXPECT_TRUE(rec.weatherEnded);
+        const ScriptNode* e = g_pGlobals.Find(p.ending);
+        EXPECT_TRUE(e && e->GetInt() == 1) << p.ending;
+    }
+    for (const char* other : {"end01", "end02", "end05"}) EXPECT_EQ(g_pGlobals.Find(other), nullptr) << other;
+    EXPECT_NE(g_pGlobals.Find("bg_field"), nullptr) << "the meadow unlocks in the gallery";
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 // The extras' music room and ending list, each opened, looked at and left as a player would.
@@ -904,6 +801,62 @@ TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
     EXPECT_EQ(g_nWindowOpacity, 79);
     EXPECT_EQ(g_nBgmVolume, 87);
     EXPECT_EQ(g_nScreenMode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main loop's own turns (the pump paces them and the loop rests while nothing is due): the
+// first page's text at each text speed types a cell exactly every cell time, as it does when the
+// loop turns every millisecond, in a small fraction of the turns.
+class DemoTypingPace : public DemoPlay {
+protected:
+    struct Typed {
+        std::vector<uint32_t> intervals;  // fake-clock time between the cells' steps
+        int turns = 0;
+    };
+    Typed TypeFirstPage(int speed, bool rest) {
+        Typed t;
+        g_nTextSpeed = speed;
+        EXPECT_TRUE(UntilPlayer());
+        ChooseByMouse(0);
+        for (int i = 0; i < 20000 && g_WaitState != PND_TEXT && !Quit(); ++i) Turn();
+        uint32_t last = g_dwLastCharTime;
+        while (g_WaitState == PND_TEXT && !Quit() && t.turns < 100000) {
+            Ixa()->PumpMessage();
+            Ixa()->ProcessInput();
+            Ixa()->FrameTick();
+            if (rest) Ixa()->IdleWait();
+            ++t.turns;
+            if (g_dwLastCharTime != last) {
+                t.intervals.push_back(g_dwLastCharTime - last);
+                last = g_dwLastCharTime;
+            }
+        }
+        return t;
+    }
+};
+
+TEST_F(DemoTypingPace, CellsComeAtTheirSpeedWhileTheLoopRests) {
+    struct Case {
+        int speed;
+        uint32_t cellMs;
+    };
+    for (const Case c : {Case{0, 90}, Case{1, 45}, Case{2, 16}}) {
+        SCOPED_TRACE(c.speed);
+        ASSERT_EQ(g_App.Init(), 1);
+        const Typed turning = TypeFirstPage(c.speed, false);
+        g_App.Term();
+        ASSERT_EQ(g_App.Init(), 1);
+        const Typed resting = TypeFirstPage(c.speed, true);
+        g_App.Term();
+        ASSERT_GT(resting.intervals.size(), 20u);
+        EXPECT_EQ(resting.intervals, turning.intervals) << "every cell at the time it has without the rests";
+        // Each cell after the first comes its cell time after the one before.
+        for (size_t i = 1; i < resting.intervals.size(); ++i) EXPECT_EQ(resting.intervals[i], c.cellMs) << i;
+        EXPECT_LT(resting.turns * 4, turning.turns) << "the loop rests between the cells";
+    }
 }
 
 }  // namespace

@@ -31,31 +31,14 @@ using platform::Point;
 
 namespace {
 
-constexpr uint32_t kTurnMs = 16;
-constexpr uint32_t kHoldMs = 60;
-
-// One thing the player does once its moment has come.
-struct Act {
-    std::function<bool()> when;
-    std::function<void()> what;
-};
-
 class SaveScreenPlay : public testing_support::DemoGameTest {
 protected:
     void SetUp() override {
         OpenDemoGame("savescreen", [this](platform::Services& s) { s.textInput = &text; });
         if (HasFatalFailure()) return;
         ASSERT_EQ(g_App.Init(), 1);
-        input.watcher = [this] { Watch(); };
     }
-    CIxaBase* Ixa() { return g_App.Ixa(); }
     CSaveMode& Screen() { return Ixa()->m_SaveMode; }
-    void Turn() {
-        scope.clock.Advance(kTurnMs);
-        Ixa()->PumpMessage();
-        Ixa()->ProcessInput();
-        Ixa()->FrameTick();
-    }
     bool UntilPlayer(int limit = 4000) {
         for (int i = 0; i < limit; ++i) {
             if (!input.Holding() && (g_WaitState == PND_PPROMPT || g_WaitState == PND_FPROMPT || g_WaitState == PND_SLCT))
@@ -75,33 +58,13 @@ protected:
         input.HoldKey(dik, kHoldMs);
         g_App.Window()->PostMessage(platform::WM_KEYDOWN, vk, 0);
     }
-    void PointAt(Point virt) { input.SetCursorPos(g_App.VirtualToClient(virt)); }
-    // The player's acts while a screen runs its own loop: the next one whose moment has come,
-    // a short while after the previous one.
-    void Watch() {
-        if (m_next >= m_acts.size() || input.Holding()) return;
-        if (platform::ElapsedMs(scope.clock.NowMs(), m_lastAct) < 100) return;
-        if (!m_acts[m_next].when()) return;
-        m_acts[m_next++].what();
-        m_lastAct = scope.clock.NowMs();
-    }
-    void Play(std::vector<Act> acts) {
-        m_acts = std::move(acts);
-        m_next = 0;
-        m_lastAct = scope.clock.NowMs();
-    }
-    bool Played() const { return m_next >= m_acts.size(); }
-
     testing_support::FakeTextInput text;
-    std::vector<Act> m_acts;
-    size_t m_next = 0;
-    uint32_t m_lastAct = 0;
 };
 
 TEST_F(SaveScreenPlay, SavesWithATypedCommentAndLoadsItBack) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the title's menu";
-    PointAt({170, 560});
+    PointAt({520, 412});
     Click();
     ASSERT_TRUE(UntilPlayer());
     const std::string file = g_ScriptRoot.m_szFile;
@@ -111,7 +74,7 @@ TEST_F(SaveScreenPlay, SavesWithATypedCommentAndLoadsItBack) {
     // Save into No.03 with a typed comment.
     const Point row3{944, 96 + 120 + 28}, yes{576, 410};
     const std::string comment = testing_support::Sj("星図の前で");
-    Play({
+    PlayActs({
         {[&] { return Screen().m_bRunning && Screen().Kind() == CSaveMode::kSave; }, [&] { PointAt(row3); }},
         {[&] { return Screen().Hovered() == 2; }, [&] { input.HoldButton(0, kHoldMs); }},
         {[&] { return Screen().CommentShown() && text.started; }, [&] { text.Type(*g_App.Window(), "星図の前で"); }},
@@ -121,7 +84,7 @@ TEST_F(SaveScreenPlay, SavesWithATypedCommentAndLoadsItBack) {
         {[&] { return !Screen().CommentShown(); }, [&] { input.HoldButton(1, kHoldMs); }},
     });
     Click(platform::DIK_Z);
-    EXPECT_TRUE(Played());
+    EXPECT_TRUE(ActsPlayed());
     EXPECT_FALSE(Screen().m_bRunning);
     EXPECT_FALSE(text.started) << "the text input stops with the dialog";
     const auto slot = platform::FileSystem().ReadAll(SlotFilePath(2));
@@ -137,7 +100,7 @@ TEST_F(SaveScreenPlay, SavesWithATypedCommentAndLoadsItBack) {
     ASSERT_NE(g_ScriptRoot.m_nLine, line);
 
     // Load No.03 back.
-    Play({
+    PlayActs({
         {[&] { return Screen().m_bRunning && Screen().Kind() == CSaveMode::kLoad; }, [&] { PointAt(row3); }},
         {[&] { return Screen().Hovered() == 2; },
          [&] {
@@ -152,7 +115,7 @@ TEST_F(SaveScreenPlay, SavesWithATypedCommentAndLoadsItBack) {
     });
     Click(platform::DIK_X);
     for (int i = 0; i < 100 && Screen().m_bRunning; ++i) Turn();
-    EXPECT_TRUE(Played());
+    EXPECT_TRUE(ActsPlayed());
     EXPECT_FALSE(Screen().m_bRunning);
     EXPECT_EQ(Screen().m_nResult, 3) << "slot 2 loaded";
     EXPECT_EQ(g_ScriptRoot.m_szFile, file);

@@ -123,7 +123,7 @@ protected:
 TEST_F(VoicePlay, AkariBlinksAndSpeaksWithHerVoice) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the title's menu";
-    input.SetCursorPos(g_App.VirtualToClient({170, 560}));
+    input.SetCursorPos(g_App.VirtualToClient({520, 412}));
     Click();
 
     ASSERT_TRUE(UntilVoice("mwd0001.ogg"));
@@ -133,12 +133,13 @@ TEST_F(VoicePlay, AkariBlinksAndSpeaksWithHerVoice) {
 
     // While the line is heard the mouth opens and shuts, and rests in the pauses; the eyes blink
     // within 127 draws of the display (one every 33 ms).
+    // The blink is looked for over 127 draws (two turns a draw), voice or not.
     int open = 0, shut = 0, eyesShut = 0;
-    for (int i = 0; i < 180; ++i) {
+    for (int i = 0; i < 2 * 127; ++i) {
         Turn();
-        if (Voice().empty()) break;
-        (Near(Pixel(kMouthX, kMouthY), kMouthColour) ? open : shut)++;
         if (!Near(Pixel(kEyeX, kEyeY), kEyeColour)) ++eyesShut;
+        if (Voice().empty()) continue;
+        (Near(Pixel(kMouthX, kMouthY), kMouthColour) ? open : shut)++;
     }
     EXPECT_GT(open, 10) << "the mouth moves";
     EXPECT_GT(shut, 10) << "and rests";

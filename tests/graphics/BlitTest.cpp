@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -225,8 +226,45 @@ TEST(PixelRowTables, EveryTableMatchesReference) {
                 }
                 EXPECT_TRUE(SameSurface(got, want)) << "blend over pair " << pair;
             }
+            CBuffer copied = Clone(d0);
+            t->copy(copied.Row(0), s.Row(0), n);
+            CBuffer wantCopy = Clone(d0);
+            std::memcpy(wantCopy.Row(0), s.Row(0), static_cast<size_t>(n) * 4);
+            EXPECT_TRUE(SameSurface(copied, wantCopy)) << "copy";
         }
     }
+}
+
+// Sprites hold long runs of transparent and opaque pixels, which the vector tables take a whole
+// vector at a time. Runs of alpha 0, 1, 254, 255 and soft values, each of a length that starts
+// and ends inside a vector, over every pair of destination and source bytes.
+TEST(PixelRowTables, AlphaRunsMatchReferenceOnEveryBytePair) {
+    std::vector<const PixelRows*> tables = {&GetPixelRowsPortable(), &GetPixelRowsSse2()};
+    if (GetPixelRowsAvx2() != nullptr) tables.push_back(GetPixelRowsAvx2());
+    constexpr int kN = 256 * 256;
+    CBuffer s = Make(kN, 1), d0 = Make(kN, 1);
+    const int runAlpha[] = {255, 0, 254, 1, 255, 128, 0, 200, 255, 2, 254, 0};
+    for (int i = 0, run = 0, left = 0; i < kN; ++i, --left) {
+        if (left == 0) run = (run + 1) % 12, left = 5 + 7 * run;
+        const int a = runAlpha[run];
+        const int dv = i & 255, sv = i >> 8;
+        // Each pixel's channels take the pair (dv, sv) a different way round.
+        Put(d0, i, 0, {static_cast<uint8_t>(dv), static_cast<uint8_t>(sv), static_cast<uint8_t>(255 - dv),
+                       static_cast<uint8_t>(dv)});
+        Put(s, i, 0, {static_cast<uint8_t>(sv), static_cast<uint8_t>(dv), static_cast<uint8_t>(255 - sv),
+                      static_cast<uint8_t>(a)});
+    }
+    for (const PixelRows* t : tables)
+        for (const bool pair : {false, true}) {
+            CBuffer got = Clone(d0), want = Clone(d0);
+            (pair ? t->alphaPair : t->alpha)(got.Row(0), s.Row(0), kN);
+            for (int x = 0; x < kN; ++x) {
+                Px d = Get(want, x, 0);
+                RefPixel(Op::Alpha, d, Get(s, x, 0), 0, pair);
+                Put(want, x, 0, d);
+            }
+            EXPECT_TRUE(SameSurface(got, want)) << t->name << " pair " << pair;
+        }
 }
 
 TEST(BlitClipping, SpritePartlyLeftAndAboveShowsItsVisiblePart) {

@@ -87,7 +87,7 @@ TEST_F(MovieModeTest, ALoopingMovieEndsOnlyWithCancel) {
     mode->Player().SetLoop(1);
     input.HoldKeyAt(3000, platform::DIK_SPACE, 60);
     EXPECT_EQ(RunMovie("movie\\m.mpg"), 0);
-    EXPECT_GE(RanMs(), 3000u) << "played on past its end until the cancel";
+    EXPECT_GE(RanMs(), 3060u) << "played on past its end until the cancel, and ended once it was released";
     EXPECT_LT(RanMs(), 4000u);
     EXPECT_GT(mode->Player().FramesShown(), 10u) << "more frames than the movie has: it started again";
     mode->Player().SetLoop(0);

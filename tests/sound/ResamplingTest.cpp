@@ -6,6 +6,8 @@
 
 #include "SoundTestFixture.h"
 #include "sound/HalfBandUpsampler.h"
+#include "sound/MixKernels.h"
+#include "sound/SoundVolume.h"
 
 using namespace sound_test;
 
@@ -80,4 +82,115 @@ TEST(HalfBandUpsampler, InputFramesPassUnchangedAndAConstantStaysConstant) {
     EXPECT_EQ(v[1], -16384);
 }
 
+// Noise over the whole 16-bit range, with runs at both ends that drive the filter past them.
+std::vector<int16_t> Noise(size_t count, uint32_t seed) {
+    std::vector<int16_t> v(count);
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t phase = (i / 64) % 8;
+        v[i] = phase == 3 ? 32767 : phase == 6 ? -32768 : static_cast<int16_t>(seed >> 16);
+    }
+    return v;
+}
+
+std::vector<const MixKernels*> Tables() {
+    std::vector<const MixKernels*> tables{&GetMixKernelsPortable(), &GetMixKernelsSse2()};
+    if (GetMixKernelsAvx2()) tables.push_back(GetMixKernelsAvx2());
+    return tables;
+}
+
+// Every table against the filter stepped a frame at a time, and against each other, over run
+// lengths that do and do not fill their vectors.
+TEST(MixKernels, EveryTableGivesTheFilterSamplesAndTheGainLaw) {
+    constexpr uint32_t kTaps = CHalfBandUpsampler::kTaps, kWindow = CHalfBandUpsampler::kWindow;
+    const float* taps = CHalfBandUpsampler::Taps().data();
+    for (uint32_t count : {1u, 5u, 8u, 31u, 32u, 33u, 100u, 257u}) {
+        SCOPED_TRACE(count);
+        const std::vector<int16_t> stereo = Noise(2 * (count + kWindow), count);
+        const std::vector<int16_t> mono = Noise(count + kWindow, count + 7);
+        // The reference: the upsampler fed one frame at a time.
+        std::vector<int32_t> expected;
+        CHalfBandUpsampler up;
+        up.Reset(1);
+        for (uint32_t i = 0; i < kWindow; ++i) up.Push(&mono[i]);
+        for (uint32_t j = 0; j < count; ++j) {
+            int32_t even, odd;
+            up.Even(&even);
+            up.Odd(&odd);
+            expected.push_back(even);
+            expected.push_back(odd);
+            if (j + kWindow < mono.size()) up.Push(&mono[j + kWindow]);
+        }
+        for (const MixKernels* k : Tables()) {
+            SCOPED_TRACE(k->name);
+            const uint32_t frames = count + kWindow - 1;
+            std::vector<float> left(frames + kMixPad + 2 * kTaps), right(left.size());
+            EXPECT_TRUE(k->planes(left.data(), right.data(), stereo.data(), frames, 2));
+            for (uint32_t i = 0; i < frames; ++i) {
+                ASSERT_EQ(left[i], stereo[2 * i]) << i;
+                ASSERT_EQ(right[i], stereo[2 * i + 1]) << i;
+            }
+            // Silence is told apart from one sample of sound, wherever it is.
+            std::vector<int16_t> quiet(2 * frames, 0);
+            EXPECT_FALSE(k->planes(left.data(), right.data(), quiet.data(), frames, 2));
+            EXPECT_FALSE(k->planes(left.data(), nullptr, quiet.data(), frames, 1));
+            for (uint32_t at : {0u, frames - 1, 2 * frames - 1}) {
+                quiet[at] = -1;
+                EXPECT_TRUE(k->planes(left.data(), right.data(), quiet.data(), frames, 2)) << at;
+                if (at < frames) {
+                    EXPECT_TRUE(k->planes(left.data(), nullptr, quiet.data(), frames, 1)) << at;
+                }
+                quiet[at] = 0;
+            }
+            EXPECT_TRUE(k->planes(left.data(), nullptr, mono.data(), frames, 1));
+            for (uint32_t i = 0; i < frames; ++i) ASSERT_EQ(left[i], mono[i]) << i;
+            std::vector<int32_t> out(2 * (count + kMixPad));
+            k->halfBand(out.data(), left.data(), count, taps);
+            for (uint32_t i = 0; i < 2 * count; ++i) ASSERT_EQ(out[i], expected[i]) << i;
+
+            for (int32_t gain : {0, 1, 19528, 32767, 32768}) {
+                std::vector<int32_t> acc(2 * count, 1000), want(acc);
+                GetMixKernelsPortable().addGained(want.data(), expected.data(), expected.data() + count, count, gain);
+                k->addGained(acc.data(), expected.data(), expected.data() + count, count, gain);
+                ASSERT_EQ(acc, want) << gain;
+                EXPECT_EQ(want[0], 1000 + ((expected[0] * gain + 16384) >> 15));
+            }
+        }
+    }
+}
+
+// A half-rate effect mixed in device blocks that split the runs at odd frames, at a level
+// below full: every output sample is the filter's, stepped a frame at a time over the file,
+// with the gain, across both refills of the ring.
+TEST_F(ResamplingTest, MixedRunsGiveTheSamplesOfTheFilterSteppedFrameByFrame) {
+    testing_support::Pcm pcm;
+    pcm.rate = 22050;
+    pcm.channels = 2;
+    pcm.samples = Noise(2 * 3 * 22050, 99);
+    for (int16_t& v : pcm.samples) v = static_cast<int16_t>(v / 2);
+    Add("se\noise.wav", testing_support::WaveFile(pcm));
+    g_nSeVolume = 30;
+    const int32_t gain = GainFromLevel(ToDirectSoundVolume(30));
+    device.SetBlockFrames(441);
+    ASSERT_EQ(g_SoundManager.Play("se\noise.wav", 9), 1);
+    device.Render(5 * kSecond / 2);
+    const auto& out = device.Output();
+    ASSERT_EQ(out.size(), 2 * 5 * kSecond / 2);
+
+    CHalfBandUpsampler up;
+    up.Reset(2);
+    const int16_t* frames = pcm.samples.data();
+    for (int i = 0; i <= CHalfBandUpsampler::kTaps; ++i) up.Push(frames + 2 * i);
+    for (uint64_t k = 0; k < 5 * kSecond / 2; ++k) {
+        if (k > 0 && k % 2 == 0) up.Push(frames + 2 * (k / 2 + CHalfBandUpsampler::kTaps));
+        int32_t v[2];
+        if (k % 2) up.Odd(v);
+        else up.Even(v);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ(out[2 * k + c], (v[c] * gain + 16384) >> 15) << "frame " << k << " channel " << c;
+    }
+    g_SoundManager.Stop(9);
+}
+
 }  // namespace
+

@@ -5,6 +5,7 @@
 #include "AosWriter.h"
 #include "SoundTestFixture.h"
 #include "archive/CArc.h"
+#include "sound/SoundNotify.h"
 #include "sound/SoundReport.h"
 #include "sound/SoundVolume.h"
 
@@ -387,6 +388,36 @@ TEST(SoundInit, MissingDeviceLeavesSoundSilentAfterOneMessage) {
     EXPECT_EQ(g_SoundManager.SetVolume(10, 3), 0);
     EXPECT_EQ(scope.boxes.Count(), 1u);
     g_SoundManager.Release();
+}
+
+// The one refill thread takes a channel's events lowest first, the channels in turn from the
+// one after the last served (a busy channel never keeps the others waiting), and ends only
+// once every pending event is handled.
+TEST(SoundEventHub, ServesChannelsInTurnAndEachChannelsEventsInOrder) {
+    CSoundEventHub hub;
+    hub.Set(5, CSoundEventHub::kStopped);
+    hub.Set(5, CSoundEventHub::kHalf);
+    hub.Set(2, CSoundEventHub::kStart);
+    hub.Set(18, CSoundEventHub::kHalf);
+    hub.Set(5, CSoundEventHub::kHalf);  // auto-reset: set twice before it is taken, seen once
+    hub.Quit();
+    std::vector<std::pair<int, int>> seen;
+    int channel = -1, event = -1;
+    while (hub.Wait(channel, event)) {
+        seen.emplace_back(channel, event);
+        if (seen.size() == 1) hub.Set(2, CSoundEventHub::kHalf);  // set while channel 2 is served
+        hub.Done();
+    }
+    const std::vector<std::pair<int, int>> expected{{2, 0}, {5, 1}, {18, 1}, {2, 1}, {5, 2}};
+    EXPECT_EQ(seen, expected);
+    hub.WaitIdle();
+    hub.Restart();
+    hub.Set(7, CSoundEventHub::kStart);
+    hub.Clear(7);
+    hub.Set(3, CSoundEventHub::kStart);
+    ASSERT_TRUE(hub.Wait(channel, event));
+    EXPECT_EQ(channel, 3);
+    hub.Done();
 }
 
 }  // namespace

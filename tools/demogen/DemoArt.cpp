@@ -15,6 +15,7 @@
 #include "DemoArtLipSync.h"
 #include "DemoArtSave.h"
 #include "DemoArtStigma.h"
+#include "DemoArtStory.h"
 #include "DemoArtWeather.h"
 #include "DemoCanvas.h"
 #include "DemoFiles.h"
@@ -482,7 +483,9 @@ int main(int argc, char** argv) {
     if (!tools::WriteSaveScreenArt(dir, DrawYesNo("SAVE HERE?"), DrawYesNo("LOAD THIS SAVE?"))) g_failed = true;
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
-    if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast())) g_failed = true;
+    Write(dir, "bg_field.bmp", Bmp24(tools::DrawField()));
+    Write(dir, "wnd_menu.abm", Abm32(tools::DrawMenuFrame()));
+    if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast(), tools::DrawField())) g_failed = true;
     tools::DrawStigmaPictures([&](const std::string& name, const std::vector<std::byte>& data) { Write(dir, name, data); });
     Write(dir, "btn_param.abm", Abm32(DrawButton("PARAM")));
     return g_failed ? 1 : 0;

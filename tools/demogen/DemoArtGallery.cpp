@@ -58,20 +58,21 @@ void PutThumb(DemoCanvas& page, int tx, int ty, const DemoCanvas& pic, int x0, i
         }
 }
 
-// The page behind the thumbnails: a night-blue board with the screen's name and nine sunken
-// frames at the slots (the slots of the button table).
-DemoCanvas DrawPageBack(const char* title, Rgb tint) {
+// The page behind the thumbnails: a night-blue board with the screen's name and a sunken frame
+// at each slot of the button table that holds an entry of the list (the first `slots`); the
+// screen draws nothing in a slot without one, so it stays plain board.
+DemoCanvas DrawPageBack(const char* title, Rgb tint, int slots) {
     DemoCanvas c(kW, kH);
     c.VerticalGradient({{0, {10, 14, 40}}, {0.7, Mix({24, 30, 70}, tint, 0.3)}, {1, Mix({40, 40, 90}, tint, 0.4)}});
     StarField(c, 91, 160, 0, kH);
     c.Text(60, 50, title, 6, {255, 236, 180});
     c.Rect(60, 104, 150, 4, {255, 236, 180}, 0.6);
     const int xs[3] = {240, 530, 820}, ys[3] = {132, 329, 528};
-    for (int y : ys)
-        for (int x : xs) {
-            c.RoundRect(x - 8, y - 8, kThumbW + 16, kThumbH + 16, 10, {150, 170, 230}, 0.5);
-            c.Rect(x, y, kThumbW, kThumbH, {6, 8, 22});
-        }
+    for (int i = 0; i < slots; ++i) {
+        const int x = xs[i % 3], y = ys[i / 3];
+        c.RoundRect(x - 8, y - 8, kThumbW + 16, kThumbH + 16, 10, {150, 170, 230}, 0.5);
+        c.Rect(x, y, kThumbW, kThumbH, {6, 8, 22});
+    }
     return c;
 }
 
@@ -157,7 +158,7 @@ std::vector<std::vector<uint8_t>> DrawScopeCells() {
 
 }  // namespace
 
-bool WriteGalleryArt(const fs::path& dir, const DemoCanvas& night, const DemoCanvas& past) {
+bool WriteGalleryArt(const fs::path& dir, const DemoCanvas& night, const DemoCanvas& past, const DemoCanvas& field) {
     Writer write{dir};
     const DemoCanvas sky = DrawTallSky(night);
     const auto scope = DrawScopeCells();
@@ -171,22 +172,25 @@ bool WriteGalleryArt(const fs::path& dir, const DemoCanvas& night, const DemoCan
     write("cg_sky.cmp", HuffPack(Bmp24(sky)));
     write("cg_scope.cmp", HuffPack(EncodeStrip(1, kW, kH, scope, {{0, {0, 1, 2, 3, 2, 1}}})));
 
-    // The gallery: one list of three groups (the past, the night sky, the telescope's view).
-    write("cgm_bk0.bmp", Bmp24(DrawPageBack("CG GALLERY", {120, 90, 170})));
+    // The gallery: one list of four groups (the past, the night sky, the telescope's view, the
+    // meadow).
+    write("cgm_bk0.bmp", Bmp24(DrawPageBack("CG GALLERY", {120, 90, 170}, 4)));
     write("cgm_cp.abm", Abm32(DrawParts()));
     write("cgm_no.abm", Abm32(DrawLocked()));
     DemoCanvas thumbs(768, 432, {0, 0, 0}, 255);
     PutThumb(thumbs, 0, 0, past, 0, 0, kW, kH);
     PutThumb(thumbs, 256, 0, sky, 0, kH, kW, kH);
     PutThumb(thumbs, 512, 0, scopeCell0, 0, 0, kW, kH);
+    PutThumb(thumbs, 0, 144, field, 0, 0, kW, kH);
     write("cgm000.bmp", Bmp24(thumbs));
 
-    // The replay: one list of one scene (the night of the meteors).
-    write("hm_bk0.bmp", Bmp24(DrawPageBack("SCENE REPLAY", {170, 90, 110})));
+    // The replay: one list of two scenes (the night of the meteors, the search for すず).
+    write("hm_bk0.bmp", Bmp24(DrawPageBack("SCENE REPLAY", {170, 90, 110}, 2)));
     write("hm_cp.abm", Abm32(DrawParts()));
     write("hm_no.abm", Abm32(DrawLocked()));
     DemoCanvas scenes(768, 432, {0, 0, 0}, 255);
     PutThumb(scenes, 0, 0, night, 0, 0, kW, kH);
+    PutThumb(scenes, 256, 0, field, 0, 0, kW, kH);
     write("hm000.bmp", Bmp24(scenes));
     return write.ok;
 }

@@ -1,6 +1,7 @@
 // The scene composition: every sprite and script button redrawn in a fixed order.
 #include "graphics/engine/ComposeScene.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,8 +30,29 @@ constexpr std::string_view kOrderWarningTail =
 
 bool Shown(const GrpImage* image) { return image != nullptr && !image->Name().empty(); }
 
-void DrawSlot(GrpImage& image) {
-    DrawSprite(image, image.x, image.y, g_pvsScene, image.currentCell, image.cellRowsMinus1, 255, 1, 1);
+// Rows a band: the screens' rows of one band (32 x 5 KiB each) stay in the cache from the
+// background through the last layer.
+constexpr int kBandRows = 32;
+
+void DrawSlot(GrpImage& image, ScreenRows rows) {
+    DrawSpriteRows(image, image.x, image.y, g_pvsScene, image.currentCell, image.cellRowsMinus1, 255, 1, 1, rows);
+}
+
+bool IsNormal(const GrpImage* s) { return Shown(s) && s->layer == SPRITE_LAYER_NORMAL; }
+bool IsSystem(const GrpImage* s) { return Shown(s) && s->layer >= 1; }  // layers with the bit 0x80 read as negative
+
+// The background (slot 0, whatever its layer) and the normal sprites, in slot order.
+template <class F>
+void ForNormalLayers(bool background, F f) {
+    if (background) f(*g_apSprite[0]);
+    for (size_t i = 1; i < g_apSprite.size(); ++i)
+        if (IsNormal(g_apSprite[i].get())) f(*g_apSprite[i]);
+}
+
+template <class F>
+void ForSystemLayers(F f) {
+    for (auto& s : g_apSprite)
+        if (IsSystem(s.get())) f(*s);
 }
 
 // A normal sprite after a system sprite draws under it all the same; the script is told so.
@@ -67,28 +89,30 @@ void ComposeScene() {
     ++g_SpriteSlotState.m_nCompositions;
     WarnAboutOrder();
 
-    bool backgroundDrawn = false;
-    if (!g_apSprite.empty() && Shown(g_apSprite[0].get())) {
-        DrawSlot(*g_apSprite[0]);
-        backgroundDrawn = true;
-    } else {
+    const bool backgroundDrawn = !g_apSprite.empty() && Shown(g_apSprite[0].get());
+    if (!backgroundDrawn) {
         VS_Clear(g_pvsScene, g_crBackFill);
         VS_Clear(g_pvsNext, g_crBackFill);
     }
-
     bool spriteDrawn = false;
-    for (size_t i = 1; i < g_apSprite.size(); ++i) {
-        GrpImage* s = g_apSprite[i].get();
-        if (!Shown(s) || s->layer != SPRITE_LAYER_NORMAL) continue;
-        DrawSlot(*s);
-        spriteDrawn = true;
-    }
+    for (size_t i = 1; i < g_apSprite.size(); ++i) spriteDrawn = spriteDrawn || IsNormal(g_apSprite[i].get());
 
-    for (size_t i = 0; i < g_apSprite.size(); ++i) {
-        GrpImage* s = g_apSprite[i].get();
-        if (!Shown(s) || s->layer < 1) continue;  // layers with the bit 0x80 read as negative
-        DrawSlot(*s);
+    // Every pixel of a layer depends on the pixel beneath it alone, so the layers can be drawn a
+    // band of rows at a time in their order, the band copied into the scene layer after the last
+    // normal sprite. The screen wave reads the whole next scene; the particles and overlay come
+    // between the normal and the system sprites, which then wait for the whole picture.
+    bool normalByRows = VS_ScreenPassState() == 0;
+    ForNormalLayers(backgroundDrawn, [&](const GrpImage& s) { normalByRows = normalByRows && DrawsByRows(s); });
+    bool systemByRows = normalByRows && !ParticlesOrOverlayOn();
+    ForSystemLayers([&](const GrpImage& s) { systemByRows = systemByRows && DrawsByRows(s); });
+
+    const int band = normalByRows ? kBandRows : engineblit::kScreenHeight;
+    for (int top = 0; top < engineblit::kScreenHeight; top += band) {
+        const ScreenRows rows{top, std::min(top + band, engineblit::kScreenHeight)};
+        ForNormalLayers(backgroundDrawn, [&](GrpImage& s) { DrawSlot(s, rows); });
+        if (systemByRows) ForSystemLayers([&](GrpImage& s) { DrawSlot(s, rows); });
     }
+    if (!systemByRows) ForSystemLayers([&](GrpImage& s) { DrawSlot(s, ScreenRows{}); });
 
     if (DrawButtons()) {
         if (CFilterOverlay* overlay = SeamFrameOverlay()) overlay->m_nState = 0;

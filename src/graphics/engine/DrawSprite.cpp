@@ -42,6 +42,27 @@ bool CoversScreen(const GrpImage& image, int x, int y, int cellH) {
     return x <= 0 && y <= 0 && x + image.width >= kScreenWidth && y + cellH >= kScreenHeight;
 }
 
+// Keeps the rows of a block drawn at y, h rows high, that lie in the band: y and h are cut and
+// skip tells how many of the block's top rows were left out. False when no row is left. The
+// blits clip each axis the same way, so a band gives the same pixels as the whole drawing.
+bool CutToRows(int& y, int& h, int& skip, ScreenRows rows) {
+    const long long top = std::max<long long>(y, rows.top);
+    const long long bottom = std::min<long long>(static_cast<long long>(y) + h, rows.bottom);
+    if (bottom <= top) return false;
+    skip = static_cast<int>(top - y);
+    y = static_cast<int>(top);
+    h = static_cast<int>(bottom - top);
+    return true;
+}
+
+void ClearRows(VirtualScreen* screen, ScreenRows rows) {
+    std::span<uint8_t> pixels = PixelsOf(screen);
+    if (pixels.empty()) return;
+    CBuffer view;
+    engineblit::AimScreenView(view, pixels.data());
+    CBuffer::FillRect(kScreenWidth, view, 0, 0, rows.top, rows.bottom - rows.top);
+}
+
 }  // namespace
 
 void ApplyScreenWave(int advance) {
@@ -52,6 +73,12 @@ void ApplyScreenWave(int advance) {
         case 2: VS_WaveEffect2(g_pvsNext, advance); break;
         default: break;
     }
+}
+
+bool ParticlesOrOverlayOn() {
+    const CParticle* particle = SeamParticle();
+    const CFilterOverlay* overlay = SeamFrameOverlay();
+    return (particle && particle->m_nState != 0) || (overlay && overlay->m_nState != 0);
 }
 
 void DrawParticlesAndOverlay(VirtualScreen* screen, int advance) {
@@ -68,8 +95,17 @@ void DrawParticlesAndOverlay(VirtualScreen* screen, int advance) {
     if (overlayOn) overlay->Draw(view, advance);
 }
 
+bool DrawsByRows(const GrpImage& image) {
+    return image.format != ABM_STRIP1 && image.format != ABM_PARTS && image.format != ABM_STRIP3;
+}
+
 void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, int cellRowsMinus1, int alpha,
                 int redirect, int advance) {
+    DrawSpriteRows(image, x, y, target, cell, cellRowsMinus1, alpha, redirect, advance, ScreenRows{});
+}
+
+void DrawSpriteRows(GrpImage& image, int x, int y, VirtualScreen* target, int cell, int cellRowsMinus1, int alpha,
+                    int redirect, int advance, ScreenRows rows) {
     alpha = std::clamp(alpha, 0, 255);
     VirtualScreen* effective =
         target == g_pvsScene && redirect == 1 && image.layer == SPRITE_LAYER_NORMAL ? g_pvsNext : target;
@@ -83,17 +119,23 @@ void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, 
     const size_t width = image.width > 0 ? static_cast<size_t>(image.width) : 0;
     const size_t cellTop = cellOk ? static_cast<size_t>(cell) * static_cast<size_t>(cellH) : 0;
     std::span<uint8_t> screen = PixelsOf(effective);
+    // The cell's rows inside the band.
+    int bandY = y, bandH = cellH, skip = 0;
+    const bool inBand = cellH > 0 && CutToRows(bandY, bandH, skip, rows);
+    const size_t bandTop = cellTop + static_cast<size_t>(skip);
 
     switch (image.format) {
         case ABM_PAL8_ALPHA:
-            if (cellH > 0) DrawPaletteSprite(screen, alpha, image, 0, static_cast<int>(cellTop), image.width, cellH, x, y);
+            if (inBand)
+                DrawPaletteSprite(screen, alpha, image, 0, static_cast<int>(bandTop), image.width, bandH, x, bandY);
             break;
         case ABM_PAL8:
             if (cellH > 0 && image.palette.size() >= kAbmPaletteSize) {
                 const size_t from = width * cellTop, bytes = width * static_cast<size_t>(cellH);
-                if (from + bytes <= image.pixels.size())
+                if (inBand && from + bytes <= image.pixels.size())
                     VS_DrawIndexed8(effective, reinterpret_cast<const RgbQuad*>(image.palette.data()),
-                                    std::span<const uint8_t>(image.pixels).subspan(from, bytes), x, y, image.width, cellH);
+                                    std::span<const uint8_t>(image.pixels).subspan(width * bandTop, width * bandH), x,
+                                    bandY, image.width, bandH);
             }
             break;
         case ABM_RGB24: {
@@ -101,18 +143,19 @@ void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, 
             int additive = 0;
             if (IsBackground(image)) {
                 const bool covers = CoversScreen(image, x, y, cellH);
-                if (!covers || image.blendMode == BLEND_ADD || alpha != 255) VS_Clear(effective, 0);
+                if (!covers || image.blendMode == BLEND_ADD || alpha != 255) ClearRows(effective, rows);
                 additive = covers && image.blendMode == BLEND_ADD ? 1 : 0;
             }
             const size_t from = width * cellTop * 4, bytes = width * static_cast<size_t>(cellH) * 4;
-            if (from + bytes <= image.pixels.size())
-                VS_DrawImage(effective, std::span<const uint8_t>(image.pixels).subspan(from, bytes), image.width, cellH,
-                             x, y, additive, alpha);
+            if (inBand && from + bytes <= image.pixels.size())
+                VS_DrawImage(effective,
+                             std::span<const uint8_t>(image.pixels).subspan(width * bandTop * 4, width * bandH * 4),
+                             image.width, bandH, x, bandY, additive, alpha);
             break;
         }
         case ABM_RGBA32:
-            if (cellH > 0)
-                DrawAlphaSprite32(image, x, y, 0, static_cast<int>(cellTop), image.width, cellH, screen, alpha);
+            if (inBand)
+                DrawAlphaSprite32(image, x, bandY, 0, static_cast<int>(bandTop), image.width, bandH, screen, alpha);
             break;
         case ABM_STRIP1:
             if (IsBackground(image) && (!CoversScreen(image, x, y, image.height) || image.blendMode == BLEND_ADD))
@@ -133,6 +176,6 @@ void DrawSprite(GrpImage& image, int x, int y, VirtualScreen* target, int cell, 
     if (VS_ScreenPassState() != 0)
         ApplyScreenWave(advance);
     else
-        VS_Copy(0, 0, kScreenWidth - 1, kScreenHeight - 1, 0, 0, effective, g_pvsScene);
-    DrawParticlesAndOverlay(g_pvsScene, advance);
+        VS_Copy(0, rows.top, kScreenWidth - 1, rows.bottom - 1, 0, rows.top, effective, g_pvsScene);
+    if (rows.Last()) DrawParticlesAndOverlay(g_pvsScene, advance);
 }

@@ -107,9 +107,11 @@ void CMovieMode::Frame() {
         std::string broken;
         const bool wasBroken = m_DirectShow.TakeStreamBroken(broken);
         StopPlayback();
+        // The cancel is waited out while the screen still runs (a pump of a screen that has
+        // ended returns at once): its release must not reach the story after it.
+        WaitKeyRelease(KEY_CANCEL);
         m_bRunning = 0;
         if (wasBroken) ShowEngineError(Utf8ToCp932("ムービーの読み込みエラーです。\n") + broken);
-        WaitKeyRelease(KEY_CANCEL);
     }
     Clock().SleepMs(1);
 }

@@ -5,18 +5,14 @@
 #include <cstdio>
 #include <deque>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/log.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/ffmpeg/FfmpegLibrary.h"
 
 namespace platform {
 
 namespace {
+
+// Only called once Open found the libraries.
+const FfmpegApi& Ff() { return *Ffmpeg(); }
 
 constexpr int kIoBufferBytes = 32768;
 // Packets of the picture read ahead while sound is decoded; more means the file holds its
@@ -58,14 +54,14 @@ int64_t SeekIo(void* opaque, int64_t offset, int whence) {
 }
 
 AVCodecContext* OpenDecoder(AVStream* stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = Ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
-    AVCodecContext* c = avcodec_alloc_context3(codec);
+    AVCodecContext* c = Ff().avcodec_alloc_context3(codec);
     if (!c) return nullptr;
     // One thread: frame threading would add a delay of frames and costs more time in all.
     c->thread_count = 1;
-    if (avcodec_parameters_to_context(c, stream->codecpar) < 0 || avcodec_open2(c, codec, nullptr) < 0) {
-        avcodec_free_context(&c);
+    if (Ff().avcodec_parameters_to_context(c, stream->codecpar) < 0 || Ff().avcodec_open2(c, codec, nullptr) < 0) {
+        Ff().avcodec_free_context(&c);
         return nullptr;
     }
     return c;
@@ -76,52 +72,52 @@ public:
     ~FfmpegMovie() override {
         ClearQueue();
         ClearFrames();
-        av_packet_free(&m_pkt);
-        av_frame_free(&m_audio);
-        sws_freeContext(m_sws);
-        swr_free(&m_swr);
-        av_channel_layout_uninit(&m_swrLayout);
-        avcodec_free_context(&m_vdec);
-        avcodec_free_context(&m_adec);
-        avformat_close_input(&m_fmt);
-        if (m_avio) av_freep(&m_avio->buffer);
-        avio_context_free(&m_avio);
+        Ff().av_packet_free(&m_pkt);
+        Ff().av_frame_free(&m_audio);
+        Ff().sws_freeContext(m_sws);
+        Ff().swr_free(&m_swr);
+        Ff().av_channel_layout_uninit(&m_swrLayout);
+        Ff().avcodec_free_context(&m_vdec);
+        Ff().avcodec_free_context(&m_adec);
+        Ff().avformat_close_input(&m_fmt);
+        if (m_avio) Ff().av_freep(&m_avio->buffer);
+        Ff().avio_context_free(&m_avio);
     }
 
     bool Open(std::unique_ptr<IFile> file, Size output) {
         m_io.file = std::move(file);
-        auto* buf = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
+        auto* buf = static_cast<uint8_t*>(Ff().av_malloc(kIoBufferBytes));
         if (!buf) return false;
-        m_avio = avio_alloc_context(buf, kIoBufferBytes, 0, &m_io, &ReadIo, nullptr, &SeekIo);
+        m_avio = Ff().avio_alloc_context(buf, kIoBufferBytes, 0, &m_io, &ReadIo, nullptr, &SeekIo);
         if (!m_avio) {
-            av_free(buf);
+            Ff().av_free(buf);
             return false;
         }
-        m_fmt = avformat_alloc_context();
+        m_fmt = Ff().avformat_alloc_context();
         if (!m_fmt) return false;
         m_fmt->pb = m_avio;
         m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
-        if (avformat_open_input(&m_fmt, nullptr, nullptr, nullptr) < 0) return false;  // frees m_fmt
-        if (avformat_find_stream_info(m_fmt, nullptr) < 0) return false;
-        m_pkt = av_packet_alloc();
-        m_audio = av_frame_alloc();
+        if (Ff().avformat_open_input(&m_fmt, nullptr, nullptr, nullptr) < 0) return false;  // frees m_fmt
+        if (Ff().avformat_find_stream_info(m_fmt, nullptr) < 0) return false;
+        m_pkt = Ff().av_packet_alloc();
+        m_audio = Ff().av_frame_alloc();
         if (!m_pkt || !m_audio) return false;
         m_startUs = m_fmt->start_time != AV_NOPTS_VALUE ? m_fmt->start_time : 0;
         if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0) m_info.durationMs = m_fmt->duration / 1000;
 
-        m_vIndex = av_find_best_stream(m_fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        m_vIndex = Ff().av_find_best_stream(m_fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (m_vIndex >= 0) m_vdec = OpenDecoder(m_fmt->streams[m_vIndex]);
         if (m_vdec && m_vdec->width > 0 && m_vdec->height > 0) {
             AVStream* vs = m_fmt->streams[m_vIndex];
             m_info.hasVideo = true;
             m_info.width = m_vdec->width;
             m_info.height = m_vdec->height;
-            const AVRational rate = av_guess_frame_rate(m_fmt, vs, nullptr);
-            m_info.frameUs = rate.num > 0 && rate.den > 0 ? av_rescale(1000000, rate.den, rate.num) : 33333;
+            const AVRational rate = Ff().av_guess_frame_rate(m_fmt, vs, nullptr);
+            m_info.frameUs = rate.num > 0 && rate.den > 0 ? Ff().av_rescale(1000000, rate.den, rate.num) : 33333;
         } else {
             m_vIndex = -1;
         }
-        m_aIndex = av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        m_aIndex = Ff().av_find_best_stream(m_fmt, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         if (m_aIndex >= 0) m_adec = OpenDecoder(m_fmt->streams[m_aIndex]);
         if (m_adec && OpenResampler()) m_info.hasAudio = true;
         else m_aIndex = -1;
@@ -150,19 +146,19 @@ public:
         if (m_frames.empty()) return;
         AVFrame* f = m_frames.front().frame;
         const bool scaled = m_out.w != f->width || m_out.h != f->height;
-        m_sws = sws_getCachedContext(m_sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), m_out.w, m_out.h,
+        m_sws = Ff().sws_getCachedContext(m_sws, f->width, f->height, static_cast<AVPixelFormat>(f->format), m_out.w, m_out.h,
                                      AV_PIX_FMT_BGRA, scaled ? SWS_BILINEAR : SWS_POINT, nullptr, nullptr, nullptr);
         if (m_sws && dst) {
             uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
             int pitches[4] = {pitch, 0, 0, 0};
-            sws_scale(m_sws, f->data, f->linesize, 0, f->height, planes, pitches);
+            Ff().sws_scale(m_sws, f->data, f->linesize, 0, f->height, planes, pitches);
         }
         DropFrame();
     }
 
     void DropFrame() override {
         if (m_frames.empty()) return;
-        av_frame_free(&m_frames.front().frame);
+        Ff().av_frame_free(&m_frames.front().frame);
         m_frames.pop_front();
     }
 
@@ -171,7 +167,7 @@ public:
             if (m_eof || m_queue.size() >= kMaxQueuedPackets) {
                 if (!m_eof) return;
                 // The end of the file: what the decoder and the resampler still hold.
-                avcodec_send_packet(m_adec, nullptr);
+                Ff().avcodec_send_packet(m_adec, nullptr);
                 ReceiveAudio();
                 AppendResampled(nullptr, 0);
                 m_audioDone = true;
@@ -203,11 +199,11 @@ public:
         if (ms == 0 && m_atStart) return true;
         // The start by the byte position where the demuxer can: a search by time may land past
         // the first key frame of a stream without an index.
-        const bool toStart = ms == 0 && av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
-        if (!toStart && av_seek_frame(m_fmt, -1, m_startUs + ms * 1000, AVSEEK_FLAG_BACKWARD) < 0) return false;
+        const bool toStart = ms == 0 && Ff().av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+        if (!toStart && Ff().av_seek_frame(m_fmt, -1, m_startUs + ms * 1000, AVSEEK_FLAG_BACKWARD) < 0) return false;
         m_atStart = ms == 0;
-        if (m_vdec) avcodec_flush_buffers(m_vdec);
-        if (m_adec) avcodec_flush_buffers(m_adec);
+        if (m_vdec) Ff().avcodec_flush_buffers(m_vdec);
+        if (m_adec) Ff().avcodec_flush_buffers(m_adec);
         ClearQueue();
         ClearFrames();
         m_pcm.clear();
@@ -218,8 +214,8 @@ public:
         m_lastVideoPts = -1;
         m_audioFromMs = ms;
         if (m_swr) {
-            swr_close(m_swr);
-            m_swrReady = swr_init(m_swr) >= 0;
+            Ff().swr_close(m_swr);
+            m_swrReady = Ff().swr_init(m_swr) >= 0;
         }
         return true;
     }
@@ -229,31 +225,31 @@ private:
     int64_t FramePtsMs(const AVFrame* f, const AVStream* s, int64_t previous, int64_t step) const {
         const int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
         if (ts == AV_NOPTS_VALUE) return previous < 0 ? 0 : previous + step;
-        return av_rescale_q(ts, s->time_base, AVRational{1, 1000}) - m_startUs / 1000;
+        return Ff().av_rescale_q(ts, s->time_base, AVRational{1, 1000}) - m_startUs / 1000;
     }
 
     bool OpenResampler() {
-        if (m_adec->ch_layout.nb_channels <= 0) av_channel_layout_default(&m_adec->ch_layout, 2);
+        if (m_adec->ch_layout.nb_channels <= 0) Ff().av_channel_layout_default(&m_adec->ch_layout, 2);
         return MakeResampler(m_adec->ch_layout, m_adec->sample_fmt, m_adec->sample_rate);
     }
 
     bool MakeResampler(const AVChannelLayout& layout, int format, int rate) {
-        swr_free(&m_swr);
+        Ff().swr_free(&m_swr);
         m_swrReady = false;
         if (rate <= 0 || layout.nb_channels <= 0 || layout.nb_channels > 64 || format < 0) return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout in{};
-        if (av_channel_layout_copy(&in, &layout) < 0) return false;
-        bool made = swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &in,
+        if (Ff().av_channel_layout_copy(&in, &layout) < 0) return false;
+        bool made = Ff().swr_alloc_set_opts2(&m_swr, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &in,
                                         static_cast<AVSampleFormat>(format), rate, 0, nullptr) >= 0;
-        made = made && swr_init(m_swr) >= 0;
-        av_channel_layout_uninit(&in);
+        made = made && Ff().swr_init(m_swr) >= 0;
+        Ff().av_channel_layout_uninit(&in);
         if (!made) {
-            swr_free(&m_swr);
+            Ff().swr_free(&m_swr);
             return false;
         }
-        av_channel_layout_uninit(&m_swrLayout);
-        av_channel_layout_copy(&m_swrLayout, &layout);
+        Ff().av_channel_layout_uninit(&m_swrLayout);
+        Ff().av_channel_layout_copy(&m_swrLayout, &layout);
         m_swrFormat = format;
         m_swrRate = rate;
         m_swrReady = true;
@@ -263,7 +259,7 @@ private:
     bool FitResampler(const AVFrame& f) {
         if (f.nb_samples <= 0 || !f.extended_data) return false;
         if (m_swrReady && f.format == m_swrFormat && f.sample_rate == m_swrRate &&
-            av_channel_layout_compare(&f.ch_layout, &m_swrLayout) == 0)
+            Ff().av_channel_layout_compare(&f.ch_layout, &m_swrLayout) == 0)
             return true;
         return MakeResampler(f.ch_layout, f.format, f.sample_rate);
     }
@@ -271,17 +267,17 @@ private:
     size_t PcmFrames() const { return (m_pcm.size() - m_pcmRead) / 2; }
 
     void ClearQueue() {
-        for (AVPacket* p : m_queue) av_packet_free(&p);
+        for (AVPacket* p : m_queue) Ff().av_packet_free(&p);
         m_queue.clear();
     }
 
     // Decodes the next picture onto the end of m_frames.
     MovieRead DecodeOne() {
-        AVFrame* f = av_frame_alloc();
+        AVFrame* f = Ff().av_frame_alloc();
         if (!f) return MovieRead::Error;
         int bad = 0;
         for (;;) {
-            const int r = avcodec_receive_frame(m_vdec, f);
+            const int r = Ff().avcodec_receive_frame(m_vdec, f);
             if (r == 0) {
                 const int64_t pts = FramePtsMs(f, m_fmt->streams[m_vIndex], m_lastVideoPts, m_info.frameUs / 1000);
                 m_lastVideoPts = pts;
@@ -292,7 +288,7 @@ private:
             if (r != AVERROR(EAGAIN)) {
                 // One picture that does not decode is skipped.
                 if (++bad > kMaxBadPackets) {
-                    av_frame_free(&f);
+                    Ff().av_frame_free(&f);
                     return MovieRead::Error;
                 }
                 continue;
@@ -304,20 +300,20 @@ private:
                 }
                 if (m_videoFlushed) break;
                 m_videoFlushed = true;
-                avcodec_send_packet(m_vdec, nullptr);
+                Ff().avcodec_send_packet(m_vdec, nullptr);
                 continue;
             }
             AVPacket* p = m_queue.front();
-            const int s = avcodec_send_packet(m_vdec, p);
+            const int s = Ff().avcodec_send_packet(m_vdec, p);
             if (s == AVERROR(EAGAIN)) continue;  // frames to take first
             m_queue.pop_front();
-            av_packet_free(&p);
+            Ff().av_packet_free(&p);
             if (s < 0 && ++bad > kMaxBadPackets) {
-                av_frame_free(&f);
+                Ff().av_frame_free(&f);
                 return MovieRead::Error;
             }
         }
-        av_frame_free(&f);
+        Ff().av_frame_free(&f);
         return MovieRead::End;
     }
 
@@ -328,26 +324,26 @@ private:
     // One packet from the file: the picture's queued, the sound's decoded at once.
     void ReadPacket() {
         m_atStart = false;
-        const int r = av_read_frame(m_fmt, m_pkt);
+        const int r = Ff().av_read_frame(m_fmt, m_pkt);
         if (r < 0) {
             // The end, or a file that breaks off: either way nothing more comes.
             m_eof = true;
             return;
         }
         if (m_pkt->stream_index == m_vIndex) {
-            AVPacket* p = av_packet_alloc();
+            AVPacket* p = Ff().av_packet_alloc();
             if (p) {
-                av_packet_move_ref(p, m_pkt);
+                Ff().av_packet_move_ref(p, m_pkt);
                 m_queue.push_back(p);
             }
         } else if (m_pkt->stream_index == m_aIndex && !m_audioDone) {
-            if (avcodec_send_packet(m_adec, m_pkt) >= 0) ReceiveAudio();
+            if (Ff().avcodec_send_packet(m_adec, m_pkt) >= 0) ReceiveAudio();
         }
-        av_packet_unref(m_pkt);
+        Ff().av_packet_unref(m_pkt);
     }
 
     void ReceiveAudio() {
-        while (avcodec_receive_frame(m_adec, m_audio) == 0) {
+        while (Ff().avcodec_receive_frame(m_adec, m_audio) == 0) {
             bool keep = true;
             if (m_audioFromMs > 0) {
                 const AVStream* s = m_fmt->streams[m_aIndex];
@@ -360,18 +356,18 @@ private:
             // for gets a resampler of its own kind; one that cannot be resampled is skipped.
             if (keep && FitResampler(*m_audio))
                 AppendResampled(const_cast<const uint8_t**>(m_audio->extended_data), m_audio->nb_samples);
-            av_frame_unref(m_audio);
+            Ff().av_frame_unref(m_audio);
         }
     }
 
     void AppendResampled(const uint8_t** in, int samples) {
         if (!m_swr || !m_swrReady) return;
-        const int room = swr_get_out_samples(m_swr, samples);
+        const int room = Ff().swr_get_out_samples(m_swr, samples);
         if (room <= 0) return;
         const size_t at = m_pcm.size();
         m_pcm.resize(at + 2 * static_cast<size_t>(room));
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(m_pcm.data() + at)};
-        const int got = swr_convert(m_swr, out, room, in, samples);
+        const int got = Ff().swr_convert(m_swr, out, room, in, samples);
         m_pcm.resize(at + 2 * static_cast<size_t>(std::max(got, 0)));
     }
 
@@ -413,9 +409,9 @@ private:
 }  // namespace
 
 std::unique_ptr<IMovieDecoder> FfmpegMovieOpener::Open(std::unique_ptr<IFile> file, Size output) {
-    if (!file) return nullptr;
+    if (!file || !Ffmpeg()) return nullptr;
     // The library's own diagnostics stay quiet; failures are reported by the player.
-    av_log_set_level(AV_LOG_QUIET);
+    Ff().av_log_set_level(AV_LOG_QUIET);
     auto movie = std::make_unique<FfmpegMovie>();
     if (!movie->Open(std::move(file), output)) return nullptr;
     return movie;

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -32,17 +35,34 @@ void SdlInput::NotePress(int windowX, int windowY, uint8_t sdlButton) {
     if (i >= 0 && m_presses[static_cast<size_t>(i)] < 255) ++m_presses[static_cast<size_t>(i)];
 }
 
+void SdlInput::PumpIfStale() {
+    // One dispatch tests a dozen keys; each asking the X server for its events (a system call
+    // or more each time) would cost more than the rest of an idle turn. A state a millisecond
+    // old is as fresh as the loop's own turns.
+    const Uint64 now = SDL_GetTicks64();
+    if (m_pumped && now == m_pumpedAt) return;
+    SDL_PumpEvents();
+    m_pumped = true;
+    m_pumpedAt = now;
+}
+
 bool SdlInput::ReadKeyboard(KeyboardState& state) {
     state.fill(0);
     if (!m_display.Window()) return false;
-    SDL_PumpEvents();
+    PumpIfStale();
     int n = 0;
     const Uint8* keys = SDL_GetKeyboardState(&n);
     if (!keys) return false;
-    for (int dik = 0; dik < 256; ++dik) {
-        const SDL_Scancode sc = ScancodeFromDik(static_cast<uint8_t>(dik));
-        if (sc != SDL_SCANCODE_UNKNOWN && sc < n && keys[sc]) state[static_cast<size_t>(dik)] = 0x80;
-    }
+    // The engine's keys and their scancodes, listed once.
+    static const std::vector<std::pair<uint8_t, SDL_Scancode>> table = [] {
+        std::vector<std::pair<uint8_t, SDL_Scancode>> t;
+        for (int dik = 0; dik < 256; ++dik)
+            if (const SDL_Scancode sc = ScancodeFromDik(static_cast<uint8_t>(dik)); sc != SDL_SCANCODE_UNKNOWN)
+                t.emplace_back(static_cast<uint8_t>(dik), sc);
+        return t;
+    }();
+    for (const auto& [dik, sc] : table)
+        if (sc < n && keys[sc]) state[dik] = 0x80;
     return true;
 }
 
@@ -50,7 +70,7 @@ bool SdlInput::ReadMouse(MouseState& state) {
     state.buttons.fill(0);
     state.presses.fill(0);
     if (!m_display.Window()) return false;
-    SDL_PumpEvents();
+    PumpIfStale();
     state.presses = m_presses;
     m_presses.fill(0);
     const Uint32 b = SDL_GetMouseState(nullptr, nullptr);

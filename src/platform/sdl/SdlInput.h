@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/Input.h"
 
 namespace platform {
@@ -25,7 +27,11 @@ public:
 
 private:
     Point WindowCursor();
+    // SDL's event pump, unless it ran within the current millisecond.
+    void PumpIfStale();
     SdlDisplay& m_display;
+    bool m_pumped = false;
+    uint64_t m_pumpedAt = 0;
     // Presses seen by the event watch since the last ReadMouse.
     std::array<uint8_t, 4> m_presses{};
 };

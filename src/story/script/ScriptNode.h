@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The value kinds of a script node, by their type characters.
@@ -18,6 +17,19 @@ enum ScriptType : char {
 
 class ScriptList;
 
+// Frees a value block unless it lies in its list's text store, which frees its blocks as a
+// whole. A plain heap block (std::make_unique<char[]>) converts into one.
+struct ScriptValueDeleter {
+    bool m_bStored = false;
+    ScriptValueDeleter() = default;
+    explicit ScriptValueDeleter(bool stored) : m_bStored(stored) {}
+    ScriptValueDeleter(std::default_delete<char[]>) {}
+    void operator()(char* p) const {
+        if (!m_bStored) delete[] p;
+    }
+};
+using ScriptValueBlock = std::unique_ptr<char[], ScriptValueDeleter>;
+
 // The record behind every script table: a name, a type character and the value it owns.
 // Nodes are created and freed only by their ScriptList.
 struct ScriptNode {
@@ -28,7 +40,7 @@ struct ScriptNode {
     char m_cType = 0;
     // The value block: 4 bytes for '%' and '!', the string and two spare bytes for '$',
     // thirteen words and the string for '@'; null for other types.
-    std::unique_ptr<char[]> m_pValue;
+    ScriptValueBlock m_pValue;
     size_t m_nValueSize = 0;
     // The child list of a '*' node (empty at creation); null for other types.
     std::unique_ptr<ScriptList> m_pChild;
@@ -57,7 +69,48 @@ struct ScriptNode {
 enum class ScriptIndex {
     None,    // walked (call stack, container bodies)
     ByName,  // hashed name -> oldest node of that name
-    ByLine,  // names are line numbers "1", "2", ...: a table by number
+    ByLine,  // names are line numbers "1", "2", ...: a table by number; the texts of its '$'
+             // nodes lie in the list's text store, since such a list is filled and freed whole
+};
+
+// Name -> oldest node of that name: open addressing over the names the nodes hold, so an
+// entry is a hash and a pointer (no copy of the name, no allocation per entry).
+class ScriptNameIndex {
+public:
+    ScriptNode* Find(std::string_view name) const;
+    // Indexes node unless a node of its name is indexed already.
+    void Insert(ScriptNode* node);
+    // The entry of node goes over to next (a later node of the same name), or away when next is null.
+    void Replace(const ScriptNode* node, ScriptNode* next);
+    void Clear();
+
+private:
+    struct Slot {
+        size_t hash = 0;
+        ScriptNode* node = nullptr;  // null: free
+    };
+    size_t SlotOf(std::string_view name, size_t hash) const;  // the slot of name, or the free one where it would go
+    void Grow();
+
+    std::vector<Slot> m_slots;  // a power of two in size, at most half full
+    size_t m_count = 0;
+};
+
+// Value blocks handed out from a few large chunks and taken back all at once; the chunks
+// stay for the next fill (the next script is loaded into the memory of the last one).
+class ScriptTextStore {
+public:
+    char* Take(size_t n);  // n bytes, not zero-filled
+    void Reset();          // every block is free again
+
+private:
+    struct Chunk {
+        std::unique_ptr<char[]> bytes;
+        size_t size = 0;
+    };
+    std::vector<Chunk> m_chunks;
+    size_t m_nChunk = 0;  // the chunk blocks are taken from
+    size_t m_nUsed = 0;   // bytes taken from it
 };
 
 // A doubly linked list of nodes in insertion order, the newest at the tail. The list owns
@@ -108,10 +161,14 @@ public:
 private:
     void IndexInsert(ScriptNode* node);
     void IndexErase(ScriptNode* node);
-    // Nodes come from blocks the list keeps: a freed node goes back to the list's free nodes, so
-    // loading a script over another reuses the memory instead of a malloc and free per line.
+    // Nodes come from blocks the list keeps, so loading a script over another reuses the memory
+    // instead of a malloc and free per line. A removed node goes back to the free nodes at once;
+    // FreeAll leaves the nodes where they lie and they are cleared one by one, in the order of
+    // the blocks, as they are taken again (or with their blocks), so a teardown touches no node.
     ScriptNode* NewNode();
     void FreeNode(ScriptNode* node);
+    static void ClearNode(ScriptNode* node);  // back to the state of a new node
+    void TakeFrom(ScriptList& other);
     // Links a filled node at the tail and indexes it.
     ScriptNode* Append(ScriptNode* node);
 
@@ -119,10 +176,17 @@ private:
     ScriptNode* m_pHead = nullptr;
     ScriptNode* m_pTail = nullptr;
     size_t m_nCount = 0;
-    std::unordered_map<std::string, ScriptNode*> m_byName;
+    ScriptNameIndex m_byName;
     std::vector<ScriptNode*> m_byLine;  // [n] = node of line n, null when none
-    std::vector<std::unique_ptr<ScriptNode[]>> m_blocks;
-    ScriptNode* m_pFree = nullptr;  // linked through m_pNext
+    struct NodeBlock {
+        std::unique_ptr<ScriptNode[]> nodes;
+        size_t size = 0;
+    };
+    std::vector<NodeBlock> m_blocks;
+    size_t m_nSweepBlock = 0;  // the nodes from here on are not in the list (left by FreeAll)
+    size_t m_nSweepNode = 0;
+    ScriptNode* m_pFree = nullptr;  // removed nodes, cleared, linked through m_pNext
+    ScriptTextStore m_texts;        // ByLine lists: the blocks of their '$' nodes
 };
 
 // The index of the first entry equal to name in a table ended by an empty string, or -1.

@@ -2,12 +2,15 @@
 // buttons and their captions, and a golden frame.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "graphics/ComposeTestSupport.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
+#include "graphics/engine/DrawSpriteCell.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/weather/FilterOverlay.h"
 #include "graphics/engine/weather/Particle.h"
@@ -207,6 +210,80 @@ TEST_F(Compose, CaptionsAreOutlinedAndClippedAtEveryEdge) {
     for (int y = 100; y < 130; ++y)
         if ((Px(g_pvsScene, 0, y) & 0xFFFFFF) != 0) inkAtLeft = true;
     EXPECT_TRUE(inkAtLeft);
+}
+
+// The composition draws its layers a band of rows at a time; each picture format, cell and blend
+// mode, at places that cross the bands and the screen's edges, gives the pixels of drawing each
+// layer whole in the composition's order.
+TEST_F(Compose, BandsGiveThePixelsOfWholeLayers) {
+    std::mt19937 rng(7);
+    auto noise = [&](std::vector<uint8_t>& bytes) {
+        for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+    };
+    struct Layer {
+        int format, w, h, cellRowsMinus1, cell, blend, layer, x, y;
+    };
+    const Layer layers[] = {
+        {ABM_RGB24, 1200, 700, 0, 0, BLEND_ALPHA, 0, 30, 17},         // a background that does not cover: cleared
+        {ABM_RGBA32, 301, 500, 0, 0, BLEND_ALPHA, 0, -13, -45},       // odd width: the plain rule
+        {ABM_RGBA32, 300, 3 * 150, 2, 2, BLEND_ALPHA, 0, 1000, 633},  // cell 2, past the bottom
+        {ABM_RGBA32, 200, 97, 0, 0, BLEND_ADD, 0, 100, 31},
+        {ABM_RGBA32, 200, 97, 0, 0, BLEND_SUB, 0, 180, 63},
+        {ABM_RGBA32, 200, 97, 0, 0, BLEND_HALF, 0, 260, 95},
+        {ABM_RGBA32, 200, 97, 0, 0, BLEND_BLACK, 0, 340, 127},
+        {ABM_PAL8_ALPHA, 150, 2 * 90, 1, 1, BLEND_ALPHA, 0, 700, 1},
+        {ABM_PAL8, 150, 2 * 90, 1, 0, BLEND_ALPHA, 0, 710, 300},
+        {ABM_RGB24, 64, 64, 0, 0, BLEND_ADD, 0, 900, 64},             // not the background: copied
+        {ABM_RGBA32, 1100, 180, 0, 0, BLEND_ALPHA, 1, 90, 520},       // system sprites
+        {ABM_RGBA32, 400, 80, 0, 0, BLEND_ALPHA, 2, 440, 600},
+    };
+    const size_t count = std::size(layers);
+    g_nWindowOpacity = 60;
+    CreateSpriteSlots(static_cast<int>(count));
+    for (size_t i = 0; i < count; ++i) {
+        const Layer& l = layers[i];
+        GrpImage& g = *g_apSprite[i];
+        const bool indexed = l.format == ABM_PAL8 || l.format == ABM_PAL8_ALPHA;
+        g = indexed ? Image8(l.w, l.h, l.format, 0, 0) : Image32(l.w, l.h, 0);
+        g.format = static_cast<int8_t>(l.format);
+        noise(g.pixels);
+        noise(g.alpha);
+        g.cellRowsMinus1 = static_cast<int8_t>(l.cellRowsMinus1);
+        g.currentCell = static_cast<int8_t>(l.cell);
+        g.blendMode = static_cast<int8_t>(l.blend);
+        g.layer = static_cast<int8_t>(l.layer);
+        g.x = static_cast<int16_t>(l.x);
+        g.y = static_cast<int16_t>(l.y);
+    }
+    // Transparent and opaque runs in the first sprite, as characters have.
+    std::vector<uint8_t>& runs = g_apSprite[1]->pixels;
+    for (size_t i = 0; i < runs.size(); i += 4) {
+        const size_t column = (i / 4) % 301;
+        if (column < 200) runs[i + 3] = column < 100 ? 0 : 255;
+    }
+
+    for (const int flag : {1, 0}) {
+        SCOPED_TRACE(::testing::Message() << "mmx " << flag);
+        mmx = flag;
+        Fill(g_pvsScene, Bgra(1, 2, 3, 4));
+        Fill(g_pvsNext, Bgra(5, 6, 7, 8));
+        for (size_t i = 0; i < count; ++i)
+            if (layers[i].layer == 0) {
+                GrpImage& g = *g_apSprite[i];
+                DrawSprite(g, g.x, g.y, g_pvsScene, g.currentCell, g.cellRowsMinus1, 255, 1, 1);
+            }
+        for (size_t i = 0; i < count; ++i)
+            if (layers[i].layer != 0) {
+                GrpImage& g = *g_apSprite[i];
+                DrawSprite(g, g.x, g.y, g_pvsScene, g.currentCell, g.cellRowsMinus1, 255, 1, 1);
+            }
+        const uint64_t wantNext = Hash(g_pvsNext), wantScene = Hash(g_pvsScene);
+        Fill(g_pvsScene, Bgra(1, 2, 3, 4));
+        Fill(g_pvsNext, Bgra(5, 6, 7, 8));
+        ComposeScene();
+        EXPECT_EQ(Hash(g_pvsNext), wantNext);
+        EXPECT_EQ(Hash(g_pvsScene), wantScene);
+    }
 }
 
 TEST_F(Compose, GoldenFrame) {

@@ -1,6 +1,7 @@
 // Script node lists: order, duplicates, unwinding, ownership, and the indexes beside them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "story/EngineState.h"
@@ -74,6 +75,66 @@ TEST_P(ScriptListTest, UnwindFromTheTail) {
     EXPECT_EQ(l.Find("top"), nullptr);
 }
 
+// Adds and removals in a scrambled order, with many names colliding: every lookup finds the
+// oldest node of its name, as walking the list does.
+TEST_P(ScriptListTest, LookupsMatchAWalkThroughAddsAndRemovals) {
+    ScriptList l(GetParam());
+    auto walk = [&l](const std::string& name) -> ScriptNode* {
+        for (ScriptNode* p = l.Head(); p; p = p->m_pNext)
+            if (p->Name() == name) return p;
+        return nullptr;
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 3000; ++i) {
+            l.AddInt(std::to_string(1 + next(700)), i);
+            if (next(3) == 0) {
+                ScriptNode* victim = l.Head();
+                for (uint32_t k = next(static_cast<uint32_t>(l.Size())); k > 0; --k) victim = victim->m_pNext;
+                l.Remove(victim);
+            }
+        }
+        for (uint32_t n = 0; n <= 701; ++n) {
+            const std::string name = std::to_string(n);
+            ASSERT_EQ(l.Find(name), walk(name)) << name << " round " << round;
+        }
+        l.FreeAll();
+        EXPECT_EQ(l.Find("1"), nullptr);
+        EXPECT_EQ(l.FindLine(1), nullptr);
+    }
+}
+
+// A list filled again after FreeAll hands out its old nodes: each starts as a new one (the
+// name field zeros behind the name, no value or child list of its last use).
+TEST_P(ScriptListTest, NodesTakenAgainStartAsNew) {
+    ScriptList l(GetParam());
+    for (int i = 1; i <= 100; ++i) {
+        l.AddList(std::string(200, 'n') + std::to_string(i))->Children()->AddString("1", "body");
+        l.AddString(std::to_string(i), std::string(static_cast<size_t>(i) * 50, 'x'));
+    }
+    l.FreeAll();
+    for (int i = 1; i <= 300; ++i) {
+        const std::string text = "line" + std::to_string(i);
+        ScriptNode* n = l.Add(std::to_string(i), i % 2 ? 'Z' : static_cast<char>(ST_STRING), text.c_str());
+        const std::string_view name = n->Name();
+        EXPECT_TRUE(std::all_of(n->m_szName + name.size(), n->m_szName + ScriptNode::kNameSize,
+                                [](char c) { return c == 0; }));
+        EXPECT_EQ(n->Children(), nullptr);
+        if (i % 2) {
+            EXPECT_EQ(n->m_pValue, nullptr);
+        } else {
+            EXPECT_EQ(n->GetString(), text);
+        }
+    }
+    EXPECT_EQ(l.Size(), 300u);
+    EXPECT_EQ(l.FindLine(299)->GetString(), std::string());
+    EXPECT_EQ(l.FindLine(300)->GetString(), std::string("line300"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Indexes, ScriptListTest,
                          ::testing::Values(ScriptIndex::None, ScriptIndex::ByName, ScriptIndex::ByLine));
 
@@ -100,6 +161,32 @@ TEST(ScriptNodeTest, ValueBlocksByType) {
     // Another type's getter gives the neutral value.
     EXPECT_EQ(s->GetInt(), 0);
     EXPECT_STREQ(list->GetString(), "");
+}
+
+// The texts of a line list lie in its store: a line far longer than a chunk, texts replaced
+// by longer and shorter ones, and a load over a loaded one all keep every text whole.
+TEST(ScriptNodeTest, LineTextsSurviveGrowthReplacementAndReloading) {
+    ServicesScope services;
+    ScriptList lines(ScriptIndex::ByLine);
+    auto text = [](int i, int load) { return std::string(static_cast<size_t>(i % 97) * 13, static_cast<char>('a' + load)) + std::to_string(i); };
+    const std::string huge(3u << 20, 'h');
+    for (int load = 0; load < 3; ++load) {
+        lines.FreeAll();
+        for (int i = 1; i <= 5000; ++i) lines.AddString(std::to_string(i), i == 2500 ? huge : text(i, load));
+        lines.FindLine(10)->SetString(std::string(5000, 'L'));
+        lines.FindLine(11)->SetString("s");
+        for (int i = 1; i <= 5000; ++i) {
+            const std::string want = i == 2500 ? huge : i == 10 ? std::string(5000, 'L') : i == 11 ? "s" : text(i, load);
+            ASSERT_EQ(lines.FindLine(i)->GetString(), want) << i << " load " << load;
+        }
+    }
+    ScriptNode* first = lines.Head();
+    ScriptList moved(std::move(lines));
+    EXPECT_EQ(moved.Head(), first);
+    EXPECT_EQ(moved.FindLine(5000)->GetString(), text(5000, 2));
+    EXPECT_TRUE(lines.Empty());
+    lines.AddString("1", "after the move");
+    EXPECT_STREQ(lines.FindLine(1)->GetString(), "after the move");
 }
 
 TEST(ScriptNodeTest, OverLongNameIsCutAtACharacterBoundaryWithAMessage) {

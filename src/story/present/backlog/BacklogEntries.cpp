@@ -70,10 +70,10 @@ void AddBacklogEntry(std::string_view text) {
     BacklogAppend(r, text, g_nBacklogSerial);
 }
 
-int BacklogTerminateNewest(ScriptNode** node, std::unique_ptr<char[]>* oldValue, size_t* oldSize) {
+int BacklogTerminateNewest(ScriptNode** node, ScriptValueBlock* oldValue, size_t* oldSize) {
     ScriptNode* newest = g_pBacklog.Tail();
     if (!newest || EndsWithPageCode(BacklogText(newest))) return 0;
-    std::unique_ptr<char[]> old = std::move(newest->m_pValue);
+    ScriptValueBlock old = std::move(newest->m_pValue);
     const size_t size = newest->m_nValueSize;
     // The copy is made from the old block, which the caller keeps.
     newest->m_pValue = std::make_unique<char[]>(size);

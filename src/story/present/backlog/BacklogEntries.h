@@ -7,7 +7,7 @@
 
 #include "story/present/window/MsgSeams.h"
 
-struct ScriptNode;
+#include "story/script/ScriptNode.h"
 
 // Logs a text (a message line of the interpreter, a taken choice) as the newest backlog entry
 // and places it on a backlog page.
@@ -15,7 +15,7 @@ void AddBacklogEntry(std::string_view text);
 
 // When the newest record's text does not end with \f, gives it a copy of its text with \f
 // appended, hands back the node and its previous value block and returns 1; else 0.
-int BacklogTerminateNewest(ScriptNode** node, std::unique_ptr<char[]>* oldValue, size_t* oldSize);
+int BacklogTerminateNewest(ScriptNode** node, ScriptValueBlock* oldValue, size_t* oldSize);
 
 // Terminates the newest record once for the life of a backlog operation and puts the old
 // text back afterwards, also when the operation leaves early.
@@ -31,7 +31,7 @@ public:
 
 private:
     ScriptNode* m_node = nullptr;
-    std::unique_ptr<char[]> m_old;
+    ScriptValueBlock m_old;
     size_t m_oldSize = 0;
     uint32_t m_epoch = 0;
     bool m_applied = false;

@@ -133,7 +133,7 @@ TEST_F(BacklogTest, TheNewestEntryEndsTheLastPageWhileOpenAndIsRestoredAfterward
         EXPECT_EQ(Texts().back(), "e2\\f");
     }
     EXPECT_EQ(Texts().back(), "e2");
-    std::unique_ptr<char[]> old;
+    ScriptValueBlock old;
     size_t size = 0;
     ASSERT_EQ(BacklogTerminateNewest(&node, &old, &size), 1);
     EXPECT_EQ(node, g_pBacklog.Tail());
