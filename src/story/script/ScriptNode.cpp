@@ -214,8 +214,9 @@ ScriptNode* ScriptList::NewNode() {
         ++m_nSweepBlock;
         m_nSweepNode = 0;
     }
-    // Blocks grow with the list, up to 4096 nodes (about 1.2 MB) each.
-    const size_t n = std::min<size_t>(4096, std::max<size_t>(16, m_nCount / 2));
+    // Blocks grow with the list, up to 4096 nodes (about 1.2 MB) each. The first ones are small:
+    // most lists are short (a macro's body, a queue variable), and every node is about 300 bytes.
+    const size_t n = std::min<size_t>(4096, std::max<size_t>(4, m_nCount / 2));
     m_blocks.push_back({std::make_unique<ScriptNode[]>(n), n});
     m_nSweepBlock = m_blocks.size() - 1;
     m_nSweepNode = 1;
