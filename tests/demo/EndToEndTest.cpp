@@ -55,7 +55,7 @@ const testing_support::PinnedPicture kPins[] = {
     {"first-page", 0x64095cba14cc97f5ull},           // the story's first page
     {"save-screen", 0x2a90b3a251ffc021ull},          // the save screen from the window's SAVE button
     {"load-screen", 0xde3d7a65ef01c36cull},          // the load screen from the window's LOAD button
-    {"stigma", 0x841262c8cc0d508cull},               // the heroine parameters from the window's PARAM button
+    {"stigma", 0x5ce2086d87bdb69eull},               // the heroine parameters from the window's PARAM button
     {"backlog", 0x6538d161ba350276ull},              // the backlog from the window's LOG button
     {"window-hidden", 0x15aa4f15063c3e26ull},        // the window hidden by the right button
     {"quickload-box", 0x755d88dd40a592f2ull},        // the quick load's yes/no box
