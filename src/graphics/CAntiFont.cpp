@@ -84,7 +84,35 @@ struct CacheNode {
     uint32_t code = 0;
     int pixelSize = 0;
     char face[32] = {};
-    std::vector<uint8_t> mask;
+    uint8_t* mask = nullptr;  // in one of the cache's blocks
+    size_t bytes = 0;
+};
+
+// The masks' memory: blocks that are filled one mask after the other and emptied together when
+// the cache is flushed (kept for the masks that follow), so a miss allocates nothing.
+class MaskArena {
+public:
+    uint8_t* Take(size_t bytes) {
+        while (m_current < m_blocks.size() && m_used + bytes > m_blocks[m_current].size) ++m_current, m_used = 0;
+        if (m_current == m_blocks.size()) {
+            const size_t size = std::max(bytes, kBlockBytes);
+            m_blocks.push_back({std::make_unique<uint8_t[]>(size), size});
+            m_used = 0;
+        }
+        uint8_t* at = m_blocks[m_current].data.get() + m_used;
+        m_used += bytes;
+        return at;
+    }
+    void Empty() { m_current = 0, m_used = 0; }
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    struct Block {
+        std::unique_ptr<uint8_t[]> data;
+        size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_current = 0, m_used = 0;
 };
 
 struct AntiFontState {
@@ -104,8 +132,9 @@ struct AntiFontState {
     int planeY0 = 0, planeY1 = 0;  // the plane rows that may hold ink
     bool workStale = false;        // the planes hold the last glyph; work lags behind them
 
-    std::vector<std::unique_ptr<CacheNode>> nodes;  // in the order they were added
-    std::unordered_map<uint64_t, CacheNode*> index;
+    std::vector<CacheNode> nodes;  // in the order they were added
+    std::unordered_map<uint64_t, size_t> index;  // key to node
+    MaskArena masks;
     std::vector<std::string> faces;  // interned folded face names
     size_t cachedBytes = 0;
     uint32_t generation = 0;
@@ -156,35 +185,48 @@ void ClearPlanes() {
     if (s.planeY0 < s.planeY1) {
         const size_t from = static_cast<size_t>(s.planeY0) * kPlaneWords;
         const size_t count = static_cast<size_t>(s.planeY1 - s.planeY0) * kPlaneWords;
-        std::fill_n(s.halfPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
-        std::fill_n(s.fullPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
+        std::memset(s.halfPlane.data() + from, 0, count * sizeof(uint64_t));
+        std::memset(s.fullPlane.data() + from, 0, count * sizeof(uint64_t));
     }
     s.planeY0 = s.planeY1 = 0;
 }
 
-// Sets the pixels of 64 packed bits (the first in the high bit) whose first pixel lies at
-// column p of a plane row.
-inline void DepositWord(uint64_t* row, int p, uint64_t bits) {
-    if (p <= -64 || p >= CAntiFont::kWorkSize) return;
+// Up to eight bytes of a packed row as one word, the first byte highest. When eight bytes may
+// be read (readable), the bytes past count are loaded and masked off.
+inline uint64_t LoadBits(const uint8_t* src, int count, bool readable) {
+    uint64_t v = 0;
+    if (count >= 8 || readable) {
+        std::memcpy(&v, src, 8);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+        return count >= 8 ? v : v & ~(~uint64_t{0} >> (8 * count));
+    }
+    for (int i = 0; i < count; ++i) v |= static_cast<uint64_t>(src[i]) << (56 - 8 * i);
+    return v;
+}
+
+// 64 packed bits placed at column p of a plane row: the word they start in, what goes there
+// and what spills into the next word (none past the row's end or its start).
+struct Placed {
+    int word = -1;
+    uint64_t first = 0, second = 0;
+};
+inline Placed Place(int p, uint64_t bits) {
+    Placed out;
+    if (p <= -64 || p >= CAntiFont::kWorkSize) return out;
     if (p < 0) {
         bits <<= -p;
         p = 0;
     }
-    const int w = p >> 6, sh = p & 63;
-    row[w] |= bits >> sh;
-    if (sh != 0 && w + 1 < kPlaneWords) row[w + 1] |= bits << (64 - sh);
+    const int sh = p & 63;
+    out.word = p >> 6;
+    out.first = bits >> sh;
+    if (sh != 0 && out.word + 1 < kPlaneWords) out.second = bits << (64 - sh);
+    return out;
 }
-
-// Up to eight bytes of a packed row as one word, the first byte highest.
-inline uint64_t LoadBits(const uint8_t* src, int count) {
-    uint64_t v = 0;
-    if (count >= 8) {
-        std::memcpy(&v, src, 8);
-        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-        return v;
-    }
-    for (int i = 0; i < count; ++i) v |= static_cast<uint64_t>(src[i]) << (56 - 8 * i);
-    return v;
+inline void Deposit(uint64_t* row, const Placed& placed) {
+    if (placed.word < 0) return;
+    row[placed.word] |= placed.first;
+    if (placed.word + 1 < kPlaneWords) row[placed.word + 1] |= placed.second;
 }
 
 // Paints the three passes as TextOut would with the cell's top-left at (0, 2 - o) and (2, -o)
@@ -203,15 +245,18 @@ void PaintPasses(const platform::MonoGlyph& g, int ascent, int o) {
         uint64_t* half = lower ? s.halfPlane.data() + static_cast<size_t>(y) * kPlaneWords : nullptr;
         uint64_t* full = lower ? s.fullPlane.data() + static_cast<size_t>(y) * kPlaneWords : nullptr;
         uint64_t* halfAbove = upper ? s.halfPlane.data() + static_cast<size_t>(y - 2) * kPlaneWords : nullptr;
+        const size_t rowStart = static_cast<size_t>(j) * static_cast<size_t>(g.pitch);
         for (int i = 0; i < g.pitch; i += 8) {
-            const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i));
+            const bool readable = rowStart + static_cast<size_t>(i) + 8 <= g.packed.size();
+            const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i), readable);
             if (bits == 0) continue;
             const int x = ox + 8 * i;
+            const Placed shifted = Place(x + 2, bits);  // the full pass and the upper half pass
             if (lower) {
-                DepositWord(half, x, bits);
-                DepositWord(full, x + 2, bits);
+                Deposit(half, Place(x, bits));
+                Deposit(full, shifted);
             }
-            if (upper) DepositWord(halfAbove, x + 2, bits);
+            if (upper) Deposit(halfAbove, shifted);
         }
     }
     if (s.planeY0 >= s.planeY1) {
@@ -272,13 +317,11 @@ void BoxFilterPlanes(uint8_t* mask) {
             }
             std::memcpy(out + word * 16, levels, static_cast<size_t>(std::min(16, full - word * 16)));
         }
-        // The last columns of the cell count only their first cell - c block columns.
-        for (int c = full; c < w; ++c) {
+        // The last columns of the cell count only their first cell - c block columns (one to
+        // three); the columns from the cell width on are 0.
+        const int last = std::min(cell, w);
+        for (int c = full; c < last; ++c) {
             const int n = std::min(4, cell - c);
-            if (n <= 0) {
-                out[c] = 0;
-                continue;
-            }
             const int word = (4 * c) >> 6, shift = 60 - ((4 * c) & 63);
             const uint64_t keep = static_cast<uint64_t>((0xF0 >> n) & 0xF) << shift;
             int nf = 0, nh = 0;
@@ -287,8 +330,10 @@ void BoxFilterPlanes(uint8_t* mask) {
                 const uint64_t h = hp[j * kPlaneWords + word] & keep & ~f;
                 nf += kNibbleBits[(f >> shift) & 0xF], nh += kNibbleBits[(h >> shift) & 0xF];
             }
-            out[c] = static_cast<uint8_t>((255 * nf + 128 * nh) / (4 * n));
+            const int sum = 255 * nf + 128 * nh;
+            out[c] = static_cast<uint8_t>(n == 1 ? sum / 4 : n == 2 ? sum / 8 : n == 3 ? sum / 12 : sum / 16);
         }
+        if (last < w) std::memset(out + last, 0, static_cast<size_t>(w - last));
     }
     const size_t tail = static_cast<size_t>(CAntiFont::MaskBytes()) - static_cast<size_t>(rows) * w;
     std::memset(mask + static_cast<size_t>(rows) * w, 0, tail);
@@ -407,20 +452,22 @@ int CAntiFont::GetGlyph(uint32_t code, std::string_view chars, const uint8_t** m
     if (bytes <= 0 || chars.empty()) return 0;
     const uint64_t key = KeyOf(code, s.pixelSize, s.faceId);
     if (auto it = s.index.find(key); it != s.index.end()) {
-        *mask = it->second->mask.data();
-        return static_cast<int>(it->second->mask.size());
+        const CacheNode& node = s.nodes[it->second];
+        *mask = node.mask;
+        return static_cast<int>(node.bytes);
     }
     if (s.cachedBytes > kCacheLimit) ClearCache();
-    auto node = std::make_unique<CacheNode>();
-    node->code = code;
-    node->pixelSize = s.pixelSize;
-    std::memcpy(node->face, s.logFont.lfFaceName, sizeof node->face);
-    node->mask.resize(static_cast<size_t>(bytes));
-    RenderGlyph(chars, node->mask.data());
-    *mask = node->mask.data();
-    s.cachedBytes += node->mask.size();
-    s.index.emplace(key, node.get());
-    s.nodes.push_back(std::move(node));
+    CacheNode node;
+    node.code = code;
+    node.pixelSize = s.pixelSize;
+    std::memcpy(node.face, s.logFont.lfFaceName, sizeof node.face);
+    node.bytes = static_cast<size_t>(bytes);
+    node.mask = s.masks.Take(node.bytes);
+    RenderGlyph(chars, node.mask);
+    *mask = node.mask;
+    s.cachedBytes += node.bytes;
+    s.index.emplace(key, s.nodes.size());
+    s.nodes.push_back(node);
     return bytes;
 }
 
@@ -493,6 +540,7 @@ void CAntiFont::ClearCache() {
     auto& s = S();
     s.index.clear();
     s.nodes.clear();
+    s.masks.Empty();
     s.cachedBytes = 0;
     ++s.generation;
 }

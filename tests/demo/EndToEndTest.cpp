@@ -291,8 +291,9 @@ protected:
 
     // One play from the title's はじめから to the title's menu again (PlayOn: from where the
     // story is). Each selection (a choice, or a wait for script buttons) takes the one `picks`
-    // names (the first past its end) and notes how many it offered; each page is clicked, or with `skip` the skip key is pressed,
-    // which runs over the text already read.
+    // names (the first past its end) and notes how many it offered; each page is clicked, or
+    // with `skip` skipped (the skip key, or Ctrl held, in turn), which runs over the text
+    // already read.
     struct Play {
         std::vector<int> picks;
         bool skip = false;
@@ -350,8 +351,16 @@ protected:
                     break;
                 default:
                     ++play.pages;
-                    if (play.skip) Press(platform::DIK_V);
-                    else Click();
+                    if (!play.skip) {
+                        Click();
+                    } else if (play.picks.size() % 2 == 0) {
+                        Press(platform::DIK_V);  // skip mode, until text not read yet
+                    } else {
+                        // Ctrl held skips while it is held.
+                        input.HoldKey(platform::DIK_LCONTROL, 600);
+                        while (input.Holding() && !Quit()) Turn();
+                        Turns(2);
+                    }
                     break;
             }
         }
@@ -636,11 +645,9 @@ TEST_F(EndToEnd, EveryEndingIsReachedThenTheExtrasShowWhatWasSeen) {
         }
 
     // The gallery: a slot for every group of the list with a picture the plays showed.
-    std::set<int> groups, seenGroups;
-    for (const auto& [name, group] : GalleryList()) {
-        groups.insert(group);
+    std::set<int> seenGroups;
+    for (const auto& [name, group] : GalleryList())
         if (g_pGlobals.Find(name.c_str())) seenGroups.insert(group);
-    }
     ASSERT_FALSE(seenGroups.empty());
     CCGMode& cg = ixa.m_CGMode;
     int viewerOpen = -1;
@@ -670,6 +677,7 @@ TEST_F(EndToEnd, EveryEndingIsReachedThenTheExtrasShowWhatWasSeen) {
         {[&] { return hm.m_bRunning && StillFor(300); },
          [&] {
              ++replayRuns;
+             EXPECT_EQ(hm.m_abSlotOpen[0], 1) << "the night scene was seen";
              CheckPicture("replay-seen", scope.display.Presented());
              PointAt(ButtonCentre(kGalleryButtonTable[kGallerySlot0]));
          }},
