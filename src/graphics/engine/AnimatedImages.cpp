@@ -57,6 +57,42 @@ bool AimFrame(CBuffer& view, const GrpImage& image, size_t f) {
 
 int Abs(int v) { return v < 0 ? -v : v; }
 
+size_t PartCount(const GrpImage& image) { return std::min<size_t>(image.sequenceCount, image.partStates.size()); }
+
+// The frame part p (0 the base) shows at its present step, 0 at rest. A voice-synchronised part
+// switched on by the voice rests while the voice is silent; silent holds the draw's one silence
+// test (-1 until asked).
+uint16_t PartFrame(const GrpImage& image, size_t p, int& silent) {
+    const GrpPartState& s = image.partStates[p];
+    const auto record = SequenceAt(image, p);
+    const size_t count = record ? record->Count() : 0;
+    const uint16_t playing = s.step < count ? record->Frame(s.step) : 0;
+    if (p != 0 && record && record->mode == ANIM_VOICE && s.animate == 1) {
+        if (silent < 0) silent = SeamLipSync().VoiceSilent() ? 1 : 0;
+        return silent == 1 ? 0 : playing;
+    }
+    return s.animate != 0 ? playing : 0;
+}
+
+// The step a draw of part p takes after showing frame f. A blink part rests on its first frame
+// for its countdown, then blinks once.
+void StepPart(GrpImage& image, size_t p, uint16_t f) {
+    GrpPartState& s = image.partStates[p];
+    const auto record = SequenceAt(image, p);
+    const size_t count = record ? record->Count() : 0;
+    if (p == 0 || !record || record->mode != ANIM_BLINK) {
+        s.step = NextStep(s.step, count);
+        return;
+    }
+    if (f == 0 && s.blinkCountdown == 0) {
+        s.blinkCountdown = static_cast<uint16_t>(BlinkCountdown(platform::Clock().NowMs()));
+    } else {
+        if (s.blinkCountdown != 0) --s.blinkCountdown;
+        if (s.blinkCountdown == 0) s.step = NextStep(s.step, count);
+    }
+    if (s.step >= count) s.step = 0;
+}
+
 }  // namespace
 
 uint16_t SequenceRecord::Frame(size_t i) const { return platform::ByteReader::U16At(frames, 2 * i).value_or(0); }
@@ -116,7 +152,7 @@ void DrawStripFrame3(GrpImage& image, int x, int y, VirtualScreen* target, int a
 
 void DrawPartAnimation(VirtualScreen* target, GrpImage& image, int x, int y, int alpha) {
     const std::span<uint8_t> screen = ScreenPixels(target);
-    const size_t parts = std::min<size_t>(image.sequenceCount, image.partStates.size());
+    const size_t parts = PartCount(image);
     if (screen.empty() || parts == 0) return;
     const size_t frames = std::min<size_t>(image.frameCount, image.partBuffers.size());
     auto draw = [&](size_t buffer, const AbmRect& r, int at, int top) {
@@ -125,43 +161,54 @@ void DrawPartAnimation(VirtualScreen* target, GrpImage& image, int x, int y, int
         DrawAlphaBlock32(image.partBuffers[buffer], r.w, h, image.blendMode, image.layer, at, top, 0, 0, r.w, h,
                          screen, alpha);
     };
-
-    // The base: its picture at the image position (the base rectangle's own place is not added).
-    GrpPartState& base = image.partStates[0];
-    const auto baseRecord = SequenceAt(image, 0);
-    const size_t baseCount = baseRecord ? baseRecord->Count() : 0;
-    size_t f = base.animate != 0 && base.step < baseCount ? baseRecord->Frame(base.step) : 0;
-    if (f < frames) draw(f, base.rect, x, y);
-    base.step = NextStep(base.step, baseCount);
-
-    // The silence test runs once a draw, and only for a part the voice has switched on.
+    // The base at the image position (the base rectangle's own place is not added), then each
+    // part at its rectangle, its rest image while it shows frame 0.
     int silent = -1;
-    for (size_t p = 1; p < parts; ++p) {
-        GrpPartState& s = image.partStates[p];
-        const auto record = SequenceAt(image, p);
-        const size_t count = record ? record->Count() : 0;
-        const uint16_t playing = s.step < count ? record->Frame(s.step) : 0;
-        if (record && record->mode == ANIM_VOICE && s.animate == 1) {
-            if (silent < 0) silent = SeamLipSync().VoiceSilent() ? 1 : 0;
-            f = silent == 1 ? 0 : playing;
-        } else {
-            f = s.animate != 0 ? playing : 0;
+    for (size_t p = 0; p < parts; ++p) {
+        const GrpPartState& s = image.partStates[p];
+        const uint16_t f = PartFrame(image, p, silent);
+        if (p == 0) {
+            if (f < frames) draw(f, s.rect, x, y);
+        } else if (f == 0) {
+            draw(image.frameCount + p - 1, s.rect, x + s.rect.x, y + s.rect.y);
+        } else if (f < frames) {
+            draw(f, s.rect, x + s.rect.x, y + s.rect.y);
         }
-        if (f == 0) draw(image.frameCount + p - 1, s.rect, x + s.rect.x, y + s.rect.y);  // the rest image
-        else if (f < frames) draw(f, s.rect, x + s.rect.x, y + s.rect.y);
-
-        if (record && record->mode == ANIM_BLINK) {
-            if (f == 0 && s.blinkCountdown == 0) {
-                s.blinkCountdown = static_cast<uint16_t>(BlinkCountdown(platform::Clock().NowMs()));
-            } else {
-                if (s.blinkCountdown != 0) --s.blinkCountdown;
-                if (s.blinkCountdown == 0) s.step = NextStep(s.step, count);
-            }
-            if (s.step >= count) s.step = 0;
-        } else {
-            s.step = NextStep(s.step, count);
-        }
+        StepPart(image, p, f);
     }
+}
+
+void AppendAnimationLook(const GrpImage& image, std::vector<uint32_t>& key) {
+    if (image.format == ABM_STRIP1 || image.format == ABM_STRIP3) {
+        key.push_back(StripFrame(image));
+        return;
+    }
+    if (image.format != ABM_PARTS) return;
+    int silent = -1;
+    for (size_t p = 0, parts = PartCount(image); p < parts; ++p) key.push_back(PartFrame(image, p, silent));
+}
+
+void AppendAnimationState(const GrpImage& image, std::vector<uint32_t>& key) {
+    key.push_back(image.currentSequence);
+    key.push_back(image.step);
+    if (image.format != ABM_PARTS) return;
+    for (size_t p = 0, parts = PartCount(image); p < parts; ++p) {
+        const GrpPartState& s = image.partStates[p];
+        key.push_back(s.step);
+        key.push_back(s.animate);
+        key.push_back(s.blinkCountdown);
+    }
+}
+
+void StepAnimation(GrpImage& image) {
+    if (image.format == ABM_STRIP1 || image.format == ABM_STRIP3) {
+        StepStrip(image);
+        return;
+    }
+    if (image.format != ABM_PARTS) return;
+    // The steps do not depend on the voice: its silence test is not asked.
+    int silent = 1;
+    for (size_t p = 0, parts = PartCount(image); p < parts; ++p) StepPart(image, p, PartFrame(image, p, silent));
 }
 
 void FilterImage(GrpImage& image, int filter) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 struct GrpImage;
 struct VirtualScreen;
@@ -36,6 +37,14 @@ void DrawStripFrame3(GrpImage& image, int x, int y, VirtualScreen* target, int a
 // frame for 1..127 draws (the engine's generator seeded with now mod 32767), then blink once;
 // voice-synchronised parts switched on by the voice rest while the voice is silent.
 void DrawPartAnimation(VirtualScreen* target, GrpImage& image, int x, int y, int alpha);
+
+// A draw that would show what the screen shows already can be left out while the animation keeps
+// its schedule: the frames the next draw shows (a part picture asks the voice's silence once),
+// the animation's position, and the step a draw takes without drawing, for strips and part
+// pictures (other formats add and step nothing).
+void AppendAnimationLook(const GrpImage& image, std::vector<uint32_t>& key);
+void AppendAnimationState(const GrpImage& image, std::vector<uint32_t>& key);
+void StepAnimation(GrpImage& image);
 
 // Colour filter n over every frame of a strip, in place.
 void FilterImage(GrpImage& image, int filter);

@@ -482,6 +482,7 @@ int EffectStepSprites(CBuffer& screen, CBuffer& next) {
     if (!g_pvsScreen || !g_pvsPrev || !g_pvsScene || !g_pvsNext) return 0;
     const EffectSlot e = g_aEffectSlot[0];
     if (IdleId(e.id)) return IdleComposition();
+    ForgetIdlePicture();
     if (InRange(e.id, EFF_SPRITE_FIRST, EFF_SPRITE_LAST)) return StepSpriteEffect(e, screen, next);
     if (InRange(e.id, EFF_GROUP_FIRST, EFF_GROUP_LAST)) return StepGroup(e);
     return 0;

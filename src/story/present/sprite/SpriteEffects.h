@@ -14,8 +14,12 @@ int EffectStepSprites(CBuffer& screen, CBuffer& next);
 
 // The idle composition: while a sprite animates or the screen wave, the particles or the overlay
 // run, the scene is recomposed, presented and the window text (or the backlog page) redrawn over
-// it. 0 when nothing moves (nothing is drawn then), 1 otherwise.
+// it. 0 when nothing moves (nothing is drawn then), 1 otherwise. A page waiting for a click over
+// animated sprites whose frames did not change since the last picture only steps their
+// animation and answers 0: the picture is the one on the screen.
 int IdleComposition();
+// Forgets the last idle picture: the next idle draw composes in full (any other drawing step).
+void ForgetIdlePicture();
 
 // "ef" (n, type, x, y, a4, duration, a6, a7): a sprite effect. Types 1-9 and 30 move, fade or
 // turn one sprite; 11, 12, 16-19 and 29 quake or shake sprite n or all (-1) with the window
