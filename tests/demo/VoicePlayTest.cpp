@@ -149,6 +149,25 @@ TEST_F(VoicePlay, AkariBlinksAndSpeaksWithHerVoice) {
     EXPECT_FALSE(Near(Pixel(kMouthX, kMouthY), kMouthColour)) << "the mouth rests when the voice is over";
     EXPECT_EQ(g_apSprite[1]->partStates[2].animate, 0u);
 
+    // Waiting for the click with the voice over, only the blink changes the picture: the scene
+    // is uploaded whole for the blink's frames alone, not every draw; the blink keeps coming.
+    const auto wholeUploads = [this] {
+        int n = 0;
+        for (const platform::Rect& r : scope.display.uploads) n += r.right - r.left >= 1279 && r.bottom - r.top >= 719;
+        return n;
+    };
+    const int uploadsBefore = wholeUploads();
+    int blinks = 0;
+    bool wasShut = false;
+    for (int i = 0; i < 2 * 2 * 127; ++i) {
+        Turn();
+        const bool isShut = !Near(Pixel(kEyeX, kEyeY), kEyeColour);
+        blinks += isShut && !wasShut;
+        wasShut = isShut;
+    }
+    EXPECT_GT(blinks, 0) << "the eyes still blink";
+    EXPECT_LE(wholeUploads() - uploadsBefore, 6 * blinks + 2) << "an unchanged scene is not uploaded again";
+
     ASSERT_TRUE(UntilVoice("mwd0002.ogg"));
     EXPECT_TRUE(effects.count(45)) << "the cat fades out while it moves";
     EXPECT_EQ(g_apSprite[3]->name[0], '\0');
