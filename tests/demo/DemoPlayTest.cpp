@@ -73,8 +73,8 @@ const Checkpoint kCheckpoints[] = {
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x1795fc75b6baa4a8ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
-    {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
-    {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
+    {"stigma-change", 0x87bf8407874a1bf0ull}, // the parameter screen after the first choice, animated
+    {"stigma-button", 0x9b09339bee7a6497ull}, // the parameter screen from the window's PARAM button
     {"config-page1", 0xdbb9a5b2e3124fa1ull}, // the settings screen's first page, from the title
     {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
     {"music-room", 0xa9fd72595d1b2ffeull},  // the music room, repeat on, the second track under the cursor

@@ -142,7 +142,7 @@ size_t ScriptNameIndex::SlotOf(std::string_view name, size_t hash) const {
 }
 
 ScriptNode* ScriptNameIndex::Find(std::string_view name) const {
-    if (m_count == 0) return nullptr;
+    if (m_count == 0 || m_slots.empty()) return nullptr;
     return m_slots[SlotOf(name, HashName(name))].node;
 }
 
@@ -169,7 +169,7 @@ void ScriptNameIndex::Insert(ScriptNode* node) {
 }
 
 void ScriptNameIndex::Replace(const ScriptNode* node, ScriptNode* next) {
-    if (m_count == 0) return;
+    if (m_count == 0 || m_slots.empty()) return;
     size_t i = SlotOf(node->Name(), HashName(node->Name()));
     if (m_slots[i].node != node) return;
     if (next) {
@@ -192,8 +192,7 @@ void ScriptNameIndex::Replace(const ScriptNode* node, ScriptNode* next) {
 }
 
 void ScriptNameIndex::Clear() {
-    if (m_count == 0) return;
-    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    if (m_count != 0) std::fill(m_slots.begin(), m_slots.end(), Slot{});
     m_count = 0;
 }
 
