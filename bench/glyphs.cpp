@@ -2,7 +2,9 @@
 // time (every glyph a cache miss: 4x monochrome rendering, shadow passes, 4x4 averaging) and
 // again (every glyph a cache hit), against FreeType rendering the same characters itself,
 // unhinted and anti-aliased at 24 pixels, and blending them into the screen at the same places
-// (what a miss does). The summary comes from the medians of the repetitions.
+// (what a miss does), and against FreeType's monochrome rendering at four times the size alone
+// (the part of a miss that only a hit spares). The summary comes from the medians of the
+// repetitions.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -96,30 +98,43 @@ void BM_PageCacheHits(benchmark::State& state) {
 }
 BENCHMARK(BM_PageCacheHits)->Unit(benchmark::kMicrosecond);
 
-void BM_FreeTypeUnhintedAntiAliasedPlusBlend(benchmark::State& state) {
-    Fixture& f = F();
+// The page's face opened by FreeType itself, and the page's characters in Unicode.
+struct FreeTypePage {
     FT_Library lib = nullptr;
     FT_Face face = nullptr;
-    auto file = f.engine.ResolveFace(platform::Utf8ToCp932("ＭＳ ゴシック"));
-    if (FT_Init_FreeType(&lib) || FT_New_Face(lib, file.path.c_str(), file.index, &face)) {
+    std::vector<FT_ULong> chars;
+    explicit FreeTypePage(Fixture& f) {
+        auto file = f.engine.ResolveFace(platform::Utf8ToCp932("ＭＳ ゴシック"));
+        if (FT_Init_FreeType(&lib) || FT_New_Face(lib, file.path.c_str(), file.index, &face)) face = nullptr;
+        for (const std::string& ch : f.page) {
+            std::string utf8 = platform::Cp932ToUtf8(ch);
+            // One character of up to three UTF-8 bytes.
+            const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+            chars.push_back(utf8.size() == 3 ? ((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F)) : b[0]);
+        }
+    }
+    ~FreeTypePage() {
+        if (face) FT_Done_Face(face);
+        if (lib) FT_Done_FreeType(lib);
+    }
+    FreeTypePage(const FreeTypePage&) = delete;
+    FreeTypePage& operator=(const FreeTypePage&) = delete;
+};
+
+void BM_FreeTypeUnhintedAntiAliasedPlusBlend(benchmark::State& state) {
+    Fixture& f = F();
+    FreeTypePage ft(f);
+    if (!ft.face) {
         state.SkipWithError("no face");
         return;
     }
-    FT_Set_Pixel_Sizes(face, 0, kPixels);
-    std::vector<FT_ULong> chars;
-    for (const std::string& ch : f.page) {
-        std::u32string u;
-        std::string utf8 = platform::Cp932ToUtf8(ch);
-        // One character of up to three UTF-8 bytes.
-        const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
-        chars.push_back(utf8.size() == 3 ? ((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F)) : b[0]);
-    }
+    FT_Set_Pixel_Sizes(ft.face, 0, kPixels);
     const int step = CAntiFont::CellWidth();
     for (auto _ : state) {
         int x = 0, y = 0;
-        for (FT_ULong c : chars) {
-            FT_Load_Char(face, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
-            const FT_GlyphSlot g = face->glyph;
+        for (FT_ULong c : ft.chars) {
+            FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_NO_HINTING);
+            const FT_GlyphSlot g = ft.face->glyph;
             // The coverage blended into the screen in the text colour (white), clipped.
             const int gx = x + g->bitmap_left, gy = y + kPixels - g->bitmap_top;
             for (int row = 0; row < static_cast<int>(g->bitmap.rows); ++row) {
@@ -141,22 +156,51 @@ void BM_FreeTypeUnhintedAntiAliasedPlusBlend(benchmark::State& state) {
         benchmark::DoNotOptimize(f.screen->pixels);
     }
     state.SetItemsProcessed(state.iterations() * kGlyphs);
-    FT_Done_Face(face);
-    FT_Done_FreeType(lib);
 }
 BENCHMARK(BM_FreeTypeUnhintedAntiAliasedPlusBlend)->Unit(benchmark::kMicrosecond);
+
+// What a miss cannot do without: FreeType rendering the characters unhinted and monochrome at
+// four times the size (nothing else: no shadow, no averaging, no blend).
+void BM_FreeTypeMonochromeAt4x(benchmark::State& state) {
+    Fixture& f = F();
+    FreeTypePage ft(f);
+    if (!ft.face) {
+        state.SkipWithError("no face");
+        return;
+    }
+    FT_Set_Pixel_Sizes(ft.face, 0, 4 * kPixels);
+    for (auto _ : state) {
+        for (FT_ULong c : ft.chars) FT_Load_Char(ft.face, c, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING);
+        benchmark::DoNotOptimize(ft.face->glyph->bitmap.buffer);
+    }
+    state.SetItemsProcessed(state.iterations() * kGlyphs);
+}
+BENCHMARK(BM_FreeTypeMonochromeAt4x)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithSummary(argc, argv, [](const bench::SummaryReporter& r) {
+    // The repetitions of the four benchmarks are taken in random turns, so that a machine whose
+    // load drifts weighs on the miss and on its references alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    bool given = false;
+    for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).starts_with("--benchmark_enable_random_interleaving");
+    if (!given) args.insert(args.begin() + 1, interleave.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    return bench::RunWithSummary(count, args.data(), [](const bench::SummaryReporter& r) {
         const double miss = r.Median("BM_PageCacheMisses"), hit = r.Median("BM_PageCacheHits"),
-                     ref = r.Median("BM_FreeTypeUnhintedAntiAliasedPlusBlend");
+                     ref = r.Median("BM_FreeTypeUnhintedAntiAliasedPlusBlend"), mono = r.Median("BM_FreeTypeMonochromeAt4x");
         if (miss <= 0 || hit <= 0 || ref <= 0) return;
         auto rate = [](double us) { return kGlyphs / (us * 1e-6); };
-        std::printf("glyphs/s (medians of %zu runs): cache misses %.0f, cache hits %.0f, FreeType unhinted AA + blend %.0f\n",
-                    r.Runs("BM_PageCacheMisses"), rate(miss), rate(hit), rate(ref));
+        std::printf("glyphs/s (medians): cache misses %.0f, cache hits %.0f, FreeType unhinted AA + blend %.0f\n", rate(miss),
+                    rate(hit), rate(ref));
         std::printf("hits are %.1fx faster than misses (target at least 10x)\n", miss / hit);
         std::printf("misses cost %.2fx FreeType's unhinted AA + blend (target at most 3x)\n", miss / ref);
+        if (mono > 0)
+            std::printf("of a miss, FreeType's unhinted monochrome rendering at 4x alone: %.0f/s = %.2fx the reference, "
+                        "%.0f%% of the miss\n",
+                        rate(mono), mono / ref, 100 * mono / miss);
     });
 }

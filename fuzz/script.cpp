@@ -1,5 +1,9 @@
 // Loads the input as a script (reader, labels, macros), then runs every logical line through
-// the expression, condition and argument parsers and the command-word reader.
+// the expression, condition and argument parsers and the command-word reader. Then loads it
+// again over itself, as a jump to the same file does: the lines must come out the same.
+#include <string>
+#include <vector>
+
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Expression.h"
@@ -21,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_ScriptRoot.m_pVars.AddList("q");
     g_nTextMode = size > 0 ? data[0] % 4 : 0;
     LoadScript("F", "START");
+    std::vector<std::string> lines;
     for (ScriptNode* p = g_pLines.Head(); p; p = p->m_pNext) {
+        lines.emplace_back(p->GetString());
         const char* line = p->GetString();
         const char* c = line;
         EvalIntExpr(&c);
@@ -33,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadCommandWord(&c, word, &yield);
         ParseArgList(g_apArgValue, &c, g_anArgType);
     }
+    LoadScript("F", "START");
+    size_t i = 0;
+    for (ScriptNode* p = g_pLines.Head(); p; p = p->m_pNext, ++i)
+        if (i >= lines.size() || lines[i] != p->GetString()) __builtin_trap();
+    if (i != lines.size()) __builtin_trap();
     ResetScriptEngineState();
     return 0;
 }

@@ -6,8 +6,12 @@
 // the targets.
 //
 //   bench_program [--runs N] [--display FIRST] [--seconds S] [--shots DIR] [--start-only 1]
+//                 [--text-speed 0..3]
 //
 // --start-only 1 measures only exec to the first picture (many quick runs on a loaded machine).
+// Each run plays a game folder of its own (the built game's files linked, a fresh save folder)
+// whose settings type text at --text-speed (1 by default: a cell every 45 ms; 3, the game's
+// default, shows a message at once and leaves nothing to measure while typing).
 //
 // IXA_PROGRAM, IXA_GAME_DIR and IXA_PRESENT_COUNTER (the counter library) default to the build's.
 #include <unistd.h>
@@ -29,6 +33,8 @@
 #include <vector>
 
 #include "XDrive.h"
+#include "savedata/Settings.h"
+#include "savedata/SystemData.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
@@ -44,6 +50,7 @@ struct Options {
     double seconds = 10;
     fs::path shots;
     bool startOnly = false;
+    int textSpeed = 1;
 };
 
 fs::path BuildBin() {
@@ -169,6 +176,25 @@ std::optional<xdrive::Image> WaitStill(xdrive::Session& x, unsigned long win, mi
     return std::nullopt;
 }
 
+// A game folder of the run's own: every file of the built game linked, and a copy of its save
+// folder (a start as a player's usual one, not the first ever, which writes every file) whose
+// settings are the defaults with the given text speed.
+bool MakeGameFolder(const fs::path& built, const fs::path& game, int textSpeed) {
+    std::error_code ec;
+    fs::create_directories(game / "save", ec);
+    for (const auto& e : fs::directory_iterator(built, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name == "save") fs::copy(e.path(), game / "save", fs::copy_options::recursive, ec);
+        else fs::create_symlink(e.path(), game / name, ec);
+        if (ec) return false;
+    }
+    g_nTextSpeed = textSpeed;
+    const std::vector<std::byte> settings = BuildSystemData();
+    std::ofstream out(game / "save" / "system.dat", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(settings.data()), static_cast<std::streamsize>(settings.size()));
+    return static_cast<bool>(out);
+}
+
 void Shot(const Options& o, const std::optional<xdrive::Image>& img, const std::string& name) {
     if (o.shots.empty() || !img) return;
     std::error_code ec;
@@ -186,12 +212,16 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     const fs::path counterFile = home / "presents";
     PresentCount presents(counterFile);
     const std::string program = Env("IXA_PROGRAM", BuildBin() / "ixa");
-    const std::string game = Env("IXA_GAME_DIR", BuildBin());
+    const fs::path game = home / "game";
+    if (!MakeGameFolder(Env("IXA_GAME_DIR", BuildBin()), game, o.textSpeed)) {
+        std::fprintf(stderr, "cannot make the game folder %s\n", game.c_str());
+        return r;
+    }
     const std::string counter = Env("IXA_PRESENT_COUNTER", BuildBin() / "libixa_present_counter.so");
 
     xdrive::Process ixa;
     const auto t0 = SteadyClock::now();
-    if (!ixa.Start({program, game},
+    if (!ixa.Start({program, game.string()},
                    {"DISPLAY=" + display, "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
                     "SDL_AUDIODRIVER=dummy", "LD_PRELOAD=" + counter, "IXA_PRESENT_COUNT=" + counterFile.string()},
                    home / "ixa.log")) {
@@ -261,7 +291,8 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     }, milliseconds(10));
     // The scene above the message window (the cross-fade) and the text area (the typing; the
     // click icon at the lower right is left out) are followed until neither has changed for a
-    // second; each span runs from its first change seen to its last.
+    // second. The fade runs from the click to the scene's last change, the typing from its first
+    // change of the text after the fade to its last.
     {
         struct Sample {
             SteadyClock::time_point t;
@@ -289,7 +320,7 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
             const Sample now = sample();
             const uint64_t t = img->Hash(0, kMenuBarHeight, 1280, 400), m = img->Hash(60, kMenuBarHeight + 555, 1000, 90);
             if (t != top) fadeEnd = now, last = now.t;
-            if (m != text && text != 0) {
+            if (m != text && text != 0 && (typeStart || t == top)) {
                 if (!typeStart) typeStart = now;
                 typeEnd = now;
                 last = now.t;
@@ -363,8 +394,9 @@ int main(int argc, char** argv) {
         else if (a == "--seconds") o.seconds = std::atof(argv[i + 1]);
         else if (a == "--shots") o.shots = argv[i + 1];
         else if (a == "--start-only") o.startOnly = std::atoi(argv[i + 1]) != 0;
+        else if (a == "--text-speed") o.textSpeed = std::clamp(std::atoi(argv[i + 1]), 0, 3);
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--display FIRST] [--seconds S] [--shots DIR] [--start-only 1]\n",
+            std::fprintf(stderr, "usage: %s [--runs N] [--display FIRST] [--seconds S] [--shots DIR] [--start-only 1] [--text-speed 0..3]\n",
                          argv[0]);
             return 2;
         }
@@ -400,6 +432,7 @@ int main(int argc, char** argv) {
     Row(runs, "CPU during the 1 s cross-fade", "%", "-", [](const RunResult& r) { return r.fade.cpuPercent; });
     Row(runs, "  cross-fade seen for", "s", "-", [](const RunResult& r) { return r.fade.seconds; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.fade.presentsPerSecond; });
+    std::printf("(text speed %d)\n", o.textSpeed);
     Row(runs, "CPU typing the first page", "%", "under 20% of a core", [](const RunResult& r) { return r.typing.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.typing.presentsPerSecond; });
     Row(runs, "  typing time", "s", "-", [](const RunResult& r) { return r.typing.seconds; });

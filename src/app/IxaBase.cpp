@@ -3,12 +3,15 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/GameInit.h"
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
+#include "story/present/text/Typewriter.h"
 #include "story/present/window/MsgPlate.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
@@ -112,12 +115,20 @@ void CIxaBase::IdleWait() {
     // The pump's own pacing turns about a thousand times a second, which every clock-based time
     // of the story relies on; while the story only waits for the player the loop rests longer,
     // but never past the next display update. A turn that took a message is followed at once
-    // (a moving pointer sends many).
-    if (m_bPumpTookMessage || !WaitingForThePlayer()) return;
-    const uint32_t sinceRedraw = ElapsedMs(Clock().NowMs(), m_dwLastRedraw);
+    // (a moving pointer sends many), and so is a gliding cursor.
+    if (m_bPumpTookMessage || (m_pKeyManager && m_pKeyManager->Mouse().IsGliding())) return;
+    const uint32_t now = Clock().NowMs();
+    const uint32_t sinceRedraw = ElapsedMs(now, m_dwLastRedraw);
     if (sinceRedraw >= kDisplayUpdateMs) return;
-    const uint32_t untilRedraw = kDisplayUpdateMs - sinceRedraw;
-    Clock().SleepMs(untilRedraw < kIdleRestMs ? untilRedraw : kIdleRestMs);
+    uint32_t rest = std::min(kDisplayUpdateMs - sinceRedraw, kIdleRestMs);
+    if (!WaitingForThePlayer()) {
+        // A message typed at its speed: the steps before its next cell type nothing. The rest
+        // ends a millisecond early, since the next turn's pump paces one more.
+        const uint32_t untilCell = TypewriterPaceMs(now);
+        if (untilCell < 2 || SeamSound().VoiceLoaded() || g_SoundManager.Fading()) return;
+        rest = std::min(rest, untilCell - 1);
+    }
+    Clock().SleepMs(rest);
 }
 
 int CIxaBase::PumpMessage() {

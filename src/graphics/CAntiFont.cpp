@@ -84,7 +84,35 @@ struct CacheNode {
     uint32_t code = 0;
     int pixelSize = 0;
     char face[32] = {};
-    std::vector<uint8_t> mask;
+    uint8_t* mask = nullptr;  // in one of the cache's blocks
+    size_t bytes = 0;
+};
+
+// The masks' memory: blocks that are filled one mask after the other and emptied together when
+// the cache is flushed (kept for the masks that follow), so a miss allocates nothing.
+class MaskArena {
+public:
+    uint8_t* Take(size_t bytes) {
+        while (m_current < m_blocks.size() && m_used + bytes > m_blocks[m_current].size) ++m_current, m_used = 0;
+        if (m_current == m_blocks.size()) {
+            const size_t size = std::max(bytes, kBlockBytes);
+            m_blocks.push_back({std::make_unique<uint8_t[]>(size), size});
+            m_used = 0;
+        }
+        uint8_t* at = m_blocks[m_current].data.get() + m_used;
+        m_used += bytes;
+        return at;
+    }
+    void Empty() { m_current = 0, m_used = 0; }
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    struct Block {
+        std::unique_ptr<uint8_t[]> data;
+        size_t size = 0;
+    };
+    std::vector<Block> m_blocks;
+    size_t m_current = 0, m_used = 0;
 };
 
 struct AntiFontState {
@@ -104,8 +132,9 @@ struct AntiFontState {
     int planeY0 = 0, planeY1 = 0;  // the plane rows that may hold ink
     bool workStale = false;        // the planes hold the last glyph; work lags behind them
 
-    std::vector<std::unique_ptr<CacheNode>> nodes;  // in the order they were added
-    std::unordered_map<uint64_t, CacheNode*> index;
+    std::vector<CacheNode> nodes;  // in the order they were added
+    std::unordered_map<uint64_t, size_t> index;  // key to node
+    MaskArena masks;
     std::vector<std::string> faces;  // interned folded face names
     size_t cachedBytes = 0;
     uint32_t generation = 0;
@@ -156,35 +185,48 @@ void ClearPlanes() {
     if (s.planeY0 < s.planeY1) {
         const size_t from = static_cast<size_t>(s.planeY0) * kPlaneWords;
         const size_t count = static_cast<size_t>(s.planeY1 - s.planeY0) * kPlaneWords;
-        std::fill_n(s.halfPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
-        std::fill_n(s.fullPlane.begin() + static_cast<ptrdiff_t>(from), count, 0);
+        std::memset(s.halfPlane.data() + from, 0, count * sizeof(uint64_t));
+        std::memset(s.fullPlane.data() + from, 0, count * sizeof(uint64_t));
     }
     s.planeY0 = s.planeY1 = 0;
 }
 
-// Sets the pixels of 64 packed bits (the first in the high bit) whose first pixel lies at
-// column p of a plane row.
-inline void DepositWord(uint64_t* row, int p, uint64_t bits) {
-    if (p <= -64 || p >= CAntiFont::kWorkSize) return;
+// Up to eight bytes of a packed row as one word, the first byte highest. When eight bytes may
+// be read (readable), the bytes past count are loaded and masked off.
+inline uint64_t LoadBits(const uint8_t* src, int count, bool readable) {
+    uint64_t v = 0;
+    if (count >= 8 || readable) {
+        std::memcpy(&v, src, 8);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+        return count >= 8 ? v : v & ~(~uint64_t{0} >> (8 * count));
+    }
+    for (int i = 0; i < count; ++i) v |= static_cast<uint64_t>(src[i]) << (56 - 8 * i);
+    return v;
+}
+
+// 64 packed bits placed at column p of a plane row: the word they start in, what goes there
+// and what spills into the next word (none past the row's end or its start).
+struct Placed {
+    int word = -1;
+    uint64_t first = 0, second = 0;
+};
+inline Placed Place(int p, uint64_t bits) {
+    Placed out;
+    if (p <= -64 || p >= CAntiFont::kWorkSize) return out;
     if (p < 0) {
         bits <<= -p;
         p = 0;
     }
-    const int w = p >> 6, sh = p & 63;
-    row[w] |= bits >> sh;
-    if (sh != 0 && w + 1 < kPlaneWords) row[w + 1] |= bits << (64 - sh);
+    const int sh = p & 63;
+    out.word = p >> 6;
+    out.first = bits >> sh;
+    if (sh != 0 && out.word + 1 < kPlaneWords) out.second = bits << (64 - sh);
+    return out;
 }
-
-// Up to eight bytes of a packed row as one word, the first byte highest.
-inline uint64_t LoadBits(const uint8_t* src, int count) {
-    uint64_t v = 0;
-    if (count >= 8) {
-        std::memcpy(&v, src, 8);
-        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
-        return v;
-    }
-    for (int i = 0; i < count; ++i) v |= static_cast<uint64_t>(src[i]) << (56 - 8 * i);
-    return v;
+inline void Deposit(uint64_t* row, const Placed& placed) {
+    if (placed.word < 0) return;
+    row[placed.word] |= placed.first;
+    if (placed.word + 1 < kPlaneWords) row[placed.word + 1] |= placed.second;
 }
 
 // Paints the three passes as TextOut would with the cell's top-left at (0, 2 - o) and (2, -o)
@@ -203,15 +245,18 @@ void PaintPasses(const platform::MonoGlyph& g, int ascent, int o) {
         uint64_t* half = lower ? s.halfPlane.data() + static_cast<size_t>(y) * kPlaneWords : nullptr;
         uint64_t* full = lower ? s.fullPlane.data() + static_cast<size_t>(y) * kPlaneWords : nullptr;
         uint64_t* halfAbove = upper ? s.halfPlane.data() + static_cast<size_t>(y - 2) * kPlaneWords : nullptr;
+        const size_t rowStart = static_cast<size_t>(j) * static_cast<size_t>(g.pitch);
         for (int i = 0; i < g.pitch; i += 8) {
-            const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i));
+            const bool readable = rowStart + static_cast<size_t>(i) + 8 <= g.packed.size();
+            const uint64_t bits = LoadBits(src + i, std::min(8, g.pitch - i), readable);
             if (bits == 0) continue;
             const int x = ox + 8 * i;
+            const Placed shifted = Place(x + 2, bits);  // the full pass and the upper half pass
             if (lower) {
-                DepositWord(half, x, bits);
-                DepositWord(full, x + 2, bits);
+                Deposit(half, Place(x, bits));
+                Deposit(full, shifted);
             }
-            if (upper) DepositWord(halfAbove, x + 2, bits);
+            if (upper) Deposit(halfAbove, shifted);
         }
     }
     if (s.planeY0 >= s.planeY1) {
@@ -221,8 +266,6 @@ void PaintPasses(const platform::MonoGlyph& g, int ascent, int o) {
         s.planeY1 = std::max(s.planeY1, y1);
     }
 }
-
-constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 
 // Per-nibble set-bit counts of v (0..4 in each nibble).
 inline uint64_t NibbleCounts(uint64_t v) {
@@ -238,12 +281,43 @@ inline uint64_t BlockLevels(uint64_t fullCounts, uint64_t halfCounts) {
            level((fullCounts >> 8) & kLanes, (halfCounts >> 8) & kLanes) << 8;
 }
 
+// Two words of byte lanes interleaved into 16 bytes, the first byte from the top of hi:
+// out[2m] is byte 7 - m of hi and out[2m + 1] byte 7 - m of lo.
+inline void InterleaveLanes(uint64_t hi, uint64_t lo, uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        auto spread = [](uint64_t v) {  // four bytes into the low bytes of 16-bit lanes
+            v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+            return (v | v << 8) & 0x00FF00FF00FF00FFull;
+        };
+        const uint64_t a = __builtin_bswap64(hi), b = __builtin_bswap64(lo);
+        const uint64_t first = spread(a & 0xFFFFFFFF) | spread(b & 0xFFFFFFFF) << 8;
+        const uint64_t second = spread(a >> 32) | spread(b >> 32) << 8;
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + 8, &second, 8);
+    } else {
+        for (int m = 0; m < 8; ++m) {
+            out[2 * m] = static_cast<uint8_t>(hi >> (8 * (7 - m)));
+            out[2 * m + 1] = static_cast<uint8_t>(lo >> (8 * (7 - m)));
+        }
+    }
+}
+
 // The planes' version of the box filter below: each 4x4 block's sum is 255 for every full
-// pixel and 128 for every half pixel, counted four columns at a time.
+// pixel and 128 for every half pixel, counted four columns at a time. The block columns that a
+// mask column may not count (those at and past the cell width) are masked off the planes
+// first, so every column is counted the same way and only the sums of the last three columns
+// are divided by their own count.
 void BoxFilterPlanes(uint8_t* mask) {
     auto& s = S();
     const int w = CAntiFont::MaskWidth(), rows = s.pixelSize, cell = s.cellWidth;
-    const int full = std::clamp(cell - 3, 0, w);  // columns that take the 16-sample path
+    const int words = std::min(kPlaneWords, (4 * cell + 63) / 64);  // plane words under the cell
+    uint64_t keep[kPlaneWords] = {};
+    for (int c = 0; c < cell && c < 16 * kPlaneWords; ++c) {
+        const int n = std::min(4, cell - c);
+        keep[c >> 4] |= static_cast<uint64_t>((0xF0 >> n) & 0xF) << (60 - 4 * (c & 15));
+    }
+    const int tail = std::max(0, cell - 3);  // columns from here on count fewer block columns
+    uint8_t row[16 * kPlaneWords];
     for (int r = 0; r < rows; ++r) {
         uint8_t* out = mask + static_cast<size_t>(r) * w;
         const int y = 4 * r;
@@ -253,45 +327,32 @@ void BoxFilterPlanes(uint8_t* mask) {
         }
         const uint64_t* fp = s.fullPlane.data() + static_cast<size_t>(y) * kPlaneWords;
         const uint64_t* hp = s.halfPlane.data() + static_cast<size_t>(y) * kPlaneWords;
-        for (int word = 0; word * 16 < full; ++word) {
+        for (int word = 0; word < words; ++word) {
             // Byte lanes of four-row sums: even nibbles (from the low end) in lo, odd in hi.
             uint64_t fLo = 0, fHi = 0, hLo = 0, hHi = 0;
             for (int j = 0; j < 4; ++j) {
-                const uint64_t f = fp[j * kPlaneWords + word];
-                const uint64_t h = hp[j * kPlaneWords + word] & ~f;
+                const uint64_t f = fp[j * kPlaneWords + word] & keep[word];
+                const uint64_t h = hp[j * kPlaneWords + word] & keep[word] & ~f;
                 const uint64_t fc = NibbleCounts(f), hc = NibbleCounts(h);
                 fLo += fc & 0x0F0F0F0F0F0F0F0Full, fHi += (fc >> 4) & 0x0F0F0F0F0F0F0F0Full;
                 hLo += hc & 0x0F0F0F0F0F0F0F0Full, hHi += (hc >> 4) & 0x0F0F0F0F0F0F0F0Full;
             }
             // Each byte lane: (255 x full + 128 x half) >> 4, worked out in 16-bit lanes.
-            const uint64_t levelsHi = BlockLevels(fHi, hHi), levelsLo = BlockLevels(fLo, hLo);
-            uint8_t levels[16];
-            for (int m = 0; m < 8; ++m) {  // nibble 2m (from the high end) is an odd one from the low end
-                levels[2 * m] = static_cast<uint8_t>(levelsHi >> (8 * (7 - m)));
-                levels[2 * m + 1] = static_cast<uint8_t>(levelsLo >> (8 * (7 - m)));
+            InterleaveLanes(BlockLevels(fHi, hHi), BlockLevels(fLo, hLo), row + 16 * word);
+            for (int c = std::max(tail, 16 * word); c < cell && c < 16 * word + 16; ++c) {
+                const int q = 15 - (c & 15), lane = 8 * (q >> 1);  // nibble q from the low end
+                const int nf = static_cast<int>(((q & 1 ? fHi : fLo) >> lane) & 0xFF);
+                const int nh = static_cast<int>(((q & 1 ? hHi : hLo) >> lane) & 0xFF);
+                const int sum = 255 * nf + 128 * nh, n = cell - c;
+                row[c] = static_cast<uint8_t>(n == 1 ? sum / 4 : n == 2 ? sum / 8 : sum / 12);
             }
-            std::memcpy(out + word * 16, levels, static_cast<size_t>(std::min(16, full - word * 16)));
         }
-        // The last columns of the cell count only their first cell - c block columns.
-        for (int c = full; c < w; ++c) {
-            const int n = std::min(4, cell - c);
-            if (n <= 0) {
-                out[c] = 0;
-                continue;
-            }
-            const int word = (4 * c) >> 6, shift = 60 - ((4 * c) & 63);
-            const uint64_t keep = static_cast<uint64_t>((0xF0 >> n) & 0xF) << shift;
-            int nf = 0, nh = 0;
-            for (int j = 0; j < 4; ++j) {
-                const uint64_t f = fp[j * kPlaneWords + word] & keep;
-                const uint64_t h = hp[j * kPlaneWords + word] & keep & ~f;
-                nf += kNibbleBits[(f >> shift) & 0xF], nh += kNibbleBits[(h >> shift) & 0xF];
-            }
-            out[c] = static_cast<uint8_t>((255 * nf + 128 * nh) / (4 * n));
-        }
+        // Past the plane words under the cell every column is 0 (words x 16 >= w).
+        std::memcpy(out, row, static_cast<size_t>(std::min(w, 16 * words)));
+        if (16 * words < w) std::memset(out + 16 * words, 0, static_cast<size_t>(w - 16 * words));
     }
-    const size_t tail = static_cast<size_t>(CAntiFont::MaskBytes()) - static_cast<size_t>(rows) * w;
-    std::memset(mask + static_cast<size_t>(rows) * w, 0, tail);
+    const size_t tailBytes = static_cast<size_t>(CAntiFont::MaskBytes()) - static_cast<size_t>(rows) * w;
+    std::memset(mask + static_cast<size_t>(rows) * w, 0, tailBytes);
 }
 
 // Brings the work surface up to the planes (only looked at from outside).
@@ -407,20 +468,22 @@ int CAntiFont::GetGlyph(uint32_t code, std::string_view chars, const uint8_t** m
     if (bytes <= 0 || chars.empty()) return 0;
     const uint64_t key = KeyOf(code, s.pixelSize, s.faceId);
     if (auto it = s.index.find(key); it != s.index.end()) {
-        *mask = it->second->mask.data();
-        return static_cast<int>(it->second->mask.size());
+        const CacheNode& node = s.nodes[it->second];
+        *mask = node.mask;
+        return static_cast<int>(node.bytes);
     }
     if (s.cachedBytes > kCacheLimit) ClearCache();
-    auto node = std::make_unique<CacheNode>();
-    node->code = code;
-    node->pixelSize = s.pixelSize;
-    std::memcpy(node->face, s.logFont.lfFaceName, sizeof node->face);
-    node->mask.resize(static_cast<size_t>(bytes));
-    RenderGlyph(chars, node->mask.data());
-    *mask = node->mask.data();
-    s.cachedBytes += node->mask.size();
-    s.index.emplace(key, node.get());
-    s.nodes.push_back(std::move(node));
+    CacheNode node;
+    node.code = code;
+    node.pixelSize = s.pixelSize;
+    std::memcpy(node.face, s.logFont.lfFaceName, sizeof node.face);
+    node.bytes = static_cast<size_t>(bytes);
+    node.mask = s.masks.Take(node.bytes);
+    RenderGlyph(chars, node.mask);
+    *mask = node.mask;
+    s.cachedBytes += node.bytes;
+    s.index.emplace(key, s.nodes.size());
+    s.nodes.push_back(node);
     return bytes;
 }
 
@@ -493,6 +556,7 @@ void CAntiFont::ClearCache() {
     auto& s = S();
     s.index.clear();
     s.nodes.clear();
+    s.masks.Empty();
     s.cachedBytes = 0;
     ++s.generation;
 }

@@ -118,7 +118,7 @@ TEST_F(DemoArchives, HoldEveryFileTheGameAsksFor) {
                  "filter01.abm",
                  "sti_bk00.bmp", "sti_bk01.bmp", "sti_cp.abm", "k_dwn00.msk", "eff101a.abm", "btn_param.abm",
                  "cg_sky.cmp", "cg_scope.cmp", "cgm_bk0.bmp", "cgm_cp.abm", "cgm_no.abm", "cgm000.bmp", "hm_bk0.bmp",
-                 "hm_cp.abm", "hm_no.abm", "hm000.bmp", "bg_field.bmp"}},
+                 "hm_cp.abm", "hm_no.abm", "hm000.bmp", "bg_field.bmp", "wnd_menu.abm"}},
         {"SCR", {"START.SCR", "TITLE.SCR", "STORY.SCR", "EXTRA.SCR", "cglist00.dat", "hmlist00.dat"}},
         {"BGM", {std::begin(kMusic), std::end(kMusic)}},
         {"CV", {"mwd0001.ogg", "mwd0001.cog", "mwd0002.ogg", "mwd0002.cog", "mwd0003.wav", "mwd0003.cog"}},
@@ -215,7 +215,14 @@ TEST_F(DemoArchives, StartUpSetsTheWindowsUpThroughTheWindowCommands) {
     });
     EXPECT_TRUE(result.toTitle);
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
-    ASSERT_EQ(g_apMsgWindow.size(), 1u);
+    // The story's window and the menus' window.
+    ASSERT_EQ(g_apMsgWindow.size(), 2u);
+    const MessageWindow& menu = *g_apMsgWindow[1];
+    EXPECT_EQ(menu.m_nX, 330);
+    EXPECT_EQ(menu.m_nY, 260);
+    EXPECT_EQ(menu.m_nLines, 5) << "the title's line after an ending and its four choices";
+    EXPECT_TRUE(menu.HasFrame());
+    EXPECT_EQ(menu.m_pButtons, nullptr) << "no system buttons on the menus";
     const MessageWindow& w = *g_apMsgWindow[0];
     EXPECT_EQ(w.m_nX, 40);
     EXPECT_EQ(w.m_nY, 420);

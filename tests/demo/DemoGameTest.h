@@ -138,9 +138,12 @@ protected:
     }
     // The cursor's glide onto a new selection's first choice runs on its own thread in real
     // time: the player moves the mouse once it has arrived.
-    void WaitForTheGlide() {
+    bool Gliding() {
         platform::CKeyManager* keys = g_App.KeyManager();
-        for (int i = 0; i < 2000 && keys && keys->Mouse().IsGliding(); ++i) {
+        return keys && keys->Mouse().IsGliding();
+    }
+    void WaitForTheGlide() {
+        for (int i = 0; i < 2000 && Gliding(); ++i) {
             usleep(1000);
             Turn();
         }
@@ -158,6 +161,7 @@ protected:
         const WindowButton* b = w->m_pButtons.get();
         while (b && b->Action() != action) b = b->m_pNextButton.get();
         ASSERT_NE(b, nullptr) << action;
+        WaitForTheGlide();
         PointAt({w->m_nX + b->m_BtnImage.x + 10, w->m_nY + b->m_BtnImage.y + 10});
         Turns(4);
         Click();
@@ -190,14 +194,14 @@ protected:
         std::function<void()> what;
     };
     // The acts in turn, each the next time the program looks at the player (no key or button
-    // held) at least 100 ms after the one before and its moment has come.
+    // held, the cursor not gliding) at least 100 ms after the one before and its moment has come.
     void PlayActs(std::vector<Act> acts) {
         m_acts = std::move(acts);
         m_nextAct = 0;
         m_lastAct = scope.clock.NowMs();
         input.watcher = [this] {
             NoteStill();
-            if (m_nextAct >= m_acts.size() || input.Holding()) return;
+            if (m_nextAct >= m_acts.size() || input.Holding() || Gliding()) return;
             if (platform::ElapsedMs(scope.clock.NowMs(), m_lastAct) < 100) return;
             if (!m_acts[m_nextAct].when()) return;
             m_acts[m_nextAct++].what();

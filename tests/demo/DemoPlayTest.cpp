@@ -39,6 +39,7 @@
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/text/TextState.h"
+#include "story/present/text/Typewriter.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/script/ScriptContext.h"
@@ -63,22 +64,22 @@ using Checkpoint = testing_support::PinnedPicture;
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x0f8766efa8c4b0f8ull},        // the title's first menu
+    {"title", 0x030156c664a67314ull},        // the title's first menu
     {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
     {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
     {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
-    {"title-again", 0xd316caed19ddba20ull},  // the title's menu after the ending, with its added line
+    {"title-again", 0x1bd023767426649cull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
-    {"quit-box", 0x954c911f1eb2f370ull},     // the yes/no box of おわる, "yes" under the cursor
+    {"quit-box", 0x1795fc75b6baa4a8ull},     // the yes/no box of おわる, "yes" under the cursor
     {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
-    {"stigma-change", 0xe11663aa9ae819caull}, // the parameter screen after the first choice, animated
-    {"stigma-button", 0x54741a1324651d7dull}, // the parameter screen from the window's PARAM button
+    {"stigma-change", 0x87bf8407874a1bf0ull}, // the parameter screen after the first choice, animated
+    {"stigma-button", 0x9b09339bee7a6497ull}, // the parameter screen from the window's PARAM button
     {"config-page1", 0xdbb9a5b2e3124fa1ull}, // the settings screen's first page, from the title
     {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
-    {"music-room", 0xdab13599702c7966ull},  // the music room, repeat on, the second track under the cursor
+    {"music-room", 0xa9fd72595d1b2ffeull},  // the music room, repeat on, the second track under the cursor
     {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
-    {"gallery", 0x1434891e966d4231ull},         // the CG gallery after one play: three groups seen, the meadow locked
+    {"gallery", 0xa4a6afd5828b3163ull},         // the CG gallery after one play: three groups seen, the meadow locked
     {"gallery-viewer", 0x97a7b7f135e07129ull},  // the night sky's picture panned up to its top
     {"replay", 0xe15d35e80e6db717ull},          // the scene replay: the night seen, the meadow locked
 };
@@ -800,6 +801,62 @@ TEST_F(DemoPlay, TheSettingsScreenChangesTheRunningGameAndItsSettingsFile) {
     EXPECT_EQ(g_nWindowOpacity, 79);
     EXPECT_EQ(g_nBgmVolume, 87);
     EXPECT_EQ(g_nScreenMode, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The main loop's own turns (the pump paces them and the loop rests while nothing is due): the
+// first page's text at each text speed types a cell exactly every cell time, as it does when the
+// loop turns every millisecond, in a small fraction of the turns.
+class DemoTypingPace : public DemoPlay {
+protected:
+    struct Typed {
+        std::vector<uint32_t> intervals;  // fake-clock time between the cells' steps
+        int turns = 0;
+    };
+    Typed TypeFirstPage(int speed, bool rest) {
+        Typed t;
+        g_nTextSpeed = speed;
+        EXPECT_TRUE(UntilPlayer());
+        ChooseByMouse(0);
+        for (int i = 0; i < 20000 && g_WaitState != PND_TEXT && !Quit(); ++i) Turn();
+        uint32_t last = g_dwLastCharTime;
+        while (g_WaitState == PND_TEXT && !Quit() && t.turns < 100000) {
+            Ixa()->PumpMessage();
+            Ixa()->ProcessInput();
+            Ixa()->FrameTick();
+            if (rest) Ixa()->IdleWait();
+            ++t.turns;
+            if (g_dwLastCharTime != last) {
+                t.intervals.push_back(g_dwLastCharTime - last);
+                last = g_dwLastCharTime;
+            }
+        }
+        return t;
+    }
+};
+
+TEST_F(DemoTypingPace, CellsComeAtTheirSpeedWhileTheLoopRests) {
+    struct Case {
+        int speed;
+        uint32_t cellMs;
+    };
+    for (const Case c : {Case{0, 90}, Case{1, 45}, Case{2, 16}}) {
+        SCOPED_TRACE(c.speed);
+        ASSERT_EQ(g_App.Init(), 1);
+        const Typed turning = TypeFirstPage(c.speed, false);
+        g_App.Term();
+        ASSERT_EQ(g_App.Init(), 1);
+        const Typed resting = TypeFirstPage(c.speed, true);
+        g_App.Term();
+        ASSERT_GT(resting.intervals.size(), 20u);
+        EXPECT_EQ(resting.intervals, turning.intervals) << "every cell at the time it has without the rests";
+        // Each cell after the first comes its cell time after the one before.
+        for (size_t i = 1; i < resting.intervals.size(); ++i) EXPECT_EQ(resting.intervals[i], c.cellMs) << i;
+        EXPECT_LT(resting.turns * 4, turning.turns) << "the loop rests between the cells";
+    }
 }
 
 }  // namespace

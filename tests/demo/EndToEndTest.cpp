@@ -43,28 +43,29 @@ namespace {
 
 // One picture per screen, where the player looks at it.
 const testing_support::PinnedPicture kPins[] = {
-    {"title", 0},              // the title's menu
-    {"config", 0},             // the settings screen from the title's せってい
-    {"quit-box", 0},           // おわる's yes/no box, "no" under the cursor
-    {"extras", 0},             // the extras' menu
-    {"gallery-empty", 0},      // the CG gallery before any play: nothing seen
-    {"replay-empty", 0},       // the scene replay before any play
-    {"music-room", 0},         // the music room
-    {"ending-list-none", 0},   // the ending list before any play
-    {"first-page", 0},         // the story's first page
-    {"save-screen", 0},        // the save screen from the window's SAVE button
-    {"load-screen", 0},        // the load screen from the window's LOAD button
-    {"stigma", 0},             // the heroine parameters from the window's PARAM button
-    {"backlog", 0},            // the backlog from the window's LOG button
-    {"window-hidden", 0},      // the window hidden by the right button
-    {"quickload-box", 0},      // the quick load's yes/no box
-    {"save-comment", 0},       // the save dialog with the typed comment
-    {"load-after-restart", 0}, // the load screen after a fresh start: the slot and its comment
-    {"loaded-page", 0},        // the saved page, loaded after the fresh start
-    {"ending-list-all", 0},    // the ending list with every ending of the story seen
-    {"gallery-seen", 0},       // the CG gallery after every ending
-    {"gallery-viewer", 0},     // a seen picture in the gallery's viewer
-    {"replay-seen", 0},        // the scene replay with the night scene seen
+    {"logo", 0xd141609fa551402aull},                 // the first brand logo, while it stays
+    {"title", 0x030156c664a67314ull},                // the title's menu
+    {"config", 0xde25dd85d9730fe9ull},               // the settings screen from the title's せってい
+    {"quit-box", 0xff48409b0d07acd0ull},             // おわる's yes/no box, "no" under the cursor
+    {"extras", 0xa4853d76b21e6023ull},               // the extras' menu
+    {"gallery-empty", 0x8a982cc7a02822f9ull},        // the CG gallery before any play: nothing seen
+    {"replay-empty", 0xe2e955a7c4248d67ull},         // the scene replay before any play
+    {"music-room", 0xf638a813838bbda5ull},           // the music room
+    {"ending-list-none", 0x25bbf3d2288c282dull},     // the ending list before any play
+    {"first-page", 0x64095cba14cc97f5ull},           // the story's first page
+    {"save-screen", 0x2a90b3a251ffc021ull},          // the save screen from the window's SAVE button
+    {"load-screen", 0xde3d7a65ef01c36cull},          // the load screen from the window's LOAD button
+    {"stigma", 0x5ce2086d87bdb69eull},               // the heroine parameters from the window's PARAM button
+    {"backlog", 0x6538d161ba350276ull},              // the backlog from the window's LOG button
+    {"window-hidden", 0x15aa4f15063c3e26ull},        // the window hidden by the right button
+    {"quickload-box", 0x755d88dd40a592f2ull},        // the quick load's yes/no box
+    {"save-comment", 0xb814247e0f6e125cull},         // the save dialog with the typed comment
+    {"load-after-restart", 0x76d92296a7858026ull},   // the load screen after a fresh start: the slot and its comment
+    {"loaded-page", 0x58b29c2b20a19e0dull},          // the saved page, loaded after the fresh start
+    {"ending-list-all", 0x480f81d4b04b6505ull},      // the ending list with every ending of the story seen
+    {"gallery-seen", 0xbf8f1d3737bd8db5ull},         // the CG gallery after every ending
+    {"gallery-viewer", 0xab4c79445c088e75ull},       // a seen picture in the gallery's viewer
+    {"replay-seen", 0xcfd5d35d65b18f32ull},          // the scene replay with the night scene seen
 };
 
 // Every ending the story's scripts mark ("global(%endNN,1)"), read from the demo's sources.
@@ -122,10 +123,16 @@ protected:
         DemoGameTest::TearDown();
     }
 
-    // The program starts: its logos, then the title's menu.
-    void Start() {
+    // The program starts: its logos (the first looked at, when asked), then the title's menu.
+    void Start(bool lookAtLogo = false) {
         ASSERT_EQ(g_App.Init(), 1);
+        bool looked = false;
+        WatchStillPictures([&] {
+            if (lookAtLogo && !looked) CheckPicture("logo", scope.display.Presented());
+            looked = true;
+        });
         Ixa()->RunBlandLogo();
+        EXPECT_TRUE(looked) << "the logo stayed on the screen";
         CloseScriptScreens();
         ASSERT_TRUE(UntilPlayer());
         ExpectMenu("TITLE");
@@ -291,8 +298,9 @@ protected:
 
     // One play from the title's はじめから to the title's menu again (PlayOn: from where the
     // story is). Each selection (a choice, or a wait for script buttons) takes the one `picks`
-    // names (the first past its end) and notes how many it offered; each page is clicked, or with `skip` the skip key is pressed,
-    // which runs over the text already read.
+    // names (the first past its end) and notes how many it offered; each page is clicked, or
+    // with `skip` skipped (the skip key, or Ctrl held, in turn), which runs over the text
+    // already read.
     struct Play {
         std::vector<int> picks;
         bool skip = false;
@@ -350,8 +358,16 @@ protected:
                     break;
                 default:
                     ++play.pages;
-                    if (play.skip) Press(platform::DIK_V);
-                    else Click();
+                    if (!play.skip) {
+                        Click();
+                    } else if (play.picks.size() % 2 == 0) {
+                        Press(platform::DIK_V);  // skip mode, until text not read yet
+                    } else {
+                        // Ctrl held skips while it is held.
+                        input.HoldKey(platform::DIK_LCONTROL, 600);
+                        while (input.Holding() && !Quit()) Turn();
+                        Turns(2);
+                    }
                     break;
             }
         }
@@ -389,7 +405,7 @@ protected:
 // opens it and closed again, the quick save and the quick load, skip and auto, the window
 // hidden and shown by the right button; then the story played to its end and the program left.
 TEST_F(EndToEnd, EveryScreenOpensWhereThePlayerOpensItAndClosesAgain) {
-    Start();
+    Start(true);
     Check("title");
     CIxaBase& ixa = *Ixa();
 
@@ -432,7 +448,8 @@ TEST_F(EndToEnd, EveryScreenOpensWhereThePlayerOpensItAndClosesAgain) {
     VisitScreen("load screen (X)", Running(ixa.m_SaveMode), nullptr, [&] { Press(platform::DIK_X); });
     VisitScreen("settings (CONFIG)", [&] { return ixa.m_ConfigMode.IsRunning(); }, nullptr,
                 [&] { ClickWindowButton("config"); });
-    VisitScreen("heroine parameters (PARAM)", Running(ixa.m_StigmaMode), "stigma", [&] { ClickWindowButton("stigma"); });
+    VisitScreen("heroine parameters (PARAM)", Running(ixa.m_StigmaMode), "stigma",
+                [&] { ClickWindowButton("stigma"); });
     EXPECT_EQ(Here(), first) << "the screens leave the page as it was";
 
     // The backlog: from the LOG button, the C key, Page Up and Home; the right button leaves it.
@@ -509,7 +526,8 @@ TEST_F(EndToEnd, EveryScreenOpensWhereThePlayerOpensItAndClosesAgain) {
     ASSERT_EQ(File(), "STORY");
     const int highlight = g_nChoiceHighlight;
     Press(platform::DIK_DOWN);
-    EXPECT_EQ(g_nChoiceHighlight, highlight < 0 ? 0 : std::min(highlight + 1, g_nChoiceCount - 1)) << "down moves the highlight";
+    EXPECT_EQ(g_nChoiceHighlight, highlight < 0 ? 0 : std::min(highlight + 1, g_nChoiceCount - 1))
+        << "down moves the highlight";
     CloseScriptScreens();
     Press(platform::DIK_RETURN);
     EXPECT_EQ(g_nChoiceCount, 0) << "Enter took the choice";
@@ -636,11 +654,9 @@ TEST_F(EndToEnd, EveryEndingIsReachedThenTheExtrasShowWhatWasSeen) {
         }
 
     // The gallery: a slot for every group of the list with a picture the plays showed.
-    std::set<int> groups, seenGroups;
-    for (const auto& [name, group] : GalleryList()) {
-        groups.insert(group);
+    std::set<int> seenGroups;
+    for (const auto& [name, group] : GalleryList())
         if (g_pGlobals.Find(name.c_str())) seenGroups.insert(group);
-    }
     ASSERT_FALSE(seenGroups.empty());
     CCGMode& cg = ixa.m_CGMode;
     int viewerOpen = -1;
@@ -670,6 +686,7 @@ TEST_F(EndToEnd, EveryEndingIsReachedThenTheExtrasShowWhatWasSeen) {
         {[&] { return hm.m_bRunning && StillFor(300); },
          [&] {
              ++replayRuns;
+             EXPECT_EQ(hm.m_abSlotOpen[0], 1) << "the night scene was seen";
              CheckPicture("replay-seen", scope.display.Presented());
              PointAt(ButtonCentre(kGalleryButtonTable[kGallerySlot0]));
          }},

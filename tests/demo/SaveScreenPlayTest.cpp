@@ -64,7 +64,7 @@ protected:
 TEST_F(SaveScreenPlay, SavesWithATypedCommentAndLoadsItBack) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the title's menu";
-    PointAt({170, 560});
+    PointAt({520, 412});
     Click();
     ASSERT_TRUE(UntilPlayer());
     const std::string file = g_ScriptRoot.m_szFile;

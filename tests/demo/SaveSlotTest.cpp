@@ -187,7 +187,8 @@ TEST_F(SaveSlotTest, ARichStateLoadsBackAsItWasSaved) {
     EXPECT_EQ(g_WaitState, PND_EFFECT) << "the load fades in";
     SlotData loaded = Story();
     EXPECT_EQ(loaded.windows.at(0).opacity, 70) << "the player's opacity, not the saved one";
-    saved.windows.at(0).opacity = 70;
+    // Every window takes the player's opacity (the menus' window never set one of its own).
+    for (auto& w : saved.windows) w.opacity = 70;
     EXPECT_EQ(loaded.vars, saved.vars);
     EXPECT_EQ(loaded.consts, saved.consts);
     EXPECT_EQ(loaded.stack, saved.stack);

@@ -123,7 +123,7 @@ protected:
 TEST_F(VoicePlay, AkariBlinksAndSpeaksWithHerVoice) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the title's menu";
-    input.SetCursorPos(g_App.VirtualToClient({170, 560}));
+    input.SetCursorPos(g_App.VirtualToClient({520, 412}));
     Click();
 
     ASSERT_TRUE(UntilVoice("mwd0001.ogg"));

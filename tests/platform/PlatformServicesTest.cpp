@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,22 @@ TEST_F(PosixFileSystemTest, WritesWholeFilesAndHonoursExclusive) {
     EXPECT_FALSE(pfs.WriteAll("save\\system.dat", std::as_bytes(std::span(a)), true));
     EXPECT_EQ(pfs.ReadAll("save\\system.dat")->size(), b.size());
     EXPECT_FALSE(pfs.WriteAll("nofolder\\x.dat", std::as_bytes(std::span(a)), false));
+    // The same bytes again leave the file as it is (the same inode); other bytes of the same
+    // size replace it.
+    const fs::path file = root / "save" / "system.dat";
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(pfs.WriteAll("save\\system.dat", std::as_bytes(std::span(b)), false));
+    EXPECT_EQ(inode(), before);
+    std::string c = "secone";
+    ASSERT_TRUE(pfs.WriteAll("save\\system.dat", std::as_bytes(std::span(c)), false));
+    EXPECT_NE(inode(), before);
+    auto back = pfs.ReadAll("save\\system.dat");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(back->data()), back->size()), c);
     size_t entries = 0;
     for ([[maybe_unused]] auto& e : fs::directory_iterator(root / "save")) ++entries;
     EXPECT_EQ(entries, 1u) << "no temporary file may be left behind";

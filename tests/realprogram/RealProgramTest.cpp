@@ -105,8 +105,10 @@ int PeakOfTail(const fs::path& file, double seconds) {
 }
 
 
-// Where the title's choices and the text lie on the virtual screen.
-constexpr int kChoiceX = 130, kStartY = 560, kEndY = 592, kFirstStoryChoiceY = 624;
+// Where the title's choices lie (the menus' window in the middle of the picture, its rows from
+// kTitleLeft), and the story's first choice in the message window.
+constexpr int kTitleLeft = 430, kTitleX = 480, kStartY = 412, kEndY = 444;
+constexpr int kChoiceX = 130, kFirstStoryChoiceY = 624;
 // The text rows of the message window (away from the page icon and the system buttons).
 constexpr int kTextX = 100, kTextY = 540, kTextW = 1020, kTextH = 132;
 
@@ -297,21 +299,21 @@ TEST_F(RealProgram, TitleShowsWithBothWindowNamesAndMusic) {
 TEST_F(RealProgram, HoverHighlightsAChoiceAndLeavingTakesTheHighlightAway) {
     PointAt(640, 300);
     xdrive::Image before = Settled();
-    const int greyStart = WhitePixels(before, 100, kStartY - 14, 160, 28);
-    PointAt(kChoiceX, kStartY);
-    ASSERT_TRUE(xdrive::WaitUntil(2s, [&] { return WhitePixels(Picture(), 100, kStartY - 14, 160, 28) > greyStart + 50; }))
+    const int greyStart = WhitePixels(before, kTitleLeft, kStartY - 14, 160, 28);
+    PointAt(kTitleX, kStartY);
+    ASSERT_TRUE(xdrive::WaitUntil(2s, [&] { return WhitePixels(Picture(), kTitleLeft, kStartY - 14, 160, 28) > greyStart + 50; }))
         << "the choice under the pointer is drawn in the highlight colour";
     Shot(Picture(), "title-hover");
-    PointAt(kChoiceX, kEndY);
+    PointAt(kTitleX, kEndY);
     EXPECT_TRUE(xdrive::WaitUntil(2s, [&] {
         xdrive::Image now = Picture();
-        return WhitePixels(now, 100, kEndY - 14, 160, 28) > 50 && WhitePixels(now, 100, kStartY - 14, 160, 28) <= greyStart + 5;
+        return WhitePixels(now, kTitleLeft, kEndY - 14, 160, 28) > 50 && WhitePixels(now, kTitleLeft, kStartY - 14, 160, 28) <= greyStart + 5;
     })) << "the highlight follows the pointer to the next choice";
 }
 
 TEST_F(RealProgram, ClickOnTheFirstChoiceStartsTheStoryAndTheFirstPageWaits) {
-    PointAt(kChoiceX, kStartY);
-    xdrive::WaitUntil(2s, [&] { return WhitePixels(Picture(), 100, kStartY - 14, 160, 28) > 50; });
+    PointAt(kTitleX, kStartY);
+    xdrive::WaitUntil(2s, [&] { return WhitePixels(Picture(), kTitleLeft, kStartY - 14, 160, 28) > 50; });
     xdrive::Image title = Picture();
     s->x.Click(1, 80ms);
     // The story's room fades in and its first page is typed.

@@ -484,6 +484,7 @@ int main(int argc, char** argv) {
     Write(dir, "filter01.abm", tools::DrawFilterOverlay());
     if (!tools::WriteEndAndMusicRoomArt(dir)) g_failed = true;
     Write(dir, "bg_field.bmp", Bmp24(tools::DrawField()));
+    Write(dir, "wnd_menu.abm", Abm32(tools::DrawMenuFrame()));
     if (!tools::WriteGalleryArt(dir, DrawNight(), DrawPast(), tools::DrawField())) g_failed = true;
     tools::DrawStigmaPictures([&](const std::string& name, const std::vector<std::byte>& data) { Write(dir, name, data); });
     Write(dir, "btn_param.abm", Abm32(DrawButton("PARAM")));

@@ -45,11 +45,12 @@ DemoCanvas Background(bool gameEnd) {
         c.Circle(cx, cy, 33, {10, 14, 40}, 0.9);
         c.Text(cx - DemoCanvas::TextWidth(names[k], 2) / 2, kMarkY[k] + 72, names[k], 2, kHeroine[k]);
     }
-    c.RoundRect(kTotalX - 14, kTotalY - 46, 108, 236, 16, {150, 170, 240}, 0.2);
+    // The total's panel and the cats' panel keep a gap between them (the gauges lie close).
+    c.RoundRect(kTotalX - 8, kTotalY - 46, 96, 236, 16, {150, 170, 240}, 0.2);
     c.Text(kTotalX + 40 - DemoCanvas::TextWidth("TOTAL", 2) / 2, kTotalY - 34, "TOTAL", 2, {255, 236, 190});
     c.RoundRect(kTotalX - 2, kTotalY - 2, 84, 180, 8, {4, 6, 20}, 0.9);
     if (gameEnd) {
-        c.RoundRect(kDrevanX - 12, kDrevanY - 40, 232, 164, 16, {240, 150, 200}, 0.2);
+        c.RoundRect(kDrevanX - 6, kDrevanY - 40, 220, 164, 16, {240, 150, 200}, 0.2);
         c.Text(kDrevanX + 104 - DemoCanvas::TextWidth("NEKO", 2) / 2, kDrevanY - 28, "NEKO", 2, {255, 200, 230});
         c.RoundRect(kDrevanX, kDrevanY, 208, 112, 10, {4, 6, 20}, 0.9);
     }

@@ -35,4 +35,17 @@ DemoCanvas DrawField() {
     return c;
 }
 
+DemoCanvas DrawMenuFrame() {
+    constexpr int kW = 620, kH = 330, kPanelTop = 112;
+    DemoCanvas c(kW, kH);
+    c.RoundRect(0, kPanelTop, kW, kH - kPanelTop, 18, {12, 16, 40}, 0.8);
+    c.RoundRect(6, kPanelTop + 6, kW - 12, kH - kPanelTop - 12, 14, {150, 170, 230}, 0.35);
+    c.RoundRect(9, kPanelTop + 9, kW - 18, kH - kPanelTop - 18, 12, {12, 16, 40}, 0.9);
+    // a small constellation in the corner, the menus' own mark
+    const double pts[4][2] = {{530, 262}, {556, 280}, {582, 270}, {570, 302}};
+    for (int i = 0; i < 3; ++i) c.Line(pts[i][0], pts[i][1], pts[i + 1][0], pts[i + 1][1], 1.5, {150, 170, 230}, 0.6);
+    for (const auto& p : pts) c.Circle(p[0], p[1], 3, {255, 230, 150}, 0.9);
+    return c;
+}
+
 }  // namespace tools

@@ -4,6 +4,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_OUTLINE_H
 #include <iconv.h>
 #include <strings.h>
 
@@ -12,6 +13,7 @@
 #include <utility>
 #include <future>
 #include <system_error>
+#include <vector>
 
 #include "platform/TextCodec.h"
 #include "platform/freetype/FaceNameMap.h"
@@ -45,8 +47,20 @@ struct FreeTypeFontEngine::Shared {
     Shared(const Shared&) = delete;
     Shared& operator=(const Shared&) = delete;
 
-    // The Unicode character of a Shift-JIS code, or 0 when it has none.
+    // The Unicode character of a Shift-JIS code, or 0 when it has none. Each code is converted
+    // once and remembered: a page of text asks for the same few thousand codes again and again.
     char32_t ToUnicode(uint32_t code) {
+        if (code > 0xFFFF) return 0;
+        if (m_unicode.empty()) m_unicode.assign(0x10000, kUnknown);
+        char32_t& known = m_unicode[code];
+        if (known == kUnknown) known = Convert(code);
+        return known;
+    }
+
+private:
+    static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
+    char32_t Convert(uint32_t code) {
         if (toUtf32 == reinterpret_cast<iconv_t>(-1)) return 0;
         char in[2];
         size_t inLeft = 0;
@@ -69,7 +83,7 @@ struct FreeTypeFontEngine::Shared {
         return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
     }
 
-private:
+    std::vector<char32_t> m_unicode;  // by Shift-JIS code, kUnknown until first asked
     std::shared_future<FcConfig*> m_config;
 };
 
@@ -148,12 +162,39 @@ public:
         return true;
     }
 
-    // FreeType's monochrome rows are already packed: they are copied as they are.
+    // An outline is rasterised straight into out's packed rows: FreeType's own render of it would
+    // allocate a bitmap of the same size and place, which we would then copy.
     bool RenderMonoPacked(uint32_t code, MonoGlyph& out) override {
-        const FT_Bitmap* bm = Load(code, out);
-        if (!bm) return false;
+        const FT_GlyphSlot slot = LoadSlot(code, out, kPacked);
+        if (!slot) return false;
+        // FreeType renders no box reaching past 512 pixels from the origin (a broken font).
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE &&
+            (out.left < -512 || out.left + out.width > 511 || out.top > 511 || out.top - out.rows < -512)) {
+            out = MonoGlyph{};
+            return false;
+        }
         out.pitch = (out.width + 7) / 8;
-        out.packed.resize(static_cast<size_t>(out.pitch) * static_cast<size_t>(out.rows));
+        out.packed.assign(static_cast<size_t>(out.pitch) * static_cast<size_t>(out.rows), 0);
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            if (out.rows <= 0 || out.pitch <= 0) return true;
+            // Where FreeType's render would put the outline: its preset box's bottom-left at the
+            // bitmap's origin.
+            FT_Outline_Translate(&slot->outline, -out.left * 64, (out.rows - out.top) * 64);
+            FT_Bitmap target{};
+            target.rows = static_cast<unsigned>(out.rows);
+            target.width = static_cast<unsigned>(out.width);
+            target.pitch = out.pitch;
+            target.buffer = out.packed.data();
+            target.num_grays = 2;
+            target.pixel_mode = FT_PIXEL_MODE_MONO;
+            if (FT_Outline_Get_Bitmap(m_shared->library, &slot->outline, &target) != 0) {
+                out.width = out.rows = out.left = out.top = out.advance = out.pitch = 0;
+                out.packed.clear();
+                return false;
+            }
+            return true;
+        }
+        const FT_Bitmap* bm = &slot->bitmap;
         const uint8_t lastMask = static_cast<uint8_t>(0xFF00 >> (((out.width + 7) & 7) + 1));
         for (int y = 0; y < out.rows; ++y) {
             const unsigned char* row = bm->buffer + static_cast<ptrdiff_t>(y) * bm->pitch;
@@ -171,9 +212,12 @@ public:
     }
 
 private:
-    // Loads and rasterises a character and fills out's metrics (both forms of the pixels
-    // emptied); null when it cannot be drawn.
-    const FT_Bitmap* Load(uint32_t code, MonoGlyph& out) {
+    enum LoadMode { kRendered, kPacked };
+    // Loads a character and fills out's metrics (both forms of the pixels emptied); null when it
+    // cannot be drawn. kRendered has FreeType render the glyph into the slot's bitmap; kPacked
+    // leaves an outline in the slot, with the bitmap's size and place preset as its render would
+    // make them (an embedded bitmap is loaded as it is either way).
+    FT_GlyphSlot LoadSlot(uint32_t code, MonoGlyph& out, LoadMode mode) {
         out.width = out.rows = out.left = out.top = out.advance = out.pitch = 0;
         out.bits.clear();
         out.packed.clear();
@@ -182,16 +226,21 @@ private:
         FT_UInt index = FT_Get_Char_Index(m_face, ch);
         if (index == 0) return nullptr;
         // Unhinted: the glyphs are drawn large and averaged down, where hinting only distorts.
-        if (FT_Load_Glyph(m_face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING) != 0)
-            return nullptr;
+        const FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | (mode == kRendered ? FT_LOAD_RENDER : 0);
+        if (FT_Load_Glyph(m_face, index, flags) != 0) return nullptr;
         const FT_GlyphSlot slot = m_face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_BITMAP && slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
         const FT_Bitmap& bm = slot->bitmap;
         out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         out.left = slot->bitmap_left;
         out.top = slot->bitmap_top;
         out.width = static_cast<int>(bm.width);
         out.rows = static_cast<int>(bm.rows);
-        return &bm;
+        return slot;
+    }
+    const FT_Bitmap* Load(uint32_t code, MonoGlyph& out) {
+        const FT_GlyphSlot slot = LoadSlot(code, out, kRendered);
+        return slot ? &slot->bitmap : nullptr;
     }
 
     std::shared_ptr<FreeTypeFontEngine::Shared> m_shared;

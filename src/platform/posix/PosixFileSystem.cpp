@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <cstdio>
 #include <random>
 
@@ -141,7 +144,31 @@ std::optional<std::vector<std::byte>> PosixFileSystem::ReadAll(std::string_view 
     return data;
 }
 
+namespace {
+
+// True when the file at `path` holds exactly `data`.
+bool HoldsAlready(const fs::path& path, std::span<const std::byte> data) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) == data.size();
+    std::vector<std::byte> buf(same ? std::min<size_t>(data.size(), 1 << 16) : 0);
+    for (size_t done = 0; same && done < data.size();) {
+        const ssize_t n = ::read(fd, buf.data(), std::min(buf.size(), data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        same = n > 0 && std::memcmp(buf.data(), data.data() + done, static_cast<size_t>(n)) == 0;
+        if (same) done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return same;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const fs::path& path, std::span<const std::byte> data, bool exclusive) {
+    // A file that already holds these bytes stays as it is: rewriting it would only wait for
+    // the disk (the flush takes tens of milliseconds, at every start for the globals).
+    if (!exclusive && HoldsAlready(path, data)) return true;
     std::random_device rd;
     fs::path tmp = path;
     tmp += ".tmp" + std::to_string(rd() % 1000000);

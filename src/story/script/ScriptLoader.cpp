@@ -1,5 +1,6 @@
 #include "story/script/ScriptLoader.h"
 
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,24 +92,28 @@ void DefineMacroWith(std::string_view nameText, const char** cursor, std::span<c
 bool StartsWith(const char* line, std::string_view prefix) { return std::strncmp(line, prefix.data(), prefix.size()) == 0; }
 
 // Reads the text into the line and label tables, defining its macros on the way.
-void BuildLineTables(const char* text, std::span<char> line) {
+void BuildLineTables(const char* text, std::span<char> buf) {
     g_pLines.FreeAll();
     g_pLabels.FreeAll();
     g_pLocalLabels.FreeAll();
     const char* cursor = text;
     int32_t n = 1;
+    char number[16];
     while (*cursor != '\0') {
-        ReadScriptLine(line, &cursor);
-        if (StartsWith(line.data(), "^macro")) {
-            std::string_view rest = std::strlen(line.data()) > 8 ? std::string_view(line.data() + 8) : std::string_view();
+        size_t length = 0;
+        ReadScriptLine(buf, &cursor, &length);
+        const std::string_view line(buf.data(), length);
+        if (line.starts_with("^macro")) {
+            std::string_view rest = line.size() > 8 ? line.substr(8) : std::string_view();
             rest = rest.substr(0, rest.find_first_of("\")"));
-            DefineMacroWith(std::string(rest), &cursor, line);  // the line is free again
+            DefineMacroWith(std::string(rest), &cursor, buf);  // the line is free again
             continue;
         }
-        g_pLines.AddString(std::to_string(n), line.data());
-        if (StartsWith(line.data(), "::")) {
-            g_pLabels.AddInt(line.data() + 2, n);
-            if (std::strcmp(line.data(), "::END") == 0) break;
+        const auto end = std::to_chars(number, number + sizeof number, n).ptr;
+        g_pLines.AddString(std::string_view(number, static_cast<size_t>(end - number)), line);
+        if (line.starts_with("::")) {
+            g_pLabels.AddInt(line.substr(2), n);
+            if (line == "::END") break;
         }
         ++n;
     }
@@ -138,13 +143,18 @@ void DefineMacroWith(std::string_view nameText, const char** cursor, std::span<c
     } else {
         name = nameText;
     }
-    // The body is read first, so that a refused definition passes it over as well.
-    std::vector<std::string> body;
+    // The body is read first, so that a refused definition passes it over as well. Its lines
+    // are kept one after another, each ended by a NUL.
+    std::string body;
+    size_t lines = 0;
     while (**cursor != '\0') {
-        ReadScriptLine(buf, cursor);
-        body.emplace_back(buf.data());
+        size_t length = 0;
+        ReadScriptLine(buf, cursor, &length);
+        body.append(buf.data(), length).push_back('\0');
+        ++lines;
         if (StartsWith(buf.data(), "^endm")) break;
     }
+    auto lineAt = [&body](size_t at) { return std::string_view(body.data() + at); };
     if (name.empty()) return;
     if (CommandNumber(name) >= 0) {
         ScriptMessage(kCapMacroName, FormatText(kMsgMacroKeyword, name.c_str()));
@@ -152,14 +162,16 @@ void DefineMacroWith(std::string_view nameText, const char** cursor, std::span<c
     }
     if (const ScriptNode* old = g_pMacros.Find(name)) {
         // The same definition again (the file was loaded again) is no conflict.
-        bool same = old->Children()->Size() == body.size();
-        size_t i = 0;
-        for (ScriptNode* p = old->Children()->Head(); same && p; p = p->m_pNext, ++i) same = body[i] == p->GetString();
+        bool same = old->Children()->Size() == lines;
+        size_t at = 0;
+        for (ScriptNode* p = old->Children()->Head(); same && p; p = p->m_pNext, at += lineAt(at).size() + 1)
+            same = lineAt(at) == p->GetString();
         if (!same) ScriptMessage(kCapMacroName, FormatText(kMsgMacroTaken, name.c_str()));
         return;
     }
     ScriptList* children = g_pMacros.AddList(name)->Children();
-    for (size_t i = 0; i < body.size(); ++i) children->AddString(std::to_string(i + 1), body[i]);
+    size_t at = 0;
+    for (size_t i = 1; i <= lines; ++i, at += lineAt(at).size() + 1) children->AddString(std::to_string(i), lineAt(at));
 }
 
 }  // namespace

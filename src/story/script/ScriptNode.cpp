@@ -108,7 +108,7 @@ char* ScriptTextStore::Take(size_t n) {
     if (m_nChunk == m_chunks.size()) {
         // Chunks double up to 16 MiB; a larger block gets a chunk of its own size.
         const size_t last = m_chunks.empty() ? 0 : m_chunks.back().size;
-        const size_t size = std::max(n, std::clamp<size_t>(last * 2, 256 << 10, 16 << 20));
+        const size_t size = std::max(n, std::clamp<size_t>(last * 2, 64 << 10, 16 << 20));
         m_chunks.push_back({std::make_unique_for_overwrite<char[]>(size), size});
         m_nUsed = 0;
     }
@@ -126,17 +126,23 @@ namespace {
 
 size_t HashName(std::string_view name) { return std::hash<std::string_view>{}(name); }
 
+// Whether the node's name is name, without measuring the name field first.
+bool HasName(const ScriptNode* node, std::string_view name) {
+    return name.size() < ScriptNode::kNameSize && std::memcmp(node->m_szName, name.data(), name.size()) == 0 &&
+           node->m_szName[name.size()] == '\0';
+}
+
 }  // namespace
 
 size_t ScriptNameIndex::SlotOf(std::string_view name, size_t hash) const {
     const size_t mask = m_slots.size() - 1;
     size_t i = hash & mask;
-    while (m_slots[i].node && (m_slots[i].hash != hash || m_slots[i].node->Name() != name)) i = (i + 1) & mask;
+    while (m_slots[i].node && (m_slots[i].hash != hash || !HasName(m_slots[i].node, name))) i = (i + 1) & mask;
     return i;
 }
 
 ScriptNode* ScriptNameIndex::Find(std::string_view name) const {
-    if (m_count == 0) return nullptr;
+    if (m_count == 0 || m_slots.empty()) return nullptr;
     return m_slots[SlotOf(name, HashName(name))].node;
 }
 
@@ -163,7 +169,7 @@ void ScriptNameIndex::Insert(ScriptNode* node) {
 }
 
 void ScriptNameIndex::Replace(const ScriptNode* node, ScriptNode* next) {
-    if (m_count == 0) return;
+    if (m_count == 0 || m_slots.empty()) return;
     size_t i = SlotOf(node->Name(), HashName(node->Name()));
     if (m_slots[i].node != node) return;
     if (next) {
@@ -186,8 +192,7 @@ void ScriptNameIndex::Replace(const ScriptNode* node, ScriptNode* next) {
 }
 
 void ScriptNameIndex::Clear() {
-    if (m_count == 0) return;
-    std::fill(m_slots.begin(), m_slots.end(), Slot{});
+    if (m_count != 0) std::fill(m_slots.begin(), m_slots.end(), Slot{});
     m_count = 0;
 }
 
@@ -208,8 +213,9 @@ ScriptNode* ScriptList::NewNode() {
         ++m_nSweepBlock;
         m_nSweepNode = 0;
     }
-    // Blocks grow with the list, up to 4096 nodes (about 1.2 MB) each.
-    const size_t n = std::min<size_t>(4096, std::max<size_t>(16, m_nCount / 2));
+    // Blocks grow with the list, up to 4096 nodes (about 1.2 MB) each. The first ones are small:
+    // most lists are short (a macro's body, a queue variable), and every node is about 300 bytes.
+    const size_t n = std::min<size_t>(4096, std::max<size_t>(4, m_nCount / 2));
     m_blocks.push_back({std::make_unique<ScriptNode[]>(n), n});
     m_nSweepBlock = m_blocks.size() - 1;
     m_nSweepNode = 1;

@@ -1,5 +1,8 @@
 #include "story/script/ScriptReader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -19,6 +22,17 @@ bool IsCommandStart(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '^' ||
            c == ':' || c == '$' || c == '%' || c == '!' || c == '>';
 }
+
+// Bytes that a command line copies as they are, one by one: everything but the NUL, CR, '#',
+// blanks and lead bytes (which take their trail byte along).
+constexpr std::array<bool, 256> kPlainCommandByte = [] {
+    std::array<bool, 256> t{};
+    for (int b = 0; b < 256; ++b)
+        t[static_cast<size_t>(b)] =
+            b != 0 && b != '\r' && b != '#' && b != ' ' && b != '\t' && !platform::IsStoryLead(static_cast<unsigned char>(b));
+    return t;
+}();
+bool IsPlainCommandByte(char c) { return kPlainCommandByte[static_cast<unsigned char>(c)]; }
 
 // Skips the rest of the physical line and its CR LF.
 void SkipLine(const char** cursor) {
@@ -44,6 +58,21 @@ public:
         }
         m_buf[m_n++] = a;
         m_buf[m_n++] = b;
+    }
+    // Copies n single bytes, as n calls of Put(char) would.
+    void PutBytes(const char* p, size_t n) {
+        const size_t fit = std::min(n, m_cap - std::min(m_cap, m_n));
+        if (fit < n) m_overflow = true;
+        std::memcpy(m_buf.data() + m_n, p, fit);
+        m_n += fit;
+    }
+    // Copies n / 2 double-byte characters, as as many calls of Put(a, b) would.
+    void PutPairs(const char* p, size_t n) {
+        const size_t room = m_cap - std::min(m_cap, m_n);
+        const size_t fit = std::min(n, room - room % 2);
+        if (fit < n) m_overflow = true;
+        std::memcpy(m_buf.data() + m_n, p, fit);
+        m_n += fit;
     }
     // Copies one character at p (a pair or a byte) and returns its length.
     size_t PutChar(const char* p) {
@@ -72,13 +101,16 @@ private:
 
 void ReadCommandLine(LineWriter& w, const char** cursor) {
     const char* p = *cursor;
-    while (!IsEnd(p)) {
-        if (*p == '#') break;
+    for (;;) {
+        const char* run = p;
+        while (IsPlainCommandByte(*p)) ++p;
+        w.PutBytes(run, static_cast<size_t>(p - run));
+        if (IsEnd(p) || *p == '#') break;
         if (IsBlank(*p)) {
             ++p;
             continue;
         }
-        p += w.PutChar(p);
+        p += w.PutChar(p);  // a double-byte character, a lone lead byte or a CR without LF
     }
     *cursor = p;
     SkipLine(cursor);
@@ -110,7 +142,10 @@ void ReadTextLine(LineWriter& w, const char** cursor) {
             break;
         }
         if (IsPair(p)) {
-            p += w.PutChar(p);
+            const char* run = p;
+            do p += 2;
+            while (IsPair(p));
+            w.PutPairs(run, static_cast<size_t>(p - run));
             continue;
         }
         if (IsBlank(c)) {
@@ -214,7 +249,7 @@ void SkipToLineEnd(const char** cursor) {
     *cursor = p;
 }
 
-char* ReadScriptLine(std::span<char> buffer, const char** cursor) {
+char* ReadScriptLine(std::span<char> buffer, const char** cursor, size_t* length) {
     LineWriter w(buffer);
     for (;;) {
         SkipBlanks(cursor);
@@ -239,5 +274,6 @@ char* ReadScriptLine(std::span<char> buffer, const char** cursor) {
             SkipLine(cursor);
         break;
     }
+    if (length) *length = w.Size();
     return w.Finish();
 }

@@ -12,7 +12,8 @@ inline constexpr size_t kLineBufferSize = 65536;
 
 // Reads one logical line into buffer (NUL-terminated) and advances the cursor past it.
 // A line longer than the buffer is cut at a character boundary with a message ("デバッグ").
-// The continuation of text lines follows g_nTextMode. Returns buffer.data().
-char* ReadScriptLine(std::span<char> buffer, const char** cursor);
+// The continuation of text lines follows g_nTextMode. Returns buffer.data(); length, when
+// given, receives the length of the line.
+char* ReadScriptLine(std::span<char> buffer, const char** cursor, size_t* length = nullptr);
 // Moves the cursor to the CR of the next CR LF pair, or to the NUL, whichever comes first.
 void SkipToLineEnd(const char** cursor);

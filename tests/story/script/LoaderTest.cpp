@@ -86,6 +86,32 @@ TEST_F(LoaderTest, PlainTextTablesAndPosition) {
     EXPECT_EQ(g_ScriptRoot.m_pNode, g_pLines.FindLine(7));
 }
 
+// A short script loaded over a long one, and the long one again over it: the tables hold the
+// file just loaded and nothing of the one it replaced.
+TEST_F(LoaderTest, ALoadOverAnotherScriptKeepsNothingOfIt) {
+    std::string big = "::START\r\n:first\r\n";
+    for (int i = 1; i <= 3000; ++i)
+        big += i % 100 == 0 ? "::L" + std::to_string(i) + "\r\n" : "$s=\"line" + std::to_string(i) + "\"\r\n";
+    big += "::END\r\n";
+    services.files.AddFile("txt/BIG.TXT", big);
+    services.files.AddFile("txt/START.TXT", Sj(kMain));
+    for (int round = 0; round < 2; ++round) {
+        LoadScript("BIG", nullptr);
+        EXPECT_EQ(g_pLines.Size(), 3003u);
+        EXPECT_STREQ(g_pLines.FindLine(3)->GetString(), "$s=\"line1\"");
+        EXPECT_STREQ(g_pLines.FindLine(3003)->GetString(), "::END");
+        EXPECT_EQ(g_pLabels.Find("L2900")->GetInt(), 2902);
+        EXPECT_EQ(Labels(g_pLocalLabels), "first=2,");
+        LoadScript("START", nullptr);
+        EXPECT_EQ(Lines(), "1=::START|2=nop|3=:sub|4=|5=wait(1)|6=::NEXT|7=:other|8=::END|");
+        EXPECT_EQ(Labels(g_pLabels), "START=1,NEXT=6,END=8,");
+        EXPECT_EQ(g_pLabels.Find("L100"), nullptr);
+        EXPECT_EQ(g_pLines.FindLine(9), nullptr);
+        EXPECT_EQ(Labels(g_pLocalLabels), "sub=3,");
+    }
+    EXPECT_EQ(Boxes(), "");
+}
+
 TEST_F(LoaderTest, SourcesInOrder) {
     auto packed = [](const char* text) { return tools::HuffPack(Bytes(Sj(text))); };
     OpenArchive({{"S.SCR", packed("::START\r\narc\r\n::END\r\n")}, {"ONLYARC.SCR", packed("::START\r\nfromarc\r\n::END\r\n")}});

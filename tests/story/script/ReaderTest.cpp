@@ -121,6 +121,26 @@ TEST(ReaderLimitsTest, OverLongLineIsCutAtACharacterBoundary) {
     ReadScriptLine(small, &p);
     EXPECT_STREQ(small, "abc");
     EXPECT_STREQ(p, "");
+    // Runs of bytes and of double-byte characters are cut as byte by byte: a character that does
+    // not fit is dropped whole, and a single byte after it may still fit.
+    struct Cut {
+        const char* text;
+        const char* line;
+    };
+    const Cut cuts[] = {
+        {"a\x82\xA0\x82\xA0\r\n", "a\x82\xA0"},
+        {"ab\x82\xA0" "c\r\n", "abc"},
+        {"\x82\xA0\x82\xA1\r\n", "\x82\xA0"},
+        {"\x82\xA0 \x82\xA1\x82\xA2\r\n", "\x82\xA0"},
+        {"a\rb\r\n", "a\rb"},  // a CR without LF is a byte of the line
+        {"a \x82", "a\x82"},     // a lead byte before the end of the text stands alone
+    };
+    for (const Cut& c : cuts) {
+        const char* q = c.text;
+        ReadScriptLine(small, &q);
+        EXPECT_STREQ(small, c.line) << c.text;
+        EXPECT_STREQ(q, "") << c.text;
+    }
 }
 
 TEST(ReaderLimitsTest, SkipToLineEndStopsAtCrLfOrNul) {

@@ -54,6 +54,13 @@ void LogToPage(const char* from, const char* to) {
     if (from && to > from) PageAppend(std::string_view(from, static_cast<size_t>(to - from)));
 }
 
+// The time a cell waits for at the text speeds 0, 1 and 2.
+constexpr uint32_t kCellMs[3] = {90, 45, 16};
+
+bool PacedBySpeed() {
+    return (g_nSkipState == SKIP_FORBIDDEN || g_nSkipState == SKIP_NORMAL) && g_nTextSpeed >= 0 && g_nTextSpeed <= 2;
+}
+
 const char* CvPrefix() {
     ScriptNode* v = g_ScriptRoot.m_pVars.Find("cv");
     if (!v || v->m_cType != ST_STRING) return nullptr;
@@ -63,6 +70,15 @@ const char* CvPrefix() {
 }  // namespace
 
 void ResetTypewriter() { s_pFinishedAt = nullptr; }
+
+uint32_t TypewriterPaceMs(uint32_t now) {
+    if (SeamEffects().RunningEffect() != kEffectTypewriter || g_WaitState != PND_TEXT || !PacedBySpeed()) return 0;
+    const MessageWindow* w = MsgCurrentWindow();
+    if (!w || w->m_nState != WND_SHOWN) return 0;
+    const uint32_t since = platform::ElapsedMs(now, g_dwLastCharTime);
+    const uint32_t cell = kCellMs[g_nTextSpeed];
+    return since < cell ? cell - since : 0;
+}
 
 void TextTypeStep() {
     if (SeamEffects().RunningEffect() != kEffectTypewriter) return;
@@ -93,8 +109,7 @@ void TextTypeStep() {
     int& skip = g_nSkipState;
     const uint32_t now = platform::Clock().NowMs();
     if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) {
-        static constexpr uint32_t kCellMs[3] = {90, 45, 16};
-        if (g_nTextSpeed >= 0 && g_nTextSpeed <= 2) {
+        if (PacedBySpeed()) {
             if (platform::ElapsedMs(now, g_dwLastCharTime) < kCellMs[g_nTextSpeed]) return;
         } else if (g_nTextSpeed == 3) {
             skip = SKIP_SHOW_REST;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // The effect id of the typewriter in effect slot 0.
 inline constexpr int kEffectTypewriter = 75;
@@ -9,5 +10,8 @@ inline constexpr int kEffectPageEnd = 1;
 // every remaining cell) of the message at the root context's read position into the current
 // window, obeying the control codes. Does nothing unless effect slot 0 holds the typewriter.
 void TextTypeStep();
+// While a message is typed at its speed: the milliseconds until its next cell is due (the steps
+// before then type nothing); 0 when a step now may type, or nothing paces the typing.
+uint32_t TypewriterPaceMs(uint32_t now);
 // Forgets which message end was handled (a new message begins; tests).
 void ResetTypewriter();
