@@ -267,8 +267,6 @@ void PaintPasses(const platform::MonoGlyph& g, int ascent, int o) {
     }
 }
 
-constexpr uint8_t kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
-
 // Per-nibble set-bit counts of v (0..4 in each nibble).
 inline uint64_t NibbleCounts(uint64_t v) {
     v -= (v >> 1) & 0x5555555555555555ull;
@@ -283,12 +281,43 @@ inline uint64_t BlockLevels(uint64_t fullCounts, uint64_t halfCounts) {
            level((fullCounts >> 8) & kLanes, (halfCounts >> 8) & kLanes) << 8;
 }
 
+// Two words of byte lanes interleaved into 16 bytes, the first byte from the top of hi:
+// out[2m] is byte 7 - m of hi and out[2m + 1] byte 7 - m of lo.
+inline void InterleaveLanes(uint64_t hi, uint64_t lo, uint8_t* out) {
+    if constexpr (std::endian::native == std::endian::little) {
+        auto spread = [](uint64_t v) {  // four bytes into the low bytes of 16-bit lanes
+            v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+            return (v | v << 8) & 0x00FF00FF00FF00FFull;
+        };
+        const uint64_t a = __builtin_bswap64(hi), b = __builtin_bswap64(lo);
+        const uint64_t first = spread(a & 0xFFFFFFFF) | spread(b & 0xFFFFFFFF) << 8;
+        const uint64_t second = spread(a >> 32) | spread(b >> 32) << 8;
+        std::memcpy(out, &first, 8);
+        std::memcpy(out + 8, &second, 8);
+    } else {
+        for (int m = 0; m < 8; ++m) {
+            out[2 * m] = static_cast<uint8_t>(hi >> (8 * (7 - m)));
+            out[2 * m + 1] = static_cast<uint8_t>(lo >> (8 * (7 - m)));
+        }
+    }
+}
+
 // The planes' version of the box filter below: each 4x4 block's sum is 255 for every full
-// pixel and 128 for every half pixel, counted four columns at a time.
+// pixel and 128 for every half pixel, counted four columns at a time. The block columns that a
+// mask column may not count (those at and past the cell width) are masked off the planes
+// first, so every column is counted the same way and only the sums of the last three columns
+// are divided by their own count.
 void BoxFilterPlanes(uint8_t* mask) {
     auto& s = S();
     const int w = CAntiFont::MaskWidth(), rows = s.pixelSize, cell = s.cellWidth;
-    const int full = std::clamp(cell - 3, 0, w);  // columns that take the 16-sample path
+    const int words = std::min(kPlaneWords, (4 * cell + 63) / 64);  // plane words under the cell
+    uint64_t keep[kPlaneWords] = {};
+    for (int c = 0; c < cell && c < 16 * kPlaneWords; ++c) {
+        const int n = std::min(4, cell - c);
+        keep[c >> 4] |= static_cast<uint64_t>((0xF0 >> n) & 0xF) << (60 - 4 * (c & 15));
+    }
+    const int tail = std::max(0, cell - 3);  // columns from here on count fewer block columns
+    uint8_t row[16 * kPlaneWords];
     for (int r = 0; r < rows; ++r) {
         uint8_t* out = mask + static_cast<size_t>(r) * w;
         const int y = 4 * r;
@@ -298,45 +327,32 @@ void BoxFilterPlanes(uint8_t* mask) {
         }
         const uint64_t* fp = s.fullPlane.data() + static_cast<size_t>(y) * kPlaneWords;
         const uint64_t* hp = s.halfPlane.data() + static_cast<size_t>(y) * kPlaneWords;
-        for (int word = 0; word * 16 < full; ++word) {
+        for (int word = 0; word < words; ++word) {
             // Byte lanes of four-row sums: even nibbles (from the low end) in lo, odd in hi.
             uint64_t fLo = 0, fHi = 0, hLo = 0, hHi = 0;
             for (int j = 0; j < 4; ++j) {
-                const uint64_t f = fp[j * kPlaneWords + word];
-                const uint64_t h = hp[j * kPlaneWords + word] & ~f;
+                const uint64_t f = fp[j * kPlaneWords + word] & keep[word];
+                const uint64_t h = hp[j * kPlaneWords + word] & keep[word] & ~f;
                 const uint64_t fc = NibbleCounts(f), hc = NibbleCounts(h);
                 fLo += fc & 0x0F0F0F0F0F0F0F0Full, fHi += (fc >> 4) & 0x0F0F0F0F0F0F0F0Full;
                 hLo += hc & 0x0F0F0F0F0F0F0F0Full, hHi += (hc >> 4) & 0x0F0F0F0F0F0F0F0Full;
             }
             // Each byte lane: (255 x full + 128 x half) >> 4, worked out in 16-bit lanes.
-            const uint64_t levelsHi = BlockLevels(fHi, hHi), levelsLo = BlockLevels(fLo, hLo);
-            uint8_t levels[16];
-            for (int m = 0; m < 8; ++m) {  // nibble 2m (from the high end) is an odd one from the low end
-                levels[2 * m] = static_cast<uint8_t>(levelsHi >> (8 * (7 - m)));
-                levels[2 * m + 1] = static_cast<uint8_t>(levelsLo >> (8 * (7 - m)));
+            InterleaveLanes(BlockLevels(fHi, hHi), BlockLevels(fLo, hLo), row + 16 * word);
+            for (int c = std::max(tail, 16 * word); c < cell && c < 16 * word + 16; ++c) {
+                const int q = 15 - (c & 15), lane = 8 * (q >> 1);  // nibble q from the low end
+                const int nf = static_cast<int>(((q & 1 ? fHi : fLo) >> lane) & 0xFF);
+                const int nh = static_cast<int>(((q & 1 ? hHi : hLo) >> lane) & 0xFF);
+                const int sum = 255 * nf + 128 * nh, n = cell - c;
+                row[c] = static_cast<uint8_t>(n == 1 ? sum / 4 : n == 2 ? sum / 8 : sum / 12);
             }
-            std::memcpy(out + word * 16, levels, static_cast<size_t>(std::min(16, full - word * 16)));
         }
-        // The last columns of the cell count only their first cell - c block columns (one to
-        // three); the columns from the cell width on are 0.
-        const int last = std::min(cell, w);
-        for (int c = full; c < last; ++c) {
-            const int n = std::min(4, cell - c);
-            const int word = (4 * c) >> 6, shift = 60 - ((4 * c) & 63);
-            const uint64_t keep = static_cast<uint64_t>((0xF0 >> n) & 0xF) << shift;
-            int nf = 0, nh = 0;
-            for (int j = 0; j < 4; ++j) {
-                const uint64_t f = fp[j * kPlaneWords + word] & keep;
-                const uint64_t h = hp[j * kPlaneWords + word] & keep & ~f;
-                nf += kNibbleBits[(f >> shift) & 0xF], nh += kNibbleBits[(h >> shift) & 0xF];
-            }
-            const int sum = 255 * nf + 128 * nh;
-            out[c] = static_cast<uint8_t>(n == 1 ? sum / 4 : n == 2 ? sum / 8 : n == 3 ? sum / 12 : sum / 16);
-        }
-        if (last < w) std::memset(out + last, 0, static_cast<size_t>(w - last));
+        // Past the plane words under the cell every column is 0 (words x 16 >= w).
+        std::memcpy(out, row, static_cast<size_t>(std::min(w, 16 * words)));
+        if (16 * words < w) std::memset(out + 16 * words, 0, static_cast<size_t>(w - 16 * words));
     }
-    const size_t tail = static_cast<size_t>(CAntiFont::MaskBytes()) - static_cast<size_t>(rows) * w;
-    std::memset(mask + static_cast<size_t>(rows) * w, 0, tail);
+    const size_t tailBytes = static_cast<size_t>(CAntiFont::MaskBytes()) - static_cast<size_t>(rows) * w;
+    std::memset(mask + static_cast<size_t>(rows) * w, 0, tailBytes);
 }
 
 // Brings the work surface up to the planes (only looked at from outside).
