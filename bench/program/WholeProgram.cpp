@@ -1,7 +1,7 @@
 // The whole program under Xvfb on the demo game, as a player meets it: CPU of the whole process
-// (every thread) while the brand logo stays, while it waits at the title, while it cross-fades into the first scene, while it
-// types the first page, while it waits on the typed page and while the quit question (a screen
-// with its own loop) waits for an answer; exec to the first non-black
+// (every thread) while the brand logo stays, while it waits at the title, while it changes into
+// the first scene, while it types the first page, while it waits on the typed page and while the
+// quit question (a screen with its own loop) waits for an answer; exec to the first non-black
 // picture; resident memory; frames shown per second. Several fresh runs, medians printed beside
 // the targets.
 //
@@ -275,9 +275,9 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
     r.title = m.Take();
     r.rssMb = StatusKb(ixa.Pid(), "VmRSS") / 1024.0;
 
-    // "はじめから": the first choice line of the message window. The chime, the music's fade-out,
-    // then the 1000 ms cross-fade into the room and the first page typed.
-    x.MoveTo(ox + 200, oy + 560);
+    // "はじめから": the first line of the title's menu window in the middle of the picture. The
+    // chime, the music's fade-out, then the 1000 ms change into the room and the first page typed.
+    x.MoveTo(ox + 500, oy + 411);
     std::this_thread::sleep_for(milliseconds(150));
     const uint64_t titleTop = title ? title->Hash(0, 0, 1280, 400) : 0;
     x.Click(1);
@@ -289,7 +289,7 @@ RunResult OneRun(const Options& o, xdrive::Session& x, const std::string& displa
         auto img = x.Capture(win);
         return img && img->Hash(0, 0, 1280, 400) != titleTop;
     }, milliseconds(10));
-    // The scene above the message window (the cross-fade) and the text area (the typing; the
+    // The scene above the message window (the change into the room) and the text area (the typing; the
     // click icon at the lower right is left out) are followed until neither has changed for a
     // second. The fade runs from the click to the scene's last change, the typing from its first
     // change of the text after the fade to its last.
@@ -429,8 +429,8 @@ int main(int argc, char** argv) {
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.logo.presentsPerSecond; });
     Row(runs, "CPU waiting at the title", "%", "under 3% of a core", [](const RunResult& r) { return r.title.cpuPercent; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.title.presentsPerSecond; });
-    Row(runs, "CPU during the 1 s cross-fade", "%", "-", [](const RunResult& r) { return r.fade.cpuPercent; });
-    Row(runs, "  cross-fade seen for", "s", "-", [](const RunResult& r) { return r.fade.seconds; });
+    Row(runs, "CPU during the change into the room", "%", "-", [](const RunResult& r) { return r.fade.cpuPercent; });
+    Row(runs, "  change seen for", "s", "-", [](const RunResult& r) { return r.fade.seconds; });
     Row(runs, "  presents per second", "/s", "-", [](const RunResult& r) { return r.fade.presentsPerSecond; });
     std::printf("(text speed %d)\n", o.textSpeed);
     Row(runs, "CPU typing the first page", "%", "under 20% of a core", [](const RunResult& r) { return r.typing.cpuPercent; });
