@@ -23,7 +23,9 @@ struct Libraries {
 
 LibraryHandle Open(const char* name, int major) {
     const std::string file = std::string("lib") + name + ".so." + std::to_string(major);
-    LibraryHandle h(::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL));
+    // Never unloaded, even when the handles close at exit: the libraries' own globals still hold
+    // what they allocated, and their exit handlers may still run.
+    LibraryHandle h(::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (!h) std::fprintf(stderr, "ixa: movies: %s\n", ::dlerror());
     return h;
 }
