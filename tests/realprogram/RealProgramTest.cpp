@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "RealProgramRun.h"
 #include "XDrive.h"
 
 namespace fs = std::filesystem;
@@ -28,82 +29,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const kGameFiles[] = {"GRP.AOS", "SCR.AOS", "BGM.AOS", "SE.AOS", "setup.ini"};
-const char* const kTitle = "ノクタリア";
-
-fs::path FromEnv(const char* name, const fs::path& fallback) {
-    const char* v = std::getenv(name);
-    return v && *v ? fs::path(v) : fallback;
-}
-
-// Where pictures of the play are written for a person to look at (kept after the run).
-fs::path ShotFolder() {
-    return FromEnv("IXA_REAL_SHOTS", fs::temp_directory_path() / "ixa-realprogram-shots");
-}
-
-// The window's picture area as the virtual 1280x720 screen (the window is 1:1 in window mode,
-// below the menu bar).
-struct Layout {
-    int x = 0, y = 0;  // root position of the picture's top left
-};
-
-// One running program on one game folder, with what it needs of its own.
-class ProgramRun {
-public:
-    ProgramRun(const fs::path& work, const std::string& display) : m_work(work), m_display(display) {
-        fs::create_directories(m_work / "runtime");
-        fs::permissions(m_work / "runtime", fs::perms::owner_all);
-        fs::create_directories(m_work / "config");
-    }
-    bool Start(const fs::path& game, const std::string& name = "ixa") {
-        m_log = m_work / (name + ".log");
-        m_audio = m_work / (name + ".pcm");
-        const fs::path program = FromEnv("IXA_PROGRAM", "bin/ixa");
-        // Under the sanitizer build the desktop libraries (D-Bus, X11) keep memory to the end
-        // of the process; the engine's own leaks are the unit tests' to find.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
-                                        "detect_leaks=0";
-        return proc.Start({program.string(), game.string()},
-                          {asanOptions, "DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                           "SDL_DISKAUDIOFILE=" + m_audio.string(), "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
-                           "XDG_CONFIG_HOME=" + (m_work / "config").string(), "HOME=" + m_work.string()},
-                          m_log);
-    }
-    std::string Output() const { return proc.Output(); }
-    const fs::path& AudioFile() const { return m_audio; }
-
-    xdrive::Process proc;
-
-private:
-    fs::path m_work;
-    std::string m_display;
-    fs::path m_log, m_audio;
-};
-
-fs::path CopyGame(const fs::path& to) {
-    fs::remove_all(to);
-    fs::create_directories(to);
-    const fs::path from = FromEnv("IXA_GAME_DIR", "bin");
-    for (const char* f : kGameFiles) fs::copy_file(from / f, to / f);
-    return to;
-}
-
-// The loudest sample of the last `seconds` of a disk-audio file (44,100 Hz, 16-bit stereo).
-int PeakOfTail(const fs::path& file, double seconds) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return -1;
-    const std::streamoff size = in.tellg();
-    const std::streamoff want = static_cast<std::streamoff>(seconds * 44100) * 4;
-    const std::streamoff from = std::max<std::streamoff>(0, size - want) & ~std::streamoff(3);
-    in.seekg(from);
-    std::vector<int16_t> s(static_cast<size_t>((size - from) / 2));
-    in.read(reinterpret_cast<char*>(s.data()), static_cast<std::streamsize>(s.size() * 2));
-    int peak = 0;
-    for (int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
-    return peak;
-}
-
+using namespace realprogram;
 
 // Where the title's choices lie (the menus' window in the middle of the picture, its rows from
 // kTitleLeft), and the story's first choice in the message window.
@@ -113,17 +39,6 @@ constexpr int kChoiceX = 130, kFirstStoryChoiceY = 624;
 constexpr int kTextX = 100, kTextY = 540, kTextW = 1020, kTextH = 132;
 
 uint64_t TextOf(const xdrive::Image& img) { return img.Hash(kTextX, kTextY, kTextW, kTextH); }
-
-// How many of a rectangle's pixels are near white (the highlight colour of the text).
-int WhitePixels(const xdrive::Image& img, int x, int y, int w, int h) {
-    int n = 0;
-    for (int yy = y; yy < y + h; ++yy)
-        for (int xx = x; xx < x + w; ++xx) {
-            auto c = img.At(xx, yy);
-            if (c.r > 235 && c.g > 235 && c.b > 235) ++n;
-        }
-    return n;
-}
 
 // The title's name in its light gold (the brand logos have none of it there).
 bool TitleShown(const xdrive::Image& img) {
