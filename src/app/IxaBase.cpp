@@ -144,6 +144,12 @@ void CIxaBase::Exit() {
     ReleaseGlobals();
 }
 
+void CIxaBase::EndInOrder() {
+    if (m_bEnding) return;
+    m_bEnding = true;
+    if (m_hWnd) m_hWnd->PostMessage(WM_ENDSESSION, 1, 0);
+}
+
 int CIxaBase::IsKeyDown(uint32_t bit) {
     if (!m_pKeyManager) return 0;
     Point p;
@@ -225,6 +231,7 @@ void CIxaBase::ProcessInput() { Dispatch(false); }
 void CIxaBase::ProcessInputRepeat() { Dispatch(true); }
 
 void CIxaBase::FrameTick() {
+    if (m_bEnding) return;
     m_bInStep = 1;
     if (m_pKeyManager) {
         m_pKeyManager->IsKeyDown(0);

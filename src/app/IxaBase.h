@@ -51,6 +51,9 @@ public:
     int PumpMessage() override;
     // Releases what Init made (once; later calls do nothing).
     void Exit();
+    // The game cannot go on (a script could not be loaded): no further frame runs the story,
+    // and the window's next message ends the game in order, without a question.
+    void EndInOrder();
 
     // The story screen's key dispatch: the first held key decides.
     void ProcessInput();
@@ -195,6 +198,7 @@ private:
     bool m_closeGuard = false;
     bool m_menuGuard = false;
     bool m_bPumpTookMessage = false;  // the last pump turn dispatched a message
+    bool m_bEnding = false;           // EndInOrder was asked
 };
 
 // The central object of the running program (g_App's), or null.

@@ -8,14 +8,19 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 
+#include "AosWriter.h"
+#include "HuffPack.h"
 #include "ImageEncode.h"
 #include "app/AppBase.h"
 #include "app/AppMain.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
 #include "app/SingleInstance.h"
+#include "archive/ArcGlobals.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
@@ -102,6 +107,9 @@ protected:
         scope.display.desktop = {1920, 1080};
         scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
         for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
+        // A game of loose files: its sounds would be in these folders.
+        scope.files.AddDirectory("bgm");
+        scope.files.AddDirectory("se");
     }
     void TearDown() override {
         g_App.Term();
@@ -218,17 +226,20 @@ TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
     struct Case {
         const char* label;
         std::string_view scriptArchive;  // empty: none
+        bool scriptFolder;               // a folder of loose scripts, without START
         const char* message;
     } cases[] = {
-        {"no scripts", {}, "「 START 」スクリプトファイルは存在しません。"},
-        {"damaged script archive", "not an archive at all, just some bytes of text here",
+        {"no scripts", {}, false, "「 SCR.AOS 」アーカイブファイルが見つかりません。"},
+        {"damaged script archive", "not an archive at all, just some bytes of text here", false,
          "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+        {"loose scripts without START", {}, true, "「 START 」スクリプトファイルは存在しません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         scope.boxes.Clear();
         scope.files.Remove("SCR.AOS");
         if (!c.scriptArchive.empty()) scope.files.AddFile("SCR.AOS", c.scriptArchive);
+        if (c.scriptFolder) Script("TITLE", "::START\n::END\n");
         EXPECT_EQ(RunProgram(), 0);
         auto boxes = scope.boxes.Boxes();
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes.size() ? boxes[0].text : "");
@@ -516,6 +527,8 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
         << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
     fs::create_directories(game / "GRP");
+    fs::create_directories(game / "bgm");
+    fs::create_directories(game / "se");
     for (const auto& [name, bytes] : StartupPictures())
         std::ofstream(game / "GRP" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -545,6 +558,158 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
     EXPECT_EQ(answer->GetInt(), 42);
     ResetScriptEngineState();
     EXPECT_FALSE(display.IsWindowOpen());
+}
+
+// A game folder of archives, each of which may be missing or damaged. The archives the game
+// needs are checked at start: a missing or damaged one is said once, by name; without its
+// pictures or scripts the game ends after the message, without its music or sounds it plays
+// on silently instead of saying so at every sound.
+class GameArchivesTest : public AppProgramTest {
+protected:
+    static std::vector<std::byte> Bytes(std::string_view s) {
+        auto p = reinterpret_cast<const std::byte*>(s.data());
+        return {p, p + s.size()};
+    }
+    static std::vector<std::byte> Archive(std::vector<tools::AosEntry> entries) {
+        std::vector<std::byte> out;
+        std::string error;
+        EXPECT_TRUE(tools::BuildAos("test", entries, &out, &error)) << error;
+        return out;
+    }
+    void SetUp() override {
+        AppProgramTest::SetUp();
+        for (const char* folder : {"GRP", "bgm", "se"}) RemoveFolder(folder);
+        std::vector<tools::AosEntry> pictures;
+        for (const auto& [name, bytes] : StartupPictures()) pictures.push_back({name, bytes});
+        // The story plays music and an effect, which the archives hold, and waits.
+        const std::string start = Crlf(
+            "::START\nbgmon(\"m01\",0)\nseon(\"s01\",0,0)\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+        archives = {{"GRP.AOS", Archive(pictures)},
+                    {"SCR.AOS", Archive({{"START.SCR", tools::HuffPack(Bytes(start))}})},
+                    {"BGM.AOS", Archive({{"m01.ogg", Bytes(std::string(600, 'm'))}})},
+                    {"SE.AOS", Archive({{"s01.ogg", Bytes(std::string(600, 's'))}})}};
+    }
+    void RemoveFolder(const std::string& folder) {
+        for (const std::string& name : scope.files.List(folder)) scope.files.Remove(folder + "/" + name);
+        scope.files.Remove(folder);
+    }
+    void Install() {
+        for (const auto& [name, bytes] : archives) scope.files.AddFile(name, bytes);
+    }
+    // Starts the game and runs a few turns of the story; false when the start-up ended it.
+    bool StartAndPlay() {
+        if (g_App.Init() != 1) return false;
+        for (int i = 0; i < 20; ++i) {
+            g_App.Ixa()->PumpMessage();
+            g_App.Ixa()->FrameTick();
+        }
+        return true;
+    }
+    std::map<std::string, std::vector<std::byte>> archives;
+};
+
+TEST_F(GameArchivesTest, EveryArchiveInPlaceStartsWithoutAWord) {
+    Install();
+    ASSERT_TRUE(StartAndPlay());
+    EXPECT_EQ(scope.boxes.Count(), 0u) << (scope.boxes.Count() ? scope.boxes.Boxes()[0].text : "");
+    EXPECT_EQ(g_pArcBgm, &g_App.Ixa()->m_ArcBgm);
+    EXPECT_EQ(g_pArcSe, &g_App.Ixa()->m_ArcSe);
+}
+
+TEST_F(GameArchivesTest, AMissingOrDamagedArchiveIsNamedOnce) {
+    struct Damage {
+        const char* label;
+        std::function<void(std::vector<std::byte>&)> apply;  // empty: the file is removed
+    } damages[] = {
+        {"missing", nullptr},
+        {"not an archive", [](std::vector<std::byte>& b) { b = Bytes("not an archive at all, just some bytes"); }},
+        {"cut in half", [](std::vector<std::byte>& b) { b.resize(b.size() / 2 + 150); }},
+        {"empty", [](std::vector<std::byte>& b) { b.clear(); }},
+    };
+    struct Which {
+        const char* file;
+        bool required;
+        const char* playsOnWithout;
+    } which[] = {
+        {"GRP.AOS", true, ""},
+        {"SCR.AOS", true, ""},
+        {"BGM.AOS", false, "音楽は鳴りません。"},
+        {"SE.AOS", false, "効果音と環境音は鳴りません。"},
+    };
+    for (const Which& w : which) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(w.file) + " " + d.label);
+            scope.boxes.Clear();
+            Install();
+            if (d.apply) {
+                std::vector<std::byte> bytes = archives[w.file];
+                d.apply(bytes);
+                scope.files.AddFile(w.file, bytes);
+            } else {
+                scope.files.Remove(w.file);
+            }
+            const bool plays = StartAndPlay();
+            const auto boxes = scope.boxes.Boxes();
+            ASSERT_EQ(boxes.size(), 1u) << "one message, whatever is played; the first: "
+                                        << (boxes.empty() ? "" : boxes[0].text) << " / "
+                                        << (boxes.size() > 1 ? boxes[1].text : "");
+            std::string text = std::string("「 ") + w.file + (d.apply ? " 」アーカイブファイルが壊れています。" : " 」アーカイブファイルが見つかりません。");
+            if (!w.required) text += std::string("\n") + w.playsOnWithout;
+            EXPECT_EQ(boxes[0].text, text);
+            EXPECT_EQ(boxes[0].caption, "IXA");
+            EXPECT_EQ(plays, !w.required) << "the game plays on only without its sounds";
+            g_App.Term();
+            EXPECT_FALSE(scope.display.open);
+        }
+    }
+}
+
+// A game of loose files (folders in place of the archives) plays as it always did; the voices
+// are optional either way.
+TEST_F(GameArchivesTest, LooseFoldersStandInForTheirArchivesAndVoicesAreOptional) {
+    Install();
+    for (const char* file : {"GRP.AOS", "BGM.AOS", "SE.AOS"}) scope.files.Remove(file);
+    for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
+    scope.files.AddFile("bgm/m01.ogg", Bytes(std::string(600, 'm')));
+    scope.files.AddFile("se/s01.ogg", Bytes(std::string(600, 's')));
+    ASSERT_TRUE(StartAndPlay());
+    EXPECT_EQ(scope.boxes.Count(), 0u) << (scope.boxes.Count() ? scope.boxes.Boxes()[0].text : "");
+    EXPECT_FALSE(scope.files.IsFile("CV.AOS"));
+}
+
+// A script that cannot be loaded during play (its file or its label gone) is said once and
+// ends the game in order, as a missing START does at start-up: no dead window is left.
+TEST_F(GameArchivesTest, AScriptThatCannotBeLoadedDuringPlayEndsTheGameInOrder) {
+    struct Case {
+        const char* label;
+        const char* jump;
+        const char* message;
+    } cases[] = {
+        {"missing file", "^go(NOSUCH)", "「 NOSUCH 」スクリプトファイルは存在しません。"},
+        {"missing label", "^go(OTHER.nolabel)", "「 nolabel 」ラベルは存在しません。\n「 OTHER 」ファイルを無効化します。"},
+    };
+    Install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scope.boxes.Clear();
+        scope.files.Remove("save/system.dat");
+        Script("OTHER", "::START\nwait(100)\n::END\n");
+        Script("START", std::string("::START\nwait(50)\n") + c.jump + "\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+        ASSERT_EQ(g_App.Init(), 1);
+        CIxaBase* ixa = g_App.Ixa();
+        for (int i = 0; i < 200 && !ixa->m_bQuit; ++i) {
+            scope.clock.Advance(20);
+            ixa->PumpMessage();
+            ixa->FrameTick();
+        }
+        EXPECT_EQ(ixa->m_bQuit, 1) << "the game ends";
+        const auto boxes = scope.boxes.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << "no debug box follows: " << (boxes.size() > 1 ? boxes[1].text : "");
+        EXPECT_EQ(boxes[0].text, c.message);
+        ixa->Exit();
+        EXPECT_TRUE(scope.files.IsFile("save\\system.dat")) << "the settings are saved on the way out";
+        g_App.Term();
+    }
 }
 
 }  // namespace

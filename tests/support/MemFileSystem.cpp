@@ -161,9 +161,19 @@ bool MemFileSystem::CreateDirectory(std::string_view enginePath) {
 
 bool MemFileSystem::Remove(std::string_view enginePath) {
     std::lock_guard lk(m_mutex);
-    auto k = Find(enginePath, false);
-    if (!k) return false;
-    m_files.erase(*k);
+    if (auto k = Find(enginePath, false)) {
+        m_files.erase(*k);
+        return true;
+    }
+    // A folder goes only when it is empty, as on disk.
+    auto dir = Find(enginePath, true);
+    if (!dir || dir->empty()) return false;
+    const std::string prefix = *dir + "/";
+    for (const auto& [k, v] : m_files)
+        if (k.compare(0, prefix.size(), prefix) == 0) return false;
+    for (const auto& d : m_dirs)
+        if (d.compare(0, prefix.size(), prefix) == 0) return false;
+    m_dirs.erase(*dir);
     return true;
 }
 

@@ -25,6 +25,7 @@ public:
     std::optional<std::vector<std::byte>> ReadAll(std::string_view enginePath) override;
     bool WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) override;
     bool CreateDirectory(std::string_view enginePath) override;
+    // A file, or an empty folder.
     bool Remove(std::string_view enginePath) override;
     std::vector<std::string> List(std::string_view enginePath) const override;
     // Every file added or written gets the next write time: one minute after the previous one,
