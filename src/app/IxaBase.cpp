@@ -8,6 +8,9 @@
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/GameInit.h"
+#include "app/SaveFolderChoice.h"
+#include "app/UserFolders.h"
+#include "platform/FileSystem.h"
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
@@ -81,6 +84,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_Setup.LoadSetup("ixa");
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
+    // A game folder where the player cannot write keeps its saves in a folder of the player's.
+    ChooseSaveFolder(FileSystem(), XdgUserFolder("XDG_DATA_HOME", ".local/share"));
     EnsureSaveFolder();
     m_SaveMode.CreateEditWindows(window);
     if (ScreenPresenter* screen = g_App.Screen())

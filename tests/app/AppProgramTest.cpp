@@ -19,6 +19,7 @@
 #include "app/AppMain.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
+#include "app/SaveFolderChoice.h"
 #include "app/SingleInstance.h"
 #include "archive/ArcGlobals.h"
 #include "platform/Input.h"
@@ -143,6 +144,27 @@ TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
     EXPECT_TRUE(scope.files.IsFile("save\\readal.dat"));
     EXPECT_FALSE(scope.display.open) << "the window is gone after shutdown";
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+}
+
+// A game installed where the player cannot write: the saves go to a folder of the player's own
+// from the start, so the first save does not fail.
+TEST_F(AppProgramTest, AReadOnlyGameFolderKeepsItsSavesInAFolderOfThePlayers) {
+    Script("START", "::START\nglobal(%played,1)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    scope.files.SetReadOnly("");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    scope.boxes.QueueAnswer(platform::IDOK);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(BoxesWith("確認"), 1u);
+    EXPECT_EQ(scope.boxes.Count(), 1u) << "no save fails";
+    const std::string user = "data/ixa/" + UserSaveFolder("/data", "/game").filename().string();
+    EXPECT_NE(said.find("/" + user), std::string::npos) << said;
+    for (const char* f : {"/system.dat", "/global.dat", "/readal.dat"}) EXPECT_TRUE(scope.files.IsFile(user + f)) << f;
 }
 
 TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
