@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <thread>
 
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
@@ -426,8 +428,13 @@ bool CIxaBase::OpenAddress(std::string_view address) {
     char opener[] = "xdg-open";
     char* argv[] = {opener, url.data(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // The opener hands the address on and ends; it is reaped as soon as it does, not left
+    // behind until the program ends.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -529,9 +530,61 @@ TEST(WebAddress, OnlyPlainHttpAddressesOpen) {
     for (const auto& c : cases) EXPECT_EQ(IsOpenableWebAddress(c.url), c.ok) << c.url;
 }
 
+// The children of this process that have ended and were not reaped.
+std::vector<std::string> FinishedChildren() {
+    std::vector<std::string> zombies;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        std::string pid;
+        while (children >> pid) {
+            std::ifstream stat("/proc/" + pid + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') zombies.push_back(pid);
+        }
+    }
+    return zombies;
+}
+
+// Each address opened starts the desktop's opener, which is reaped once it has handed the
+// address on: none is left behind until the program ends.
+TEST(WebAddress, TheOpenerIsReapedOnceItEnds) {
+    const fs::path bin = fs::temp_directory_path() / ("ixa-opener-" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    {
+        std::ofstream opener(bin / "xdg-open");
+        opener << "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    CIxaBase ixa;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ixa.OpenAddress("https://example.org/" + std::to_string(i)));
+    ::setenv("PATH", saved.c_str(), 1);
+    size_t opened = 0;
+    for (int i = 0; i < 200 && opened < 3; ++i) {
+        ::usleep(10000);
+        std::ifstream in(bin / "opened");
+        std::string line;
+        opened = 0;
+        while (std::getline(in, line)) ++opened;
+    }
+    EXPECT_EQ(opened, 3u) << "each address reached the opener";
+    std::vector<std::string> left;
+    for (int i = 0; i < 200; ++i) {
+        left = FinishedChildren();
+        if (left.empty()) break;
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " finished openers were left behind";
+    fs::remove_all(bin);
+}
+
 }  // namespace
 
-#include <fstream>
 
 #include "platform/posix/PosixFileSystem.h"
 #include "savedata/GlobalVars.h"
