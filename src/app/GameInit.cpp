@@ -237,12 +237,16 @@ bool InitGlobals(CIxaBase& ixa) {
     return true;
 }
 
-void ReleaseGlobals() {
+namespace {
+
+// The players of sound and clips stop before anything they read goes.
+void StopMedia() {
     SetScriptMissingHandler({});
     StopAvi();
     g_SoundManager.Release();
-    SaveReadMarks();
-    SaveSystemData();
+}
+
+void FreeTables() {
     FreeMulDivTable();
     UnwireStoryScreen();
     if (ScreenPresenter* screen = g_App.Screen()) {
@@ -251,7 +255,21 @@ void ReleaseGlobals() {
     }
     ResetEngineWiring();
     ResetEngineState();
+}
+
+}  // namespace
+
+void ReleaseGlobals() {
+    StopMedia();
+    SaveReadMarks();
+    SaveSystemData();
+    FreeTables();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
+}
+
+void FreeGlobals() {
+    StopMedia();
+    FreeTables();
 }
 
 void UpdateMode01(CIxaBase& ixa) {

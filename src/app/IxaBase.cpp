@@ -95,6 +95,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     m_Particle.Init(&g_bEffectsOff);
     m_FrameOverlay.Init(&g_bEffectsOff);
+    m_bGameStarted = true;
     if (!InitGame(window)) return 0;
     if (!InitGlobals(*this)) return 0;
     m_globalsMade = true;
@@ -146,9 +147,12 @@ int CIxaBase::PumpMessage() {
 }
 
 void CIxaBase::Exit() {
-    if (!m_globalsMade) return;
+    // A start-up that stopped half-way saves nothing (nothing was played) but releases what it
+    // had made: the data it loaded, the archives, the tables.
+    if (m_globalsMade) ReleaseGlobals();
+    else if (m_bGameStarted) FreeGlobals();
     m_globalsMade = false;
-    ReleaseGlobals();
+    m_bGameStarted = false;
 }
 
 void CIxaBase::EndInOrder() {

@@ -49,7 +49,8 @@ public:
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage() override;
-    // Releases what Init made (once; later calls do nothing).
+    // Releases what Init made, also after a start-up that stopped half-way (once; later calls
+    // do nothing).
     void Exit();
     // The game cannot go on (a script could not be loaded): no further frame runs the story,
     // and the window's next message ends the game in order, without a question.
@@ -194,7 +195,8 @@ private:
 
     std::string m_szWebAddress;
     bool m_escGuard = false;
-    bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
+    bool m_globalsMade = false;   // Init made the game's globals and Exit has not released them
+    bool m_bGameStarted = false;  // Init began the game's start-up and Exit has not released it
     bool m_closeGuard = false;
     bool m_menuGuard = false;
     bool m_bPumpTookMessage = false;  // the last pump turn dispatched a message

@@ -272,6 +272,25 @@ TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
     }
 }
 
+// A start-up that stopped half-way (the game's scripts missing) releases what it had made, the
+// data it loaded included, and writes nothing back.
+TEST_F(AppProgramTest, AStartUpThatStopsHalfWayReleasesWhatItMadeAndSavesNothing) {
+    GlobalVarRecord seen;
+    seen.name = "seen";
+    seen.intValue = 1;
+    scope.files.AddDirectory("save");
+    const auto globals = EncodeGlobalVars(std::span(&seen, 1));
+    scope.files.AddFile("save/global.dat", globals);
+    scope.files.AddFile("save/readal.dat", std::string_view());
+    EXPECT_EQ(g_App.Init(), 0);
+    EXPECT_NE(g_pGlobals.Find("seen"), nullptr) << "start-up had loaded the globals";
+    g_App.Term();
+    EXPECT_EQ(g_pGlobals.Find("seen"), nullptr) << "and shutdown released them";
+    EXPECT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.files.Get("save/global.dat"), globals);
+    EXPECT_EQ(scope.files.Get("save/readal.dat")->size(), 0u) << "nothing was written back";
+}
+
 TEST_F(AppProgramTest, ASecondCopyEndsSilently) {
     CSingleInstance first;
     ASSERT_TRUE(first.Acquire(kSingleInstanceName));
