@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -52,7 +53,9 @@ protected:
         s->work = fs::temp_directory_path() / ("ixa-realstart-" + std::to_string(::getpid()));
         fs::remove_all(s->work);
         fs::create_directories(s->work);
-        if (!s->xvfb.Start(s->work)) s->failure = "Xvfb did not start (package xvfb)";
+        // Display numbers of their own, away from the play's suite that ctest runs beside it.
+        const char* first = std::getenv("IXA_XVFB_FIRST");
+        if (!s->xvfb.Start(s->work, (first && *first ? std::atoi(first) : 400) + 150)) s->failure = "Xvfb did not start (package xvfb)";
         else if (!s->x.Open(s->xvfb.Name())) s->failure = "no connection with XTest to " + s->xvfb.Name();
     }
     static void TearDownTestSuite() {
@@ -135,8 +138,7 @@ TEST_F(RealProgramStart, BadGameFoldersSayWhyInABoxThatTakesReturnAndEnd) {
         s->x.TapKey("Return");
         const auto status = run.proc.Wait(5s);
         ASSERT_TRUE(status.has_value()) << "Return answers the box and the program ends; output:\n" << run.Output();
-        EXPECT_FALSE(s->x.FindWindow(0, [](const xdrive::WindowInfo& w) { return w.viewable; }).has_value())
-            << "no window is left";
+        EXPECT_FALSE(s->x.FindWindow(run.proc.Pid()).has_value()) << "no window is left";
         EXPECT_TRUE(GroupGone(run.proc.Pid())) << "no process is left";
     }
 }
@@ -189,8 +191,7 @@ TEST_F(RealProgramStart, SigtermWhileABoxIsOpenEndsInOrderWithinTwoSeconds) {
         for (const char* f : {"system.dat", "global.dat", "readal.dat"})
             EXPECT_TRUE(fs::is_regular_file(game / "save" / f)) << f << " is on disk";
         EXPECT_TRUE(GroupGone(run.proc.Pid())) << "no process of the program is left";
-        EXPECT_FALSE(s->x.FindWindow(0, [](const xdrive::WindowInfo& w) { return w.viewable; }).has_value())
-            << "no window is left";
+        EXPECT_FALSE(s->x.FindWindow(run.proc.Pid()).has_value()) << "no window is left";
     }
 }
 
