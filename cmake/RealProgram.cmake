@@ -12,8 +12,10 @@ file(GLOB IXA_REALPROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/re
 add_executable(test_realprogram ${IXA_REALPROGRAM_SOURCES})
 target_link_libraries(test_realprogram PRIVATE ixa_xdrive GTest::gtest_main)
 add_dependencies(test_realprogram ixa ixa-demo)
-add_test(NAME RealProgram COMMAND test_realprogram)
-set_tests_properties(RealProgram PROPERTIES
+add_test(NAME RealProgram COMMAND test_realprogram --gtest_filter=-RealProgramStart.*)
+# The start and end in bad environments: program runs of their own, a ctest of its own.
+add_test(NAME RealProgramStart COMMAND test_realprogram --gtest_filter=RealProgramStart.*)
+set_tests_properties(RealProgram RealProgramStart PROPERTIES
   LABELS realprogram
   TIMEOUT 120
   ENVIRONMENT "IXA_PROGRAM=$<TARGET_FILE:ixa>;IXA_GAME_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

@@ -34,18 +34,27 @@ int AppMain(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s [GAME_FOLDER]\n", argv[0]);
         return 2;
     }
+    platform::InstallTerminationSignals();
     fs::path game = argc == 2 ? fs::path(argv[1]) : ExecutableFolder(argv[0]);
     std::error_code ec;
     if (!fs::is_directory(game, ec)) {
-        // A player who started the program from the desktop sees no terminal: a box says it.
+        // A player who started the program from the desktop sees no terminal: a box of its own
+        // says it.
+        platform::SdlDisplay display;
+        platform::FreeTypeFontEngine fonts;
         platform::SdlMessageBox box;
+        platform::Services s;
+        s.display = &display;
+        s.fonts = &fonts;
+        s.messageBox = &box;
+        platform::SetServices(s);
         box.Show("IXA", platform::Utf8ToCp932("ゲームのフォルダが見つかりません。\n" + game.string()),
                  platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        platform::SetServices({});
         return 2;
     }
     game = fs::canonical(game, ec);
 
-    platform::InstallTerminationSignals();
     RealServices services(game);
     platform::SetServices(services.Get());
     int rc = RunProgram();

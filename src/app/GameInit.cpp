@@ -111,34 +111,64 @@ int InitGame(CWindow* window) {
 
 namespace {
 
-// A missing archive only makes its lookups fail; one that is there but cannot be read is
-// reported by name. False for a damaged archive.
-bool OpenArchive(CArc& arc, const char* name) {
-    if (arc.Open(name)) return true;
-    IFileSystem* files = GetServices().fileSystem;
-    if (!files || !files->IsFile(name)) return true;
-    ShowErrorMessage(Utf8ToCp932("「 ") + name + Utf8ToCp932(" 」アーカイブファイルが壊れています。"));
+// One archive of the game folder and what its absence means.
+struct GameArchive {
+    CArc& arc;
+    const char* file;
+    // Folders whose loose files stand in for the archive.
+    std::initializer_list<const char*> looseFolders;
+    // Without it the game cannot be played; otherwise play goes on without its files.
+    bool required;
+    // What the player is told play goes on without (for the others).
+    const char* without;
+};
+
+// Opens an archive and checks that its index reads and every entry lies inside the file. A
+// damaged archive, or a missing one with no loose folder in its place, is said once, naming
+// the file. False when that archive is unusable.
+bool OpenGameArchive(const GameArchive& a) {
+    if (a.arc.Open(a.file) && a.arc.EntriesFit()) return true;
+    IFileSystem& files = FileSystem();
+    const bool present = files.IsFile(a.file) || a.arc.IsOpen();
+    a.arc.Close();
+    if (!present)
+        for (const char* folder : a.looseFolders)
+            if (files.IsDirectory(folder)) return true;  // a game of loose files, as it always was
+    std::string text = Utf8ToCp932("「 ") + a.file +
+                       Utf8ToCp932(present ? " 」アーカイブファイルが壊れています。" : " 」アーカイブファイルが見つかりません。");
+    if (!a.required) text += "\n" + Utf8ToCp932(a.without);
+    ShowErrorMessage(text);
     return false;
 }
 
 }  // namespace
 
 bool InitGlobals(CIxaBase& ixa) {
-    OpenArchive(ixa.m_ArcGrp, "GRP.AOS");
-    const bool scripts = OpenArchive(ixa.m_ArcScr, "SCR.AOS");
+    // The archives the game needs are checked now, so that a missing or damaged one is said
+    // once by name instead of by every picture, script or sound looked up in it.
+    bool playable = true;
+    for (const GameArchive& a : {GameArchive{ixa.m_ArcGrp, "GRP.AOS", {"GRP"}, true, ""},
+                                 GameArchive{ixa.m_ArcScr, "SCR.AOS", {"txt", "SCR"}, true, ""}})
+        playable = OpenGameArchive(a) && playable;
+    if (!playable) {
+        // The game cannot begin: after the message the program ends instead of leaving a
+        // window with nothing in it.
+        ResetArcGlobals();
+        return false;
+    }
+    // The voices are optional: a missing voice archive leaves them to loose files.
     if (ixa.m_ArcCv.Open(ixa.m_Setup.m_szCvPath, ixa.m_Setup.m_bCvInInstallDir ? 0 : 1)) ixa.m_ArcCv.Close();
-    OpenArchive(ixa.m_ArcBgm, "BGM.AOS");
-    OpenArchive(ixa.m_ArcSe, "SE.AOS");
+    // Without its sound archive a sound that is not a loose file is silently absent.
+    const bool music = OpenGameArchive({ixa.m_ArcBgm, "BGM.AOS", {"bgm"}, false, "音楽は鳴りません。"});
+    const bool effects = OpenGameArchive({ixa.m_ArcSe, "SE.AOS", {"se"}, false, "効果音と環境音は鳴りません。"});
     g_pArcGrp = &ixa.m_ArcGrp;
     g_pArcScr = &ixa.m_ArcScr;
     g_pArcCv = nullptr;
-    g_pArcBgm = &ixa.m_ArcBgm;
-    g_pArcSe = &ixa.m_ArcSe;
-    // Without its START script the game cannot begin: after the message the program ends
-    // instead of leaving a window with nothing in it.
-    if (!scripts) return false;
+    g_pArcBgm = music ? &ixa.m_ArcBgm : nullptr;
+    g_pArcSe = effects ? &ixa.m_ArcSe : nullptr;
     if (!FindScriptLine("START", "START", 1, nullptr)) {
         ShowErrorMessage(FormatSjis("「 %s 」スクリプトファイルは存在しません。", "START"));
+        ResetArcGlobals();
         return false;
     }
     // Sound stays silent when the device cannot open; without an audio service at all
@@ -199,17 +229,24 @@ bool InitGlobals(CIxaBase& ixa) {
         ixa.m_bSaveEnabled = 0;
         ixa.m_bLoadEnabled = 0;
     }
+    // From now on a script that cannot be loaded ends the game in order.
+    SetScriptMissingHandler([&ixa] { ixa.EndInOrder(); });
     StartScriptAt("START", "START");
     MarkRead();
     g_pfnFrameTick = &ResetScriptState;
     return true;
 }
 
-void ReleaseGlobals() {
+namespace {
+
+// The players of sound and clips stop before anything they read goes.
+void StopMedia() {
+    SetScriptMissingHandler({});
     StopAvi();
     g_SoundManager.Release();
-    SaveReadMarks();
-    SaveSystemData();
+}
+
+void FreeTables() {
     FreeMulDivTable();
     UnwireStoryScreen();
     if (ScreenPresenter* screen = g_App.Screen()) {
@@ -218,7 +255,21 @@ void ReleaseGlobals() {
     }
     ResetEngineWiring();
     ResetEngineState();
+}
+
+}  // namespace
+
+void ReleaseGlobals() {
+    StopMedia();
+    SaveReadMarks();
+    SaveSystemData();
+    FreeTables();
     if (CWindow* w = g_App.Window()) w->PostMessage(WM_QUIT, 0, 0);
+}
+
+void FreeGlobals() {
+    StopMedia();
+    FreeTables();
 }
 
 void UpdateMode01(CIxaBase& ixa) {

@@ -15,6 +15,9 @@ int InitGame(platform::CWindow* window);
 bool InitGlobals(CIxaBase& ixa);
 // Saves what must persist and frees the global state.
 void ReleaseGlobals();
+// Frees whatever of the global state exists, saving nothing: after a start-up that stopped
+// half-way, and as the end of ReleaseGlobals.
+void FreeGlobals();
 
 // The menu toggle mirrored into the global script variable %Mode01 (saved with the globals).
 void UpdateMode01(CIxaBase& ixa);

@@ -4,10 +4,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <thread>
 
 #include "app/AppBase.h"
 #include "central/AppSeams.h"
 #include "app/GameInit.h"
+#include "app/SaveFolderChoice.h"
+#include "app/UserFolders.h"
+#include "platform/FileSystem.h"
 #include "savedata/SaveFolder.h"
 #include "app/SoundEventsToWindow.h"
 #include "sound/SoundManager.h"
@@ -81,6 +86,8 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_Setup.LoadSetup("ixa");
     m_bIsNT = m_Setup.m_bIsNT;
     m_Setup.FormCvPath();
+    // A game folder where the player cannot write keeps its saves in a folder of the player's.
+    ChooseSaveFolder(FileSystem(), XdgUserFolder("XDG_DATA_HOME", ".local/share"));
     EnsureSaveFolder();
     m_SaveMode.CreateEditWindows(window);
     if (ScreenPresenter* screen = g_App.Screen())
@@ -88,6 +95,7 @@ int CIxaBase::Init(CWindow* window, CKeyManager* keys) {
     m_ModeBuffer.Create(CBuffer::kKindScreen, 1280, 720, &g_App.m_bUseMMX);
     m_Particle.Init(&g_bEffectsOff);
     m_FrameOverlay.Init(&g_bEffectsOff);
+    m_bGameStarted = true;
     if (!InitGame(window)) return 0;
     if (!InitGlobals(*this)) return 0;
     m_globalsMade = true;
@@ -139,9 +147,18 @@ int CIxaBase::PumpMessage() {
 }
 
 void CIxaBase::Exit() {
-    if (!m_globalsMade) return;
+    // A start-up that stopped half-way saves nothing (nothing was played) but releases what it
+    // had made: the data it loaded, the archives, the tables.
+    if (m_globalsMade) ReleaseGlobals();
+    else if (m_bGameStarted) FreeGlobals();
     m_globalsMade = false;
-    ReleaseGlobals();
+    m_bGameStarted = false;
+}
+
+void CIxaBase::EndInOrder() {
+    if (m_bEnding) return;
+    m_bEnding = true;
+    if (m_hWnd) m_hWnd->PostMessage(WM_ENDSESSION, 1, 0);
 }
 
 int CIxaBase::IsKeyDown(uint32_t bit) {
@@ -225,6 +242,7 @@ void CIxaBase::ProcessInput() { Dispatch(false); }
 void CIxaBase::ProcessInputRepeat() { Dispatch(true); }
 
 void CIxaBase::FrameTick() {
+    if (m_bEnding) return;
     m_bInStep = 1;
     if (m_pKeyManager) {
         m_pKeyManager->IsKeyDown(0);
@@ -414,8 +432,13 @@ bool CIxaBase::OpenAddress(std::string_view address) {
     char opener[] = "xdg-open";
     char* argv[] = {opener, url.data(), nullptr};
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, WNOHANG);
+    // The opener hands the address on and ends; it is reaped as soon as it does, not left
+    // behind until the program ends.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
     return true;
 }
 

@@ -49,8 +49,12 @@ public:
     void IdleWait();
     // One message at most, then the pacing sleep. 0 once the quit flag is set.
     int PumpMessage() override;
-    // Releases what Init made (once; later calls do nothing).
+    // Releases what Init made, also after a start-up that stopped half-way (once; later calls
+    // do nothing).
     void Exit();
+    // The game cannot go on (a script could not be loaded): no further frame runs the story,
+    // and the window's next message ends the game in order, without a question.
+    void EndInOrder();
 
     // The story screen's key dispatch: the first held key decides.
     void ProcessInput();
@@ -191,10 +195,12 @@ private:
 
     std::string m_szWebAddress;
     bool m_escGuard = false;
-    bool m_globalsMade = false;  // Init made the game's globals and Exit has not released them
+    bool m_globalsMade = false;   // Init made the game's globals and Exit has not released them
+    bool m_bGameStarted = false;  // Init began the game's start-up and Exit has not released it
     bool m_closeGuard = false;
     bool m_menuGuard = false;
     bool m_bPumpTookMessage = false;  // the last pump turn dispatched a message
+    bool m_bEnding = false;           // EndInOrder was asked
 };
 
 // The central object of the running program (g_App's), or null.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/SetupIni.h"
+#include "app/UserFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
@@ -41,11 +42,7 @@ std::optional<int64_t> ParseNumber(std::string_view s) {
 }
 
 std::string ConfigHomeFromEnvironment() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return platform::Utf8ToCp932(xdg);
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return platform::Utf8ToCp932(std::string(home) + "/.config");
-    return {};
+    return platform::Utf8ToCp932(XdgUserFolder("XDG_CONFIG_HOME", ".config").string());
 }
 
 }  // namespace

@@ -194,6 +194,14 @@ bool CArc::EntryExtent(uint32_t i, uint64_t* start, uint64_t* size) {
     return m_file && *start + *size <= m_file->Size();
 }
 
+bool CArc::EntriesFit() {
+    if (!m_file) return false;
+    const uint64_t fileSize = m_file->Size();
+    for (uint32_t i = 0; i < GetCount(); ++i)
+        if (static_cast<uint64_t>(m_dataBase) + EntryOffset(i) + EntrySize(i) > fileSize) return false;
+    return true;
+}
+
 int64_t CArc::GetSize(std::string_view name) {
     uint32_t i = Find(name);
     m_cachedIndex = i;

@@ -51,6 +51,9 @@ public:
     uint32_t SetChunkFromDisk(char driveLetter);
 
     bool IsOpen() const { return m_file != nullptr; }
+    // True when every entry's bytes lie inside the open file (an archive cut short has entries
+    // past its end).
+    bool EntriesFit();
     uint32_t CachedIndex() const { return m_cachedIndex; }
     const std::string& StoredPath() const { return m_storedPath; }
     // Name (up to 32 bytes, without the padding), offset and size of entry i < GetCount().

@@ -245,17 +245,17 @@ void DrawnMessageBox::Draw(std::vector<uint8_t>& picture) const {
     }
 }
 
-int RunDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view captionSjis, std::string_view textSjis,
-                       unsigned flags, const std::function<void()>& waitForEvents) {
-    DrawnMessageBox box(captionSjis, textSjis, flags, fonts);
+namespace {
+
+// The box on the display until the player answers or `wait` ends it; `layout` places the
+// picture in the client area.
+int RunBox(IDisplay& display, DrawnMessageBox& box, const PresentLayout& layout, const BoxWait& wait) {
     const PixelView stored = display.StoredPicture();
     std::vector<uint8_t> under(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0);
     if (stored.IsValid() && stored.width == kVirtualW && stored.height == kVirtualH)
         for (int y = 0; y < kVirtualH; ++y)
             std::memcpy(&under[static_cast<size_t>(y) * kVirtualW * 4], stored.pixels + static_cast<size_t>(y) * static_cast<size_t>(stored.pitch),
                         static_cast<size_t>(kVirtualW) * 4);
-    PresentLayout layout = display.LastLayout();
-    if (layout.dest.IsEmpty()) layout.dest = {0, 0, kVirtualW, kVirtualH};
     const Rect frame = box.Frame();
 
     std::vector<uint8_t> canvas;
@@ -283,7 +283,10 @@ int RunDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view c
     std::vector<Msg> msgs;
     std::optional<int> answer;
     while (!answer) {
-        waitForEvents();
+        if (!wait()) {
+            answer = box.CancelAnswer();
+            break;
+        }
         msgs.clear();
         display.PollEvents(msgs);
         bool repaint = false;
@@ -297,6 +300,54 @@ int RunDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view c
     }
     show(under, false);
     return *answer;
+}
+
+}  // namespace
+
+int RunDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view captionSjis, std::string_view textSjis,
+                       unsigned flags, const BoxWait& wait) {
+    DrawnMessageBox box(captionSjis, textSjis, flags, fonts);
+    PresentLayout layout = display.LastLayout();
+    if (layout.dest.IsEmpty()) layout.dest = {0, 0, kVirtualW, kVirtualH};
+    return RunBox(display, box, layout, wait);
+}
+
+std::optional<int> ShowDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view captionSjis,
+                                       std::string_view textSjis, unsigned flags, const BoxWait& wait) {
+    if (display.IsWindowOpen()) {
+        // A box in a hidden window (the program is starting) would wait for an answer nobody
+        // can give.
+        const bool hidden = !display.IsVisible();
+        if (hidden) display.ShowWindow(ShowCmd::Show);
+        display.Raise();
+        std::optional<int> answer;
+        if (display.CreatePresenter()) answer = RunDrawnMessageBox(display, fonts, captionSjis, textSjis, flags, wait);
+        if (hidden) display.ShowWindow(ShowCmd::Hide);
+        return answer;
+    }
+    DrawnMessageBox box(captionSjis, textSjis, flags, fonts);
+    const Rect frame = box.Frame();
+    const auto placeOn = [&frame](Size desktop) {
+        WindowPlacement p;
+        p.client = Rect::FromXYWH((desktop.w - frame.Width()) / 2, (desktop.h - frame.Height()) / 3, frame.Width(),
+                                  frame.Height());
+        p.captioned = true;
+        p.topmost = true;
+        return p;
+    };
+    const Size desktop = display.DesktopSize();
+    display.SetMenuShown(false);
+    if (!display.OpenWindow(captionSjis, placeOn(desktop))) return std::nullopt;
+    // The desktop may be known only once the display is up.
+    if (const Size now = display.DesktopSize(); !(now == desktop)) display.PlaceWindow(placeOn(now));
+    display.ShowWindow(ShowCmd::Show);
+    display.Raise();
+    std::optional<int> answer;
+    // The picture is drawn 1:1 with the box's frame at the window's origin.
+    const PresentLayout layout{Rect::FromXYWH(-frame.left, -frame.top, kVirtualW, kVirtualH), false, {}};
+    if (display.CreatePresenter()) answer = RunBox(display, box, layout, wait);
+    display.CloseWindow();
+    return answer;
 }
 
 }  // namespace platform

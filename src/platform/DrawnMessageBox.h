@@ -27,8 +27,8 @@ struct BoxButtons {
 };
 BoxButtons ButtonsForFlags(unsigned flags);
 
-// A message box the program draws in its own window, for when the system cannot show one:
-// the caption, the text (broken at its line ends and wrapped to the box) and the buttons,
+// A message box the program draws itself (the system's boxes take no keys without a window
+// manager and cannot be closed from the program): the caption, the text (broken at its line ends and wrapped to the box) and the buttons,
 // centred on the 1280x720 picture. It is laid out once; Handle() takes the window's messages
 // and gives the answer once the player chose one. Without fonts the text is left out.
 class DrawnMessageBox {
@@ -77,11 +77,21 @@ private:
     bool m_changed = false;
 };
 
-// Shows the box over the window's current picture and waits for the answer: between the
-// rounds of the window's events it calls `waitForEvents` (which should block until an event
-// comes or a short while passed). The picture under the box is put back afterwards.
-// Needs an open window with its presenter.
+// Called between the rounds of the window's events: it should block until an event comes or a
+// short while passed, and answer false when the box must close at once (the program is
+// ending), which gives the cancel answer.
+using BoxWait = std::function<bool()>;
+
+// Shows the box over the window's current picture and waits for the answer. The picture under
+// the box is put back afterwards. Needs an open window with its presenter.
 int RunDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view captionSjis, std::string_view textSjis,
-                       unsigned flags, const std::function<void()>& waitForEvents);
+                       unsigned flags, const BoxWait& wait);
+
+// A box the player can answer wherever the program is: in the game window when it is open (a
+// hidden one is shown for the box and hidden again), else in a window of the box's own size,
+// titled with the caption, centred on the desktop and closed afterwards. Either window is
+// raised, so that it takes the keys. nullopt when no window could show it.
+std::optional<int> ShowDrawnMessageBox(IDisplay& display, IFontEngine* fonts, std::string_view captionSjis,
+                                       std::string_view textSjis, unsigned flags, const BoxWait& wait);
 
 }  // namespace platform

@@ -41,6 +41,23 @@ public:
     }
     // Names (Shift-JIS) of the entries of a folder.
     virtual std::vector<std::string> List(std::string_view enginePath) const = 0;
+
+    // True when a new file can be made in the folder (one is made and removed again).
+    virtual bool CanWriteIn(std::string_view folderEnginePath) {
+        (void)folderEnginePath;
+        return true;
+    }
+    // Sends a top folder of the game folder (one name, such as "save") to a folder elsewhere
+    // on disk, made with its parents when missing: every engine path under that name resolves
+    // there. An empty path ends it. Set before other threads use the file system. False when
+    // the folder could not be made (the mapping is set all the same).
+    virtual bool MapFolder(std::string_view topFolder, const std::filesystem::path& nativeFolder) {
+        (void)topFolder;
+        (void)nativeFolder;
+        return false;
+    }
+    // Where an engine path is, or would be made, on disk (for what the player is told).
+    virtual std::filesystem::path NativePath(std::string_view enginePath) const;
 };
 
 }  // namespace platform

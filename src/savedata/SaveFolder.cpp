@@ -11,7 +11,7 @@ namespace {
 
 void ShowFolderError(const std::string& path, const ShowErrorFn& showError) {
     // The message names the folder as the player finds it on disk.
-    std::string shown = platform::Utf8ToCp932((platform::FileSystem().GameFolder() / platform::Cp932ToUtf8(path)).string());
+    std::string shown = platform::Utf8ToCp932(platform::FileSystem().NativePath(path).string());
     showError(platform::Utf8ToCp932("指定のフォルダ ") + shown + platform::Utf8ToCp932(" が作成できません。"));
 }
 

@@ -8,14 +8,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 
+#include "AosWriter.h"
+#include "HuffPack.h"
 #include "ImageEncode.h"
 #include "app/AppBase.h"
 #include "app/AppMain.h"
 #include "central/AppSeams.h"
 #include "app/IxaBase.h"
+#include "app/SaveFolderChoice.h"
 #include "app/SingleInstance.h"
+#include "archive/ArcGlobals.h"
 #include "platform/Input.h"
 #include "platform/KeyManager.h"
 #include "platform/Window.h"
@@ -102,6 +109,9 @@ protected:
         scope.display.desktop = {1920, 1080};
         scope.files.AddFile("setup.ini", std::string_view("[Reg]\r\nSubKey=IXA\r\n"));
         for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
+        // A game of loose files: its sounds would be in these folders.
+        scope.files.AddDirectory("bgm");
+        scope.files.AddDirectory("se");
     }
     void TearDown() override {
         g_App.Term();
@@ -135,6 +145,27 @@ TEST_F(AppProgramTest, StartsRunsTheScriptAndExitsAfterTheQuestion) {
     EXPECT_TRUE(scope.files.IsFile("save\\readal.dat"));
     EXPECT_FALSE(scope.display.open) << "the window is gone after shutdown";
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
+}
+
+// A game installed where the player cannot write: the saves go to a folder of the player's own
+// from the start, so the first save does not fail.
+TEST_F(AppProgramTest, AReadOnlyGameFolderKeepsItsSavesInAFolderOfThePlayers) {
+    Script("START", "::START\nglobal(%played,1)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    scope.files.SetReadOnly("");
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    scope.boxes.QueueAnswer(platform::IDOK);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunProgram(), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(BoxesWith("確認"), 1u);
+    EXPECT_EQ(scope.boxes.Count(), 1u) << "no save fails";
+    const std::string user = "data/ixa/" + UserSaveFolder("/data", "/game").filename().string();
+    EXPECT_NE(said.find("/" + user), std::string::npos) << said;
+    for (const char* f : {"/system.dat", "/global.dat", "/readal.dat"}) EXPECT_TRUE(scope.files.IsFile(user + f)) << f;
 }
 
 TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
@@ -218,17 +249,20 @@ TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
     struct Case {
         const char* label;
         std::string_view scriptArchive;  // empty: none
+        bool scriptFolder;               // a folder of loose scripts, without START
         const char* message;
     } cases[] = {
-        {"no scripts", {}, "「 START 」スクリプトファイルは存在しません。"},
-        {"damaged script archive", "not an archive at all, just some bytes of text here",
+        {"no scripts", {}, false, "「 SCR.AOS 」アーカイブファイルが見つかりません。"},
+        {"damaged script archive", "not an archive at all, just some bytes of text here", false,
          "「 SCR.AOS 」アーカイブファイルが壊れています。"},
+        {"loose scripts without START", {}, true, "「 START 」スクリプトファイルは存在しません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         scope.boxes.Clear();
         scope.files.Remove("SCR.AOS");
         if (!c.scriptArchive.empty()) scope.files.AddFile("SCR.AOS", c.scriptArchive);
+        if (c.scriptFolder) Script("TITLE", "::START\n::END\n");
         EXPECT_EQ(RunProgram(), 0);
         auto boxes = scope.boxes.Boxes();
         ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes.size() ? boxes[0].text : "");
@@ -236,6 +270,25 @@ TEST_F(AppProgramTest, AFolderWithoutItsStartScriptEndsAfterOneMessage) {
         EXPECT_FALSE(scope.display.open) << "the program has ended";
         g_App.Term();
     }
+}
+
+// A start-up that stopped half-way (the game's scripts missing) releases what it had made, the
+// data it loaded included, and writes nothing back.
+TEST_F(AppProgramTest, AStartUpThatStopsHalfWayReleasesWhatItMadeAndSavesNothing) {
+    GlobalVarRecord seen;
+    seen.name = "seen";
+    seen.intValue = 1;
+    scope.files.AddDirectory("save");
+    const auto globals = EncodeGlobalVars(std::span(&seen, 1));
+    scope.files.AddFile("save/global.dat", globals);
+    scope.files.AddFile("save/readal.dat", std::string_view());
+    EXPECT_EQ(g_App.Init(), 0);
+    EXPECT_NE(g_pGlobals.Find("seen"), nullptr) << "start-up had loaded the globals";
+    g_App.Term();
+    EXPECT_EQ(g_pGlobals.Find("seen"), nullptr) << "and shutdown released them";
+    EXPECT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.files.Get("save/global.dat"), globals);
+    EXPECT_EQ(scope.files.Get("save/readal.dat")->size(), 0u) << "nothing was written back";
 }
 
 TEST_F(AppProgramTest, ASecondCopyEndsSilently) {
@@ -496,9 +549,61 @@ TEST(WebAddress, OnlyPlainHttpAddressesOpen) {
     for (const auto& c : cases) EXPECT_EQ(IsOpenableWebAddress(c.url), c.ok) << c.url;
 }
 
+// The children of this process that have ended and were not reaped.
+std::vector<std::string> FinishedChildren() {
+    std::vector<std::string> zombies;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream children(task.path() / "children");
+        std::string pid;
+        while (children >> pid) {
+            std::ifstream stat("/proc/" + pid + "/stat");
+            std::string line;
+            std::getline(stat, line);
+            const size_t close = line.rfind(')');
+            if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') zombies.push_back(pid);
+        }
+    }
+    return zombies;
+}
+
+// Each address opened starts the desktop's opener, which is reaped once it has handed the
+// address on: none is left behind until the program ends.
+TEST(WebAddress, TheOpenerIsReapedOnceItEnds) {
+    const fs::path bin = fs::temp_directory_path() / ("ixa-opener-" + std::to_string(::getpid()));
+    fs::create_directories(bin);
+    {
+        std::ofstream opener(bin / "xdg-open");
+        opener << "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened\"\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const std::string saved = path ? path : "";
+    ::setenv("PATH", (bin.string() + ":" + saved).c_str(), 1);
+    CIxaBase ixa;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(ixa.OpenAddress("https://example.org/" + std::to_string(i)));
+    ::setenv("PATH", saved.c_str(), 1);
+    size_t opened = 0;
+    for (int i = 0; i < 200 && opened < 3; ++i) {
+        ::usleep(10000);
+        std::ifstream in(bin / "opened");
+        std::string line;
+        opened = 0;
+        while (std::getline(in, line)) ++opened;
+    }
+    EXPECT_EQ(opened, 3u) << "each address reached the opener";
+    std::vector<std::string> left;
+    for (int i = 0; i < 200; ++i) {
+        left = FinishedChildren();
+        if (left.empty()) break;
+        ::usleep(10000);
+    }
+    EXPECT_TRUE(left.empty()) << left.size() << " finished openers were left behind";
+    fs::remove_all(bin);
+}
+
 }  // namespace
 
-#include <fstream>
 
 #include "platform/posix/PosixFileSystem.h"
 #include "savedata/GlobalVars.h"
@@ -516,6 +621,8 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
         << Crlf("::START\nvar%a\n%a=41\n%a+=1\nglobal(%answer,%a)\nexit\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
     std::ofstream(game / "setup.ini", std::ios::binary) << "[Reg]\r\nSubKey=IXA\r\n";
     fs::create_directories(game / "GRP");
+    fs::create_directories(game / "bgm");
+    fs::create_directories(game / "se");
     for (const auto& [name, bytes] : StartupPictures())
         std::ofstream(game / "GRP" / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -545,6 +652,158 @@ TEST_F(AppProgramTest, RunsOnTheSdlBackEndsAndWritesItsFiles) {
     EXPECT_EQ(answer->GetInt(), 42);
     ResetScriptEngineState();
     EXPECT_FALSE(display.IsWindowOpen());
+}
+
+// A game folder of archives, each of which may be missing or damaged. The archives the game
+// needs are checked at start: a missing or damaged one is said once, by name; without its
+// pictures or scripts the game ends after the message, without its music or sounds it plays
+// on silently instead of saying so at every sound.
+class GameArchivesTest : public AppProgramTest {
+protected:
+    static std::vector<std::byte> Bytes(std::string_view s) {
+        auto p = reinterpret_cast<const std::byte*>(s.data());
+        return {p, p + s.size()};
+    }
+    static std::vector<std::byte> Archive(std::vector<tools::AosEntry> entries) {
+        std::vector<std::byte> out;
+        std::string error;
+        EXPECT_TRUE(tools::BuildAos("test", entries, &out, &error)) << error;
+        return out;
+    }
+    void SetUp() override {
+        AppProgramTest::SetUp();
+        for (const char* folder : {"GRP", "bgm", "se"}) RemoveFolder(folder);
+        std::vector<tools::AosEntry> pictures;
+        for (const auto& [name, bytes] : StartupPictures()) pictures.push_back({name, bytes});
+        // The story plays music and an effect, which the archives hold, and waits.
+        const std::string start = Crlf(
+            "::START\nbgmon(\"m01\",0)\nseon(\"s01\",0,0)\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+        archives = {{"GRP.AOS", Archive(pictures)},
+                    {"SCR.AOS", Archive({{"START.SCR", tools::HuffPack(Bytes(start))}})},
+                    {"BGM.AOS", Archive({{"m01.ogg", Bytes(std::string(600, 'm'))}})},
+                    {"SE.AOS", Archive({{"s01.ogg", Bytes(std::string(600, 's'))}})}};
+    }
+    void RemoveFolder(const std::string& folder) {
+        for (const std::string& name : scope.files.List(folder)) scope.files.Remove(folder + "/" + name);
+        scope.files.Remove(folder);
+    }
+    void Install() {
+        for (const auto& [name, bytes] : archives) scope.files.AddFile(name, bytes);
+    }
+    // Starts the game and runs a few turns of the story; false when the start-up ended it.
+    bool StartAndPlay() {
+        if (g_App.Init() != 1) return false;
+        for (int i = 0; i < 20; ++i) {
+            g_App.Ixa()->PumpMessage();
+            g_App.Ixa()->FrameTick();
+        }
+        return true;
+    }
+    std::map<std::string, std::vector<std::byte>> archives;
+};
+
+TEST_F(GameArchivesTest, EveryArchiveInPlaceStartsWithoutAWord) {
+    Install();
+    ASSERT_TRUE(StartAndPlay());
+    EXPECT_EQ(scope.boxes.Count(), 0u) << (scope.boxes.Count() ? scope.boxes.Boxes()[0].text : "");
+    EXPECT_EQ(g_pArcBgm, &g_App.Ixa()->m_ArcBgm);
+    EXPECT_EQ(g_pArcSe, &g_App.Ixa()->m_ArcSe);
+}
+
+TEST_F(GameArchivesTest, AMissingOrDamagedArchiveIsNamedOnce) {
+    struct Damage {
+        const char* label;
+        std::function<void(std::vector<std::byte>&)> apply;  // empty: the file is removed
+    } damages[] = {
+        {"missing", nullptr},
+        {"not an archive", [](std::vector<std::byte>& b) { b = Bytes("not an archive at all, just some bytes"); }},
+        {"cut in half", [](std::vector<std::byte>& b) { b.resize(b.size() / 2 + 150); }},
+        {"empty", [](std::vector<std::byte>& b) { b.clear(); }},
+    };
+    struct Which {
+        const char* file;
+        bool required;
+        const char* playsOnWithout;
+    } which[] = {
+        {"GRP.AOS", true, ""},
+        {"SCR.AOS", true, ""},
+        {"BGM.AOS", false, "音楽は鳴りません。"},
+        {"SE.AOS", false, "効果音と環境音は鳴りません。"},
+    };
+    for (const Which& w : which) {
+        for (const Damage& d : damages) {
+            SCOPED_TRACE(std::string(w.file) + " " + d.label);
+            scope.boxes.Clear();
+            Install();
+            if (d.apply) {
+                std::vector<std::byte> bytes = archives[w.file];
+                d.apply(bytes);
+                scope.files.AddFile(w.file, bytes);
+            } else {
+                scope.files.Remove(w.file);
+            }
+            const bool plays = StartAndPlay();
+            const auto boxes = scope.boxes.Boxes();
+            ASSERT_EQ(boxes.size(), 1u) << "one message, whatever is played; the first: "
+                                        << (boxes.empty() ? "" : boxes[0].text) << " / "
+                                        << (boxes.size() > 1 ? boxes[1].text : "");
+            std::string text = std::string("「 ") + w.file + (d.apply ? " 」アーカイブファイルが壊れています。" : " 」アーカイブファイルが見つかりません。");
+            if (!w.required) text += std::string("\n") + w.playsOnWithout;
+            EXPECT_EQ(boxes[0].text, text);
+            EXPECT_EQ(boxes[0].caption, "IXA");
+            EXPECT_EQ(plays, !w.required) << "the game plays on only without its sounds";
+            g_App.Term();
+            EXPECT_FALSE(scope.display.open);
+        }
+    }
+}
+
+// A game of loose files (folders in place of the archives) plays as it always did; the voices
+// are optional either way.
+TEST_F(GameArchivesTest, LooseFoldersStandInForTheirArchivesAndVoicesAreOptional) {
+    Install();
+    for (const char* file : {"GRP.AOS", "BGM.AOS", "SE.AOS"}) scope.files.Remove(file);
+    for (const auto& [name, bytes] : StartupPictures()) scope.files.AddFile("GRP/" + name, bytes);
+    scope.files.AddFile("bgm/m01.ogg", Bytes(std::string(600, 'm')));
+    scope.files.AddFile("se/s01.ogg", Bytes(std::string(600, 's')));
+    ASSERT_TRUE(StartAndPlay());
+    EXPECT_EQ(scope.boxes.Count(), 0u) << (scope.boxes.Count() ? scope.boxes.Boxes()[0].text : "");
+    EXPECT_FALSE(scope.files.IsFile("CV.AOS"));
+}
+
+// A script that cannot be loaded during play (its file or its label gone) is said once and
+// ends the game in order, as a missing START does at start-up: no dead window is left.
+TEST_F(GameArchivesTest, AScriptThatCannotBeLoadedDuringPlayEndsTheGameInOrder) {
+    struct Case {
+        const char* label;
+        const char* jump;
+        const char* message;
+    } cases[] = {
+        {"missing file", "^go(NOSUCH)", "「 NOSUCH 」スクリプトファイルは存在しません。"},
+        {"missing label", "^go(OTHER.nolabel)", "「 nolabel 」ラベルは存在しません。\n「 OTHER 」ファイルを無効化します。"},
+    };
+    Install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        scope.boxes.Clear();
+        scope.files.Remove("save/system.dat");
+        Script("OTHER", "::START\nwait(100)\n::END\n");
+        Script("START", std::string("::START\nwait(50)\n") + c.jump + "\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+        ASSERT_EQ(g_App.Init(), 1);
+        CIxaBase* ixa = g_App.Ixa();
+        for (int i = 0; i < 200 && !ixa->m_bQuit; ++i) {
+            scope.clock.Advance(20);
+            ixa->PumpMessage();
+            ixa->FrameTick();
+        }
+        EXPECT_EQ(ixa->m_bQuit, 1) << "the game ends";
+        const auto boxes = scope.boxes.Boxes();
+        ASSERT_EQ(boxes.size(), 1u) << "no debug box follows: " << (boxes.size() > 1 ? boxes[1].text : "");
+        EXPECT_EQ(boxes[0].text, c.message);
+        ixa->Exit();
+        EXPECT_TRUE(scope.files.IsFile("save\\system.dat")) << "the settings are saved on the way out";
+        g_App.Term();
+    }
 }
 
 }  // namespace

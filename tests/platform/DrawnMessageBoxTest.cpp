@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdlib>
 #include <optional>
@@ -9,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "platform/TerminationSignals.h"
 #include "platform/sdl/SdlMessageBox.h"
 #include "support/FakeDisplay.h"
 #include "support/FakeFontEngine.h"
@@ -199,6 +205,7 @@ TEST(DrawnMessageBox, ShowsOverTheWindowsPictureUntilAnsweredAndPutsItBack) {
         if (waits == 2) w.display.QueueEvent(Key(VK_TAB));
         if (waits == 3) w.display.QueueEvent(Key(VK_RETURN));
         ++waits;
+        return true;
     };
     EXPECT_EQ(RunDrawnMessageBox(w.display, &w.fonts, caption, text, MB_OKCANCEL, wait), IDCANCEL);
     EXPECT_EQ(waits, 4);
@@ -244,6 +251,7 @@ TEST(DrawnMessageBox, ARepaintOrALostRendererDrawsTheBoxAgain) {
             w.display.QueueEvent({WM_CLOSE, 0, 0});
         }
         ++waits;
+        return true;
     };
     EXPECT_EQ(RunDrawnMessageBox(w.display, &w.fonts, "t", "x", MB_OK, wait), IDOK);
     ASSERT_FALSE(afterLoss.empty());
@@ -274,31 +282,111 @@ private:
 
 }  // namespace
 
-TEST(SdlMessageBox, DrawsTheBoxInTheWindowWhenSdlCannotShowOne) {
-    // Without a display server SDL cannot show a box, under any video driver.
-    const EnvUnset noX("DISPLAY");
-    const EnvUnset noWayland("WAYLAND_DISPLAY");
-    const Services saved = GetServices();
+// The program's boxes on the registered display: in the game window, shown for the box when it
+// is hidden; without it, in a window of the box's own.
+class SdlMessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = GetServices();
+        Services s = saved;
+        s.display = &w.display;
+        s.fonts = &w.fonts;
+        SetServices(s);
+        InstallTerminationSignals();
+    }
+    void TearDown() override {
+        InstallTerminationSignals();  // no request left for the next test
+        SetServices(saved);
+    }
+    // Without a display server SDL has nothing to wait on; the box must not need one.
+    const EnvUnset noX{"DISPLAY"};
+    const EnvUnset noWayland{"WAYLAND_DISPLAY"};
+    Services saved;
     ShownWindow w;
-    Services s = saved;
-    s.display = &w.display;
-    s.fonts = &w.fonts;
-    SetServices(s);
     SdlMessageBox boxes;
+};
 
-    w.display.QueueEvent(Key(VK_RETURN));
-    EXPECT_EQ(boxes.Show(Utf8ToCp932("確認"), Utf8ToCp932("終了してもよろしいですか？"), MB_YESNO), IDYES);
-    const size_t presents = w.display.presents.size();
-    EXPECT_GE(presents, 3u);  // the first, the box, the picture back
+TEST_F(SdlMessageBoxTest, TheBoxInTheGameWindowAnswersTheKeysItShows) {
+    struct Case {
+        bool visible;
+        unsigned flags;
+        std::vector<Msg> events;
+        int answer;
+    } cases[] = {
+        {true, MB_YESNO, {Key(VK_RETURN)}, IDYES},
+        {true, MB_YESNO, {Key(VK_ESCAPE)}, IDNO},
+        {true, MB_OKCANCEL, {Key(VK_TAB), Key(VK_RETURN)}, IDCANCEL},
+        {true, MB_OK, {{WM_CLOSE, 0, 0}}, IDOK},
+        // The program is starting and its window is still hidden: it is shown for the box.
+        {false, MB_OK | MB_ICONEXCLAMATION, {Key(VK_RETURN)}, IDOK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        w.display.ShowWindow(c.visible ? ShowCmd::Show : ShowCmd::Hide);
+        w.display.shows.clear();
+        const int raises = w.display.raises;
+        const size_t presents = w.display.presents.size();
+        for (const Msg& m : c.events) w.display.QueueEvent(m);
+        EXPECT_EQ(boxes.Show(Utf8ToCp932("確認"), Utf8ToCp932("終了してもよろしいですか？"), c.flags), c.answer);
+        EXPECT_GE(w.display.presents.size(), presents + 2) << "the box, then the picture back";
+        EXPECT_GT(w.display.raises, raises) << "the window comes to the front and takes the keys";
+        if (c.visible)
+            EXPECT_TRUE(w.display.shows.empty());
+        else
+            EXPECT_EQ(w.display.shows, (std::vector<ShowCmd>{ShowCmd::Show, ShowCmd::Hide}));
+        EXPECT_TRUE(w.display.open);
+    }
     EXPECT_FALSE(w.fonts.rendered.empty());
+}
 
-    w.display.QueueEvent({WM_CLOSE, 0, 0});
-    EXPECT_EQ(boxes.Show("t", "x", MB_OKCANCEL), IDCANCEL);
-
-    // Before the window exists nobody can be asked: the cancel answer, nothing drawn.
+TEST_F(SdlMessageBoxTest, WithoutTheGameWindowTheBoxHasAWindowOfItsOwn) {
     w.display.CloseWindow();
+    const std::string caption = "IXA";
+    const std::string text = Utf8ToCp932("ゲームのフォルダが見つかりません。");
+    const DrawnMessageBox probe(caption, text, MB_OKCANCEL, &w.fonts);
+    const Rect frame = probe.Frame();
+    // A click on Cancel, in the small window's own coordinates.
+    const Point cancel = Centre(probe.ButtonRect(1));
+    const Point client{cancel.x - frame.left, cancel.y - frame.top};
+    w.display.QueueEvent(Mouse(WM_LBUTTONDOWN, client));
+    w.display.QueueEvent(Mouse(WM_LBUTTONUP, client));
     const size_t before = w.display.presents.size();
+    EXPECT_EQ(boxes.Show(caption, text, MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(w.display.title, caption);
+    EXPECT_EQ(w.display.placement.client.Width(), frame.Width());
+    EXPECT_EQ(w.display.placement.client.Height(), frame.Height());
+    EXPECT_GT(w.display.placement.client.left, 0) << "centred on the desktop";
+    EXPECT_FALSE(w.display.menuShown);
+    EXPECT_GT(w.display.raises, 0);
+    ASSERT_GT(w.display.presents.size(), before);
+    // The frame's corner sits at the window's origin, drawn 1:1.
+    EXPECT_EQ(w.display.presents[before].dest, Rect::FromXYWH(-frame.left, -frame.top, kVirtualW, kVirtualH));
+    EXPECT_EQ(w.display.uploads[w.display.uploads.size() - 2], frame) << "the box is drawn";
+    EXPECT_FALSE(w.display.open) << "the box's window is gone afterwards";
+
+    // Where no window can be opened at all, nobody can be asked: the cancel answer.
+    w.display.failPresenter = true;
     EXPECT_EQ(boxes.Show("t", "x", MB_YESNO), IDNO);
-    EXPECT_EQ(w.display.presents.size(), before);
-    SetServices(saved);
+    EXPECT_FALSE(w.display.open);
+}
+
+// A termination signal while a box waits closes it at once with the cancel answer; after it
+// no box waits for the player, so the program goes on to end in order.
+TEST_F(SdlMessageBoxTest, ATerminationSignalClosesTheOpenBoxAndNoneWaitsAfterIt) {
+    w.display.ShowWindow(ShowCmd::Show);
+    std::thread signaller([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::kill(::getpid(), SIGTERM);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(boxes.Show("t", "x", MB_YESNO), IDNO);
+    const auto took = std::chrono::steady_clock::now() - start;
+    signaller.join();
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_TRUE(TerminationRequested());
+    const size_t presents = w.display.presents.size();
+    EXPECT_EQ(boxes.Show("t", "x", MB_OK), IDOK);
+    EXPECT_EQ(boxes.Show("t", "x", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(w.display.presents.size(), presents) << "no box is drawn after the signal";
+    EXPECT_TRUE(TakeTerminationRequest()) << "the request is still there for the message loop";
 }

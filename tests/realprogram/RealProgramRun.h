@@ -47,16 +47,23 @@ public:
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
                                         "detect_leaks=0";
-        return proc.Start({program.string(), game.string()},
-                          {asanOptions, "DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                           "SDL_DISKAUDIOFILE=" + m_audio.string(), "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
-                           "XDG_CONFIG_HOME=" + (m_work / "config").string(), "HOME=" + m_work.string()},
-                          m_log);
+        std::vector<std::string> environment = {asanOptions,
+                                                "DISPLAY=" + m_display,
+                                                "SDL_VIDEODRIVER=x11",
+                                                "SDL_AUDIODRIVER=disk",
+                                                "SDL_DISKAUDIOFILE=" + m_audio.string(),
+                                                "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
+                                                "XDG_CONFIG_HOME=" + (m_work / "config").string(),
+                                                "HOME=" + m_work.string()};
+        environment.insert(environment.end(), env.begin(), env.end());
+        return proc.Start({program.string(), game.string()}, environment, m_log);
     }
     std::string Output() const { return proc.Output(); }
     const fs::path& AudioFile() const { return m_audio; }
 
     xdrive::Process proc;
+    // More of the environment, after the above ("NAME=value" replaces, a bare "NAME" unsets).
+    std::vector<std::string> env;
 
 private:
     fs::path m_work;

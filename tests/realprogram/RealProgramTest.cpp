@@ -352,39 +352,4 @@ TEST_F(RealProgram, SigtermEndsInOrderAndSavesTheSettings) {
     EXPECT_EQ(s->run->Output().find("確認"), s->run->Output().rfind("確認")) << "no question on SIGTERM";
 }
 
-// A game folder the game cannot play: a box a desktop player sees says why, and once it is
-// answered the program has ended (no window left behind).
-TEST_F(RealProgram, BadGameFoldersSayWhyInABoxAndEnd) {
-    const fs::path corrupt = CopyGame(s->work / "corrupt");
-    {
-        std::ofstream scr(corrupt / "SCR.AOS", std::ios::binary | std::ios::trunc);
-        scr << std::string(3000, '\x5a');
-    }
-    struct Case {
-        const char* label;
-        fs::path folder;
-        const char* message;
-    } cases[] = {
-        {"missing", s->work / "no-such-folder", "ゲームのフォルダが見つかりません。"},
-        {"damaged", corrupt, "「 SCR.AOS 」アーカイブファイルが壊れています。"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        ProgramRun run(s->work / ("bad" + std::to_string(++n)), s->xvfb.Name());
-        ASSERT_TRUE(run.Start(c.folder, "bad"));
-        auto box = s->x.WaitForWindow(0, 10s, [](const xdrive::WindowInfo& w) { return w.netName == "IXA"; });
-        ASSERT_TRUE(box.has_value()) << "a box shows; output:\n" << run.Output();
-        EXPECT_NE(run.Output().find(c.message), std::string::npos) << run.Output();
-        Shot(*s->x.CaptureRoot(), std::string("bad-folder-") + c.label);
-        // OK is the box's one button, along its bottom.
-        s->x.MoveTo(box->x + box->w / 2, box->y + box->h * 3 / 4);
-        std::this_thread::sleep_for(100ms);
-        s->x.Click(1, 80ms);
-        EXPECT_TRUE(run.proc.Wait(5s).has_value()) << "the program ends after the message; output:\n" << run.Output();
-        EXPECT_FALSE(s->x.FindWindow(0, [](const xdrive::WindowInfo& w) { return w.w >= 1280; }).has_value())
-            << "no game window is left";
-    }
-}
-
 }  // namespace

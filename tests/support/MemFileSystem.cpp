@@ -35,9 +35,63 @@ std::string Join(const std::vector<std::string>& parts) {
 
 std::string MemFileSystem::Normal(std::string_view enginePath) { return Join(platform::SplitEnginePath(enginePath)); }
 
+std::string MemFileSystem::Route(std::string_view enginePath) const {
+    auto parts = platform::SplitEnginePath(enginePath);
+    if (!m_mappedTop.empty() && !parts.empty() && platform::EqualsNoCaseAscii(parts.front(), m_mappedTop)) {
+        parts.erase(parts.begin());
+        parts.insert(parts.begin(), m_mappedTo);
+    }
+    return Join(parts);
+}
+
+bool MemFileSystem::InReadOnly(const std::string& routed) const {
+    for (const std::string& folder : m_readOnly) {
+        if (folder.empty() && m_mappedTo.empty()) return true;
+        if (folder.empty()) {
+            // The game folder: everything but the mapped folder lies in it.
+            if (routed.compare(0, m_mappedTo.size(), m_mappedTo) != 0) return true;
+            continue;
+        }
+        if (routed.size() > folder.size() && routed.compare(0, folder.size(), folder) == 0 && routed[folder.size()] == '/')
+            return true;
+    }
+    return false;
+}
+
+void MemFileSystem::SetReadOnly(std::string_view folder) {
+    std::lock_guard lk(m_mutex);
+    m_readOnly.insert(Route(folder));
+}
+
+bool MemFileSystem::CanWriteIn(std::string_view folder) {
+    std::lock_guard lk(m_mutex);
+    const std::string routed = Route(folder);
+    return Find(routed, true).has_value() && !InReadOnly(routed + "/x");
+}
+
+bool MemFileSystem::MapFolder(std::string_view topFolder, const std::filesystem::path& nativeFolder) {
+    {
+        std::lock_guard lk(m_mutex);
+        m_mappedTop = nativeFolder.empty() ? std::string() : std::string(topFolder);
+        m_mappedTo = Normal(nativeFolder.string());
+        if (m_mappedTop.empty()) return false;
+        for (const std::string& folder : m_readOnly)
+            if (m_mappedTo.compare(0, folder.size(), folder) == 0 && !folder.empty()) return false;
+    }
+    AddDirectory(std::string(topFolder));
+    return true;
+}
+
+std::filesystem::path MemFileSystem::NativePath(std::string_view enginePath) const {
+    std::lock_guard lk(m_mutex);
+    const std::string routed = Route(enginePath);
+    if (!m_mappedTo.empty() && routed.compare(0, m_mappedTo.size(), m_mappedTo) == 0) return "/" + routed;
+    return GameFolder() / routed;
+}
+
 void MemFileSystem::AddDirectory(std::string_view enginePath) {
     std::lock_guard lk(m_mutex);
-    auto parts = platform::SplitEnginePath(enginePath);
+    auto parts = platform::SplitEnginePath(Route(enginePath));
     std::vector<std::string> acc;
     for (const auto& p : parts) {
         acc.push_back(p);
@@ -45,7 +99,8 @@ void MemFileSystem::AddDirectory(std::string_view enginePath) {
     }
 }
 
-void MemFileSystem::AddFile(std::string_view enginePath, std::vector<std::byte> data) {
+void MemFileSystem::AddFile(std::string_view enginePathGiven, std::vector<std::byte> data) {
+    const std::string enginePath = Route(enginePathGiven);
     auto parts = platform::SplitEnginePath(enginePath);
     if (parts.size() > 1) {
         parts.pop_back();
@@ -66,7 +121,7 @@ void MemFileSystem::AddFile(std::string_view enginePath, std::string_view bytes)
 std::optional<std::string> MemFileSystem::Find(std::string_view enginePath, bool wantDir) const {
     for (const auto& p : platform::SplitEnginePath(enginePath))
         if (p == "..") return std::nullopt;
-    std::string want = Normal(enginePath);
+    std::string want = Route(enginePath);
     if (wantDir) {
         for (const auto& d : m_dirs)
             if (d == want) return d;
@@ -115,10 +170,11 @@ std::optional<std::vector<std::byte>> MemFileSystem::ReadAll(std::string_view en
 
 bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) {
     std::lock_guard lk(m_mutex);
-    auto parts = platform::SplitEnginePath(enginePath);
-    if (parts.empty()) return false;
-    for (const auto& p : parts)
+    for (const auto& p : platform::SplitEnginePath(enginePath))
         if (p == "..") return false;
+    auto parts = platform::SplitEnginePath(Route(enginePath));
+    if (parts.empty()) return false;
+    if (InReadOnly(Join(parts))) return false;
     std::string name = parts.back();
     parts.pop_back();
     std::string dir = Join(parts);
@@ -154,6 +210,7 @@ bool MemFileSystem::CreateDirectory(std::string_view enginePath) {
         std::lock_guard lk(m_mutex);
         if (Find(enginePath, false)) return false;
         if (Find(enginePath, true)) return true;
+        if (InReadOnly(Route(enginePath))) return false;
     }
     AddDirectory(enginePath);
     return true;
@@ -161,9 +218,20 @@ bool MemFileSystem::CreateDirectory(std::string_view enginePath) {
 
 bool MemFileSystem::Remove(std::string_view enginePath) {
     std::lock_guard lk(m_mutex);
-    auto k = Find(enginePath, false);
-    if (!k) return false;
-    m_files.erase(*k);
+    if (InReadOnly(Route(enginePath))) return false;
+    if (auto k = Find(enginePath, false)) {
+        m_files.erase(*k);
+        return true;
+    }
+    // A folder goes only when it is empty, as on disk.
+    auto dir = Find(enginePath, true);
+    if (!dir || dir->empty()) return false;
+    const std::string prefix = *dir + "/";
+    for (const auto& [k, v] : m_files)
+        if (k.compare(0, prefix.size(), prefix) == 0) return false;
+    for (const auto& d : m_dirs)
+        if (d.compare(0, prefix.size(), prefix) == 0) return false;
+    m_dirs.erase(*dir);
     return true;
 }
 

@@ -64,10 +64,51 @@ bool IsDotDot(const std::string& s) { return s == ".."; }
 
 PosixFileSystem::PosixFileSystem(fs::path gameFolder) : m_root(std::move(gameFolder)) {}
 
+fs::path PosixFileSystem::StartOf(std::vector<std::string>& parts, bool absolute) const {
+    if (absolute) return "/";
+    if (!m_mappedTop.empty() && !parts.empty() && EqualsNoCaseAscii(parts.front(), m_mappedTop)) {
+        parts.erase(parts.begin());
+        return m_mappedFolder;
+    }
+    return m_root;
+}
+
+bool PosixFileSystem::MapFolder(std::string_view topFolder, const fs::path& nativeFolder) {
+    m_mappedTop = nativeFolder.empty() ? std::string() : std::string(topFolder);
+    m_mappedFolder = nativeFolder;
+    if (nativeFolder.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(nativeFolder, ec);
+    return fs::is_directory(nativeFolder, ec);
+}
+
+fs::path PosixFileSystem::NativePath(std::string_view enginePath) const {
+    bool absolute = false;
+    auto parts = SplitEnginePath(enginePath, &absolute);
+    fs::path p = StartOf(parts, absolute);
+    for (const std::string& part : parts) p /= Cp932ToUtf8(part);
+    return p;
+}
+
+bool PosixFileSystem::CanWriteIn(std::string_view folderEnginePath) {
+    auto dir = Resolve(folderEnginePath);
+    std::error_code ec;
+    if (!dir || !fs::is_directory(*dir, ec)) return false;
+    std::random_device rd;
+    const fs::path probe = *dir / (".ixa-probe" + std::to_string(rd() % 1000000));
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 std::optional<fs::path> PosixFileSystem::Resolve(std::string_view enginePath) const {
     bool absolute = false;
     auto parts = SplitEnginePath(enginePath, &absolute);
-    fs::path cur = absolute ? fs::path("/") : m_root;
+    fs::path cur = StartOf(parts, absolute);
+    std::error_code ec;
+    if (parts.empty() && !fs::exists(cur, ec)) return std::nullopt;  // a mapped folder not made yet
     for (const auto& p : parts) {
         if (IsDotDot(p)) return std::nullopt;
         auto next = MatchComponent(cur, Cp932ToUtf8(p));
@@ -81,7 +122,8 @@ std::optional<fs::path> PosixFileSystem::ResolveForCreate(std::string_view engin
     bool absolute = false;
     auto parts = SplitEnginePath(enginePath, &absolute);
     if (parts.empty()) return std::nullopt;
-    fs::path cur = absolute ? fs::path("/") : m_root;
+    fs::path cur = StartOf(parts, absolute);
+    if (parts.empty()) return cur;  // the mapped folder itself
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         if (IsDotDot(parts[i])) return std::nullopt;
         auto next = MatchComponent(cur, Cp932ToUtf8(parts[i]));

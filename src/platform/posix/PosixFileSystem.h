@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/FileSystem.h"
 
 namespace platform {
@@ -18,13 +21,22 @@ public:
     bool Remove(std::string_view enginePath) override;
     std::vector<std::string> List(std::string_view enginePath) const override;
     std::optional<int64_t> LastWriteTime(std::string_view enginePath) const override;
+    bool CanWriteIn(std::string_view folderEnginePath) override;
+    bool MapFolder(std::string_view topFolder, const std::filesystem::path& nativeFolder) override;
+    std::filesystem::path NativePath(std::string_view enginePath) const override;
 
     // Where a file that does not exist yet would go: the folders resolved, the last
     // component taken as given (converted to UTF-8). nullopt when a folder is missing.
     std::optional<std::filesystem::path> ResolveForCreate(std::string_view enginePath) const;
 
 private:
+    // Where resolution starts for these parts (the game folder, the root, or a mapped folder
+    // with its top name taken off the parts).
+    std::filesystem::path StartOf(std::vector<std::string>& parts, bool absolute) const;
+
     std::filesystem::path m_root;
+    std::string m_mappedTop;  // Shift-JIS, compared without ASCII case
+    std::filesystem::path m_mappedFolder;
 };
 
 // Opens a native path for positioned reading; nullptr when it cannot be opened.

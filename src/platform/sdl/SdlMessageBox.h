@@ -3,15 +3,15 @@
 
 namespace platform {
 
-// Shows an SDL message box, and when SDL cannot show one, a box drawn in the game window
-// (DrawnMessageBox). The message also goes to stderr: before the window exists nobody can be
-// asked, and the cancel answer is given.
+// The program's message box: drawn by the program (DrawnMessageBox) in the game window, or
+// without one in a window of its own, on the registered display and fonts. SDL's own box is
+// not used: it takes no keys without a window manager, and it blocks in a child process that
+// nothing can close. The message also goes to stderr. Once a termination signal came, a box
+// closes at once with its cancel answer and no new one waits; without any window (no display)
+// the cancel answer is given.
 class SdlMessageBox final : public IMessageBox {
 public:
     int Show(std::string_view captionSjis, std::string_view textSjis, unsigned flags) override;
-
-    // The drawn box on the registered display and fonts; noWindowAnswer without a window.
-    static int ShowDrawn(std::string_view captionSjis, std::string_view textSjis, unsigned flags, int noWindowAnswer);
 };
 
 }  // namespace platform

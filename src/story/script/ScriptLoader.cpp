@@ -13,6 +13,7 @@
 #include "platform/Services.h"
 #include "platform/Sjis.h"
 #include "story/script/CommandTable.h"
+#include "story/script/Interpreter.h"
 #include "story/script/ScriptReader.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptTables.h"
@@ -88,6 +89,18 @@ bool ReadScriptSource(const std::string& name, std::vector<char>& text) {
 }
 
 void DefineMacroWith(std::string_view nameText, const char** cursor, std::span<char> buf);
+
+std::function<void()>& ScriptMissingHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The game cannot go on without the script: the interpreter stops and the program ends.
+void OnScriptMissing() {
+    if (!ScriptMissingHandler()) return;
+    g_bScriptHalted = 1;
+    ScriptMissingHandler()();
+}
 
 bool StartsWith(const char* line, std::string_view prefix) { return std::strncmp(line, prefix.data(), prefix.size()) == 0; }
 
@@ -181,13 +194,17 @@ void DefineMacro(std::string_view nameText, const char** cursor) {
     DefineMacroWith(nameText, cursor, std::span<char>(line.get(), kLineBufferSize));
 }
 
+void SetScriptMissingHandler(std::function<void()> handler) { ScriptMissingHandler() = std::move(handler); }
+
 int LoadScript(const char* file, const char* label) {
     std::string name = file ? file : "";
     const char* entry = label ? label : "START";
     std::vector<char> text;
+    bool missing = false;
     if (!IsBareName(name) || !ReadScriptSource(name, text)) {
         ScriptMessage(kCapError, FormatText(kMsgNoScriptFile, name.c_str()));
         text.assign(kBuiltinScript, kBuiltinScript + sizeof kBuiltinScript - 1);
+        missing = true;
     }
     text.push_back('\0');  // the reader stops at the end of the text
 
@@ -199,8 +216,10 @@ int LoadScript(const char* file, const char* label) {
         ScriptMessage(kCapError, FormatText(kMsgNoLabel, entry, name.c_str()));
         BuildLineTables(kBuiltinScript, buf);
         node = g_pLabels.Find("START");
+        missing = true;
     }
     EnterLabel(node->GetInt());
+    if (missing) OnScriptMissing();
     return 1;
 }
 

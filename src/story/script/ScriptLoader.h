@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,12 @@ inline constexpr size_t kScriptMaxBytes = 235931648;
 // back one line. A missing label shows a message and enters the built-in text at "START".
 // m_szFile is the caller's to set. Returns 1.
 int LoadScript(const char* file, const char* label);
+
+// What follows a script that could not be loaded (its file or its label missing), after the
+// message: the program installs the end of the game in order, and the interpreter stops
+// (g_bScriptHalted). Without a handler (the story alone, in tools and tests) the built-in text
+// runs. An empty function removes the handler.
+void SetScriptMissingHandler(std::function<void()> handler);
 
 // Reads the script as LoadScript would without touching any table: true when it is found, holds
 // the label and a logical line of that number, whose stored text goes to lineText.
