@@ -202,9 +202,9 @@ TEST_F(BGMModeTest, EnteringFadesTheStorysMusicOutWithThePicture) {
     g_SoundManager.SetVolume(60, SOUND_CH_BGM);
     EXPECT_EQ(Run(), 0);
     // From the setting toward silence over the seven steps, then stopped.
-    const std::vector<int> expected = {64, 69, 74, 79, 84, 89, 94};
+    const std::vector<int> expected = {60, 64, 69, 74, 79, 84, 89, 94};
     ASSERT_GE(attenuations.size(), expected.size());
-    EXPECT_EQ(std::vector<int>(attenuations.begin(), attenuations.begin() + 7), expected);
+    EXPECT_EQ(std::vector<int>(attenuations.begin(), attenuations.begin() + 8), expected);
     EXPECT_EQ(atRoom, "") << "the story's music stopped in the room";
     EXPECT_NE(Playing().find("story"), std::string::npos) << "and started again on leaving";
 }

@@ -188,9 +188,9 @@ TEST_F(CGModeTest, PansUpForTheListedGroupsAndDownOtherwise) {
         CancelAt(10500);
         EXPECT_EQ(Run(), 0);
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(rows.front(), c.first + c.step) << "the first step from the start";
+        EXPECT_EQ(rows.front(), c.first) << "the cross-fade ends at the start";
         EXPECT_EQ(rows.back(), c.last);
-        EXPECT_EQ(rows.size(), 180u) << "180 steps of 4 pixels";
+        EXPECT_EQ(rows.size(), 181u) << "the start, then 180 steps of 4 pixels";
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i] - rows[i - 1] != c.step) {
                 ADD_FAILURE() << "step " << i << ": " << rows[i - 1] << " to " << rows[i];
