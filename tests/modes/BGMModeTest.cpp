@@ -112,7 +112,8 @@ protected:
         room.SetContext(Context());
         input.Start();
         renderedAtStart = device.FramesRendered();
-        const int result = room.Exec(&window, SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &keys, &window.Hooks());
+        const SurfaceDesc prev = SurfaceDescOf(previous);
+        const int result = room.Exec(&window, SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &prev, &keys, &window.Hooks());
         room.Detach();
         return result;
     }
@@ -185,6 +186,24 @@ TEST_F(BGMModeTest, PlayModesDecideWhatFollowsTheEndOfATrack) {
     EXPECT_EQ(Pixel(640, 360), kStory) << "the story's picture is back";
     EXPECT_EQ(inStep, 1);
     EXPECT_TRUE(scope.boxes.Boxes().empty());
+}
+
+// The room opens on the story's picture without its message window (the previous screen),
+// fades it out with the music, and fades it back in and leaves it on the screen when it closes.
+TEST_F(BGMModeTest, OpensAndClosesOnTheStorysPictureWithoutItsWindow) {
+    DrawStoryWindow(Bgr(250, 250, 250));
+    int looks = 0, windowShown = 0;
+    uint32_t first = 1;
+    input.onLook = [this, inner = input.onLook, &looks, &windowShown, &first] {
+        inner();
+        if (looks++ == 0) first = Pixel(1200, 600);
+        if (StoryWindowShows()) ++windowShown;
+    };
+    input.HoldKeyAt(500, platform::DIK_SPACE, 40);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(windowShown, 0) << "the window never shows, not even in the fades";
+    EXPECT_EQ(Pixel(1200, 600), kStory) << "the scene under the window, back";
 }
 
 TEST_F(BGMModeTest, EnteringFadesTheStorysMusicOutWithThePicture) {

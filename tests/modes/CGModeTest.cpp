@@ -70,7 +70,8 @@ protected:
             mode.m_bRunning = 0;
         });
         input.Start();
-        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &window, &keys, &window.Hooks());
+        const SurfaceDesc prev = SurfaceDescOf(previous);
+        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &prev, &window, &keys, &window.Hooks());
         closed = mode.Detach();
         return result;
     }
@@ -117,6 +118,23 @@ TEST_F(CGModeTest, PageShowsUnlockedGroupsLockedOnesAndNothingPastTheList) {
     EXPECT_EQ(mode.m_anSlotSize[1], 2);
     ExpectGolden("page", page, 0x783ff87d255b8325ull);
     EXPECT_EQ(Pixel(640, 360), kStory) << "the screen the player left, back";
+}
+
+// The gallery opens on the story's picture without its message window (the previous screen),
+// fades from it, and fades back into it and leaves it on the screen when it closes.
+TEST_F(CGModeTest, OpensAndClosesOnTheStorysPictureWithoutItsWindow) {
+    AddList({{"pa", 1}});
+    DrawStoryWindow(Bgr(250, 250, 250));
+    int looks = 0, windowShown = 0;
+    input.onLook = [&] {
+        ++looks;
+        if (StoryWindowShows()) ++windowShown;
+    };
+    CancelAt(900);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_GT(looks, 20);
+    EXPECT_EQ(windowShown, 0) << "the window never shows, not even in the fades";
+    EXPECT_EQ(Pixel(1200, 600), kStory) << "the scene under the window, back";
 }
 
 TEST_F(CGModeTest, HoverLightensTheThumbnailAndCancelEnds) {

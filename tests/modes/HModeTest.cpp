@@ -58,7 +58,8 @@ protected:
             mode.m_bRunning = 0;
         });
         input.Start();
-        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &window, &keys, &window.Hooks());
+        const SurfaceDesc prev = SurfaceDescOf(previous);
+        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &prev, &window, &keys, &window.Hooks());
         mode.Detach();
         return result;
     }
@@ -101,6 +102,23 @@ TEST_F(HModeTest, ChosenSceneGoesToRegWithPictureAndMusicFadedOut) {
     EXPECT_EQ(pageSeen, 1);
     EXPECT_EQ(Reg(), -1);
     EXPECT_EQ(mode.m_nPage, -1) << "left without a choice: afresh next time";
+}
+
+// The replay opens on the story's picture without its message window (the previous screen)
+// until its page fades in; it leaves black.
+TEST_F(HModeTest, OpensOnTheStorysPictureWithoutItsWindow) {
+    DrawStoryWindow(Bgr(250, 250, 250));
+    int looks = 0, windowShown = 0;
+    uint32_t first = 1;
+    input.onLook = [&] {
+        if (looks++ == 0) first = Pixel(1200, 600);
+        if (StoryWindowShows()) ++windowShown;
+    };
+    input.HoldKeyAt(700, platform::DIK_SPACE, 60);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(windowShown, 0) << "the window never shows";
+    EXPECT_EQ(Pixel(1200, 600), 0u) << "black for what the script draws next";
 }
 
 TEST_F(HModeTest, BackStoresMinusOneAndTheMusicPlaysOn) {

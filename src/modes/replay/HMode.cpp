@@ -31,13 +31,13 @@ CHMode::CHMode() : CGalleryPage(kHmNames) {
     m_nPage = -1;
 }
 
-int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWindow* window,
-                 CKeyManager* keys, IWinHookList* hooks) {
+int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
+                 CWindow* window, CKeyManager* keys, IWinHookList* hooks) {
     if (!Attach(screen, window, keys, hooks)) return -1;
     if (m_nPage == -1) m_nList = 0;
     CountLists();
     if (!LoadList()) return -1;
-    if (!CreateBuffers(modeBuffer, m_cbAlbum, "Album Surface の作成に失敗しました。")) {
+    if (!CreateBuffers(modeBuffer, prev, m_cbAlbum, "Album Surface の作成に失敗しました。")) {
         ReleaseBuffers(m_cbAlbum);
         FreeList();
         return -1;
@@ -46,6 +46,7 @@ int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWind
         StepPause pause(*this);
         {
             ModeFont font(16);
+            ShowPrevious();
             Run();
             StopVoice();
         }
