@@ -566,6 +566,40 @@ TEST_F(DemoPlay, TheSearchForSuzuEndsInHerEndingOrTheCats) {
     for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
+// The shown sprites of the story's slots: slot, name and position.
+std::string ShownSprites() {
+    std::string out;
+    for (size_t i = 1; i < g_apSprite.size(); ++i) {
+        const GrpImage& s = *g_apSprite[i];
+        if (s.name[0] == '\0') continue;
+        out += std::to_string(i) + ":" + std::string(s.Name()) + "@" + std::to_string(s.x) + "," + std::to_string(s.y) + " ";
+    }
+    return out;
+}
+
+// The picture the message windows are drawn over (the previous screen).
+std::vector<uint8_t> ScenePicture() {
+    const uint8_t* px = g_pvsPrev ? g_pvsPrev->pixels : nullptr;
+    if (!px) return {};
+    return {px, px + static_cast<size_t>(VirtualScreen::kWidth) * VirtualScreen::kHeight * 4};
+}
+
+// Most of the current window's rectangle on the presented picture differs from the scene under
+// it: the window's panel is drawn, not only its texts.
+bool MenuWindowShows(const std::vector<uint8_t>& presented) {
+    const MessageWindow* w = MsgCurrentWindow();
+    const std::vector<uint8_t> scene = ScenePicture();
+    if (!w || scene.size() != presented.size()) return false;
+    int differ = 0, all = 0;
+    for (int y = std::max<int>(w->m_nY, 0); y < std::min(w->m_nY + w->m_nHeight, 720); ++y)
+        for (int x = std::max<int>(w->m_nX, 0); x < std::min(w->m_nX + w->m_nWidth, 1280); ++x) {
+            const size_t i = (static_cast<size_t>(y) * 1280 + x) * 4;
+            ++all;
+            if (std::memcmp(&scene[i], &presented[i], 3) != 0) ++differ;
+        }
+    return all > 0 && differ * 2 > all;
+}
+
 // The extras' music room and ending list, each opened, looked at and left as a player would.
 TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     ASSERT_EQ(g_App.Init(), 1);
@@ -610,6 +644,7 @@ TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     ASSERT_TRUE(UntilPlayer());
     EXPECT_EQ(File(), "EXTRA");
     EXPECT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+    EXPECT_TRUE(MenuWindowShows(scope.display.Presented())) << "in its window";
     EXPECT_EQ(Ixa()->m_bModeRunning, 0);
 
     // The ending list: a look, then a click anywhere.
@@ -677,6 +712,7 @@ TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "EXTRA");
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+    EXPECT_TRUE(MenuWindowShows(scope.display.Presented())) << "in its window";
 
     // The replay: the night scene chosen; at its end the replay screen again, left by back.
     int runs = 0;
@@ -721,24 +757,6 @@ TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
     EXPECT_EQ(File(), "TITLE");
     for (const char* name : {"gallery", "gallery-viewer", "replay"}) EXPECT_TRUE(seen.count(name)) << "picture " << name;
     for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
-}
-
-// The shown sprites of the story's slots: slot, name and position.
-std::string ShownSprites() {
-    std::string out;
-    for (size_t i = 1; i < g_apSprite.size(); ++i) {
-        const GrpImage& s = *g_apSprite[i];
-        if (s.name[0] == '\0') continue;
-        out += std::to_string(i) + ":" + std::string(s.Name()) + "@" + std::to_string(s.x) + "," + std::to_string(s.y) + " ";
-    }
-    return out;
-}
-
-// The picture the message windows are drawn over (the previous screen).
-std::vector<uint8_t> ScenePicture() {
-    const uint8_t* px = g_pvsPrev ? g_pvsPrev->pixels : nullptr;
-    if (!px) return {};
-    return {px, px + static_cast<size_t>(VirtualScreen::kWidth) * VirtualScreen::kHeight * 4};
 }
 
 // The night and the meadow replayed from the replay screen show their sprites where the story
