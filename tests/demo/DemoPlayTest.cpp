@@ -665,6 +665,49 @@ TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
+// In scaled full screen the menu bar follows the cursor while a screen runs, as on the story
+// screen: the music room open, the cursor at the top edge shows the bar at once, lower it goes.
+TEST_F(DemoPlay, TheFullScreenMenuBarFollowsTheCursorWhileAScreenRuns) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    g_App.Screen()->SetScreenMode(platform::SCREEN_FULL_SCALED);
+    ASSERT_EQ(g_nScreenMode, platform::SCREEN_FULL_SCALED);
+    PointAtChoice(2);  // おまけ
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+    auto& d = scope.display;
+    struct Seen {
+        bool attached = false, shown = false;
+    };
+    Seen atTop, below;
+    auto look = [&d] { return Seen{d.menuShown, !d.menuAtPresent.empty() && d.menuAtPresent.back()}; };
+    PlayInside(Ixa()->m_BGMMode, {
+        {1500, [&] { PointAt({900, 2}); }},
+        {300, [&] {
+             atTop = look();
+             PointAt({900, 300});
+         }},
+        {300, [&] {
+             below = look();
+             PointAt(ButtonCentre(g_BgmButtons[CBGMMode::kButtonBack]));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    PointAtChoice(2);  // おんがく
+    Click();
+    input.watcher = nullptr;
+    EXPECT_TRUE(atTop.attached) << "the cursor at the top edge attaches the bar";
+    EXPECT_TRUE(atTop.shown) << "and the bar is on the screen";
+    EXPECT_FALSE(below.attached) << "lower, it is detached";
+    EXPECT_FALSE(below.shown) << "and gone from the screen";
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "EXTRA");
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
 // The extras after one play: the pictures the story showed are in the gallery, the night sky's
 // group pans in the viewer and goes on to its second picture, and the night scene replays from
 // the replay screen and comes back to it.
