@@ -192,17 +192,12 @@ TEST_F(BGMModeTest, PlayModesDecideWhatFollowsTheEndOfATrack) {
 // fades it out with the music, and fades it back in and leaves it on the screen when it closes.
 TEST_F(BGMModeTest, OpensAndClosesOnTheStorysPictureWithoutItsWindow) {
     DrawStoryWindow(Bgr(250, 250, 250));
-    int looks = 0, windowShown = 0;
-    uint32_t first = 1;
-    input.onLook = [this, inner = input.onLook, &looks, &windowShown, &first] {
-        inner();
-        if (looks++ == 0) first = Pixel(1200, 600);
-        if (StoryWindowShows()) ++windowShown;
-    };
+    StoryWindowWatch watch;
+    input.onLook = WatchStoryWindow(watch, input.onLook);
     input.HoldKeyAt(500, platform::DIK_SPACE, 40);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(first, kStory) << "the scene under the window, at once";
-    EXPECT_EQ(windowShown, 0) << "the window never shows, not even in the fades";
+    EXPECT_EQ(watch.first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(watch.shown, 0) << "the window never shows, not even in the fades";
     EXPECT_EQ(Pixel(1200, 600), kStory) << "the scene under the window, back";
 }
 

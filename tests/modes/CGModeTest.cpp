@@ -125,15 +125,13 @@ TEST_F(CGModeTest, PageShowsUnlockedGroupsLockedOnesAndNothingPastTheList) {
 TEST_F(CGModeTest, OpensAndClosesOnTheStorysPictureWithoutItsWindow) {
     AddList({{"pa", 1}});
     DrawStoryWindow(Bgr(250, 250, 250));
-    int looks = 0, windowShown = 0;
-    input.onLook = [&] {
-        ++looks;
-        if (StoryWindowShows()) ++windowShown;
-    };
+    StoryWindowWatch watch;
+    input.onLook = WatchStoryWindow(watch);
     CancelAt(900);
     EXPECT_EQ(Run(), 0);
-    EXPECT_GT(looks, 20);
-    EXPECT_EQ(windowShown, 0) << "the window never shows, not even in the fades";
+    EXPECT_GT(watch.looks, 20);
+    EXPECT_EQ(watch.first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(watch.shown, 0) << "the window never shows, not even in the fades";
     EXPECT_EQ(Pixel(1200, 600), kStory) << "the scene under the window, back";
 }
 

@@ -108,16 +108,12 @@ TEST_F(HModeTest, ChosenSceneGoesToRegWithPictureAndMusicFadedOut) {
 // until its page fades in; it leaves black.
 TEST_F(HModeTest, OpensOnTheStorysPictureWithoutItsWindow) {
     DrawStoryWindow(Bgr(250, 250, 250));
-    int looks = 0, windowShown = 0;
-    uint32_t first = 1;
-    input.onLook = [&] {
-        if (looks++ == 0) first = Pixel(1200, 600);
-        if (StoryWindowShows()) ++windowShown;
-    };
+    StoryWindowWatch watch;
+    input.onLook = WatchStoryWindow(watch);
     input.HoldKeyAt(700, platform::DIK_SPACE, 60);
     EXPECT_EQ(Run(), 0);
-    EXPECT_EQ(first, kStory) << "the scene under the window, at once";
-    EXPECT_EQ(windowShown, 0) << "the window never shows";
+    EXPECT_EQ(watch.first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(watch.shown, 0) << "the window never shows";
     EXPECT_EQ(Pixel(1200, 600), 0u) << "black for what the script draws next";
 }
 

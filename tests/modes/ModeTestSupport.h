@@ -103,6 +103,20 @@ public:
     // Two points at the right edge, one above the story's window and one inside it, differ: the
     // window is in the picture shown (also dimmed by a fade).
     bool StoryWindowShows() { return Pixel(1200, 100) != Pixel(1200, 600); }
+    // What the screen showed of the story's window each time it looked at the player.
+    struct StoryWindowWatch {
+        int looks = 0;
+        int shown = 0;        // looks that found the window in the picture
+        uint32_t first = 1;  // the pixel inside the window's place at the first look
+    };
+    // A look of the input that notes it into w (after `before`, when given).
+    std::function<void()> WatchStoryWindow(StoryWindowWatch& w, std::function<void()> before = nullptr) {
+        return [this, &w, before = std::move(before)] {
+            if (before) before();
+            if (w.looks++ == 0) w.first = Pixel(1200, 600);
+            if (StoryWindowShows()) ++w.shown;
+        };
+    }
     uint32_t Pixel(int x, int y) {
         const uint8_t* p = screen.Row(y) + x * 4;
         return Bgr(p[0], p[1], p[2]);
