@@ -114,29 +114,34 @@ int CIxaBase::RunSaveLoad(int kind) {
 
 int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }
 int CIxaBase::RunLoadMode() { return m_bLoadEnabled ? RunSaveLoad(CSaveMode::kLoad) : 0; }
+// The gallery, the replay and the music room open on the story's picture without its message
+// windows, the previous screen.
 int CIxaBase::RunCGMode() {
     if (!g_pvsScreen) return kCannotRun;
     m_CGMode.m_dwFrameInterval = 33;
     BeginScreen(m_CGMode);
-    m_CGMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
-                  m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    const SurfaceDesc prev = g_pvsPrev ? SurfaceDescOf(*g_pvsPrev) : SurfaceDesc{};
+    m_CGMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), g_pvsPrev ? &prev : nullptr, m_hWnd,
+                  m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndScreen(m_CGMode);
     return 0;
 }
 int CIxaBase::RunBGMMode() {
     if (!g_pvsScreen) return kCannotRun;
     BeginScreen(m_BGMMode);
-    const int result = m_BGMMode.Exec(m_hWnd, SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_pKeyManager,
-                                      m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    const SurfaceDesc prev = g_pvsPrev ? SurfaceDescOf(*g_pvsPrev) : SurfaceDesc{};
+    const int result = m_BGMMode.Exec(m_hWnd, SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer),
+                                      g_pvsPrev ? &prev : nullptr, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndScreen(m_BGMMode);
     return result > 0 ? 1 : 0;
 }
 int CIxaBase::RunHMode() {
     if (!g_pvsScreen) return kCannotRun;
     BeginScreen(m_HMode);
+    const SurfaceDesc prev = g_pvsPrev ? SurfaceDescOf(*g_pvsPrev) : SurfaceDesc{};
     // The choice reaches the script through reg.
-    m_HMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), m_hWnd, m_pKeyManager,
-                 m_hWnd ? &m_hWnd->Hooks() : nullptr);
+    m_HMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), g_pvsPrev ? &prev : nullptr, m_hWnd,
+                 m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndScreen(m_HMode);
     return 0;
 }

@@ -24,6 +24,7 @@
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
+#include "story/present/input/Hover.h"
 
 using namespace platform;
 
@@ -112,6 +113,10 @@ int IProgMode::PumpAndRest(uint32_t restMs) {
         took = m_hWnd->PeekMessage(m);
         if (took) m_hWnd->DispatchMessage(m);
     }
+    // In the full-screen modes the menu bar follows the cursor while a screen runs, as on the
+    // story screen.
+    int cx = 0, cy = 0;
+    PollCursorAutoHideMenu(m_hWnd, cx, cy);
     // Asked once the message is taken: the window events just read count at once.
     IInput* in = GetServices().input;
     const bool active = in && in->HasActiveWindow();

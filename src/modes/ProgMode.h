@@ -101,7 +101,8 @@ public:
     // next step of whatever the screen's Frame times itself; 0 keeps the pump's own pacing.
     virtual uint32_t IdleRestMs() { return platform::kIdleRestMs; }
 
-    // One message at most, then the pacing sleep; returns m_bRunning.
+    // One message at most, the menu bar of the full-screen modes after the cursor, then the pacing
+    // sleep; returns m_bRunning.
     int Pump();
     // A turn of a wait that ends at `due` (a clock reading): like Pump, but a turn that took no
     // message while nothing timed runs rests up to 15 ms, never past `due`.

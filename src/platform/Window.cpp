@@ -65,6 +65,16 @@ void CWindow::SetMenu(bool attached) {
     if (m_created) Display().SetMenuShown(attached);
 }
 
+void CWindow::DrawMenuBar() {
+    if (!m_created) return;
+    IDisplay& d = Display();
+    PresentLayout layout = d.LastLayout();
+    if (!d.IsPresenterReady() || layout.dest.IsEmpty()) return;
+    layout.dirty = {};
+    // A renderer that was lost asks for a repaint, which uploads the whole picture again.
+    if (d.Present(layout) == PresentResult::Lost) d.ResetPresenter();
+}
+
 void CWindow::EnableMenuItem(int id, bool enabled) {
     if (m_created) Display().EnableMenuItem(id, enabled);
 }

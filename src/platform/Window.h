@@ -60,7 +60,9 @@ public:
     void SetPos(bool topmost, int x, int y, int cx, int cy);
     void SetMenu(bool attached);
     bool HasMenu() const { return m_menu; }
-    void DrawMenuBar() {}  // our menu bar redraws with every present
+    // The bar is drawn with the picture: it is presented again at once, as last laid out, so a
+    // bar attached, detached or changed shows without waiting for the picture to change.
+    void DrawMenuBar();
     void EnableMenuItem(int id, bool enabled);
     void Show(ShowCmd cmd);
     void SetForeground();

@@ -31,7 +31,9 @@
 #include "platform/ffmpeg/FfmpegMovie.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "sound/movie/DirectShow.h"
+#include "graphics/VirtualScreen.h"
 #include "graphics/engine/ScriptButtons.h"
+#include "graphics/engine/SpriteSlots.h"
 #include "modes/gallery/GalleryPage.h"
 #include "modes/bgm/BGMMode.h"
 #include "savedata/Settings.h"
@@ -58,6 +60,7 @@ namespace {
 // The fixed points of the play whose picture is compared, with the picture's stored hash. A
 // change of any of these pictures fails the test and writes the picture as PNG.
 using testing_support::HashText;
+using testing_support::Sj;
 using testing_support::PictureHash;
 using Checkpoint = testing_support::PinnedPicture;
 
@@ -385,6 +388,7 @@ protected:
             }
             ++rec.pages;
             Turns(kSettleTurns);
+            if (onPage) onPage();
             if (File() == "STORY" && Ixa()->m_Particle.m_nState == 1) {
                 // The memory's petals and snow come with the overlay; the night's shower alone.
                 EXPECT_EQ(Ixa()->m_FrameOverlay.m_nState, Ixa()->m_Particle.m_nKind == 1 ? 0 : 1) << "the overlay";
@@ -419,6 +423,8 @@ protected:
         }
         return rec;
     }
+    // What the story's play looks at on each page (once it has settled), when given.
+    std::function<void()> onPage;
     int boxAnswers = 0;
     bool m_stigmaClosed = false;
 
@@ -560,6 +566,40 @@ TEST_F(DemoPlay, TheSearchForSuzuEndsInHerEndingOrTheCats) {
     for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
+// The shown sprites of the story's slots: slot, name and position.
+std::string ShownSprites() {
+    std::string out;
+    for (size_t i = 1; i < g_apSprite.size(); ++i) {
+        const GrpImage& s = *g_apSprite[i];
+        if (s.name[0] == '\0') continue;
+        out += std::to_string(i) + ":" + std::string(s.Name()) + "@" + std::to_string(s.x) + "," + std::to_string(s.y) + " ";
+    }
+    return out;
+}
+
+// The picture the message windows are drawn over (the previous screen).
+std::vector<uint8_t> ScenePicture() {
+    const uint8_t* px = g_pvsPrev ? g_pvsPrev->pixels : nullptr;
+    if (!px) return {};
+    return {px, px + static_cast<size_t>(VirtualScreen::kWidth) * VirtualScreen::kHeight * 4};
+}
+
+// Most of the current window's rectangle on the presented picture differs from the scene under
+// it: the window's panel is drawn, not only its texts.
+bool MenuWindowShows(const std::vector<uint8_t>& presented) {
+    const MessageWindow* w = MsgCurrentWindow();
+    const std::vector<uint8_t> scene = ScenePicture();
+    if (!w || scene.size() != presented.size()) return false;
+    int differ = 0, all = 0;
+    for (int y = std::max<int>(w->m_nY, 0); y < std::min(w->m_nY + w->m_nHeight, 720); ++y)
+        for (int x = std::max<int>(w->m_nX, 0); x < std::min(w->m_nX + w->m_nWidth, 1280); ++x) {
+            const size_t i = (static_cast<size_t>(y) * 1280 + x) * 4;
+            ++all;
+            if (std::memcmp(&scene[i], &presented[i], 3) != 0) ++differ;
+        }
+    return all > 0 && differ * 2 > all;
+}
+
 // The extras' music room and ending list, each opened, looked at and left as a player would.
 TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     ASSERT_EQ(g_App.Init(), 1);
@@ -604,6 +644,7 @@ TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     ASSERT_TRUE(UntilPlayer());
     EXPECT_EQ(File(), "EXTRA");
     EXPECT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+    EXPECT_TRUE(MenuWindowShows(scope.display.Presented())) << "in its window";
     EXPECT_EQ(Ixa()->m_bModeRunning, 0);
 
     // The ending list: a look, then a click anywhere.
@@ -622,6 +663,49 @@ TEST_F(DemoPlay, TheExtrasOpenTheMusicRoomAndTheEndingList) {
     EXPECT_EQ(File(), "EXTRA");
     EXPECT_EQ(g_WaitState, PND_SLCT);
     EXPECT_TRUE(scope.boxes.Boxes().empty());
+}
+
+// In scaled full screen the menu bar follows the cursor while a screen runs, as on the story
+// screen: the music room open, the cursor at the top edge shows the bar at once, lower it goes.
+TEST_F(DemoPlay, TheFullScreenMenuBarFollowsTheCursorWhileAScreenRuns) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "TITLE");
+    g_App.Screen()->SetScreenMode(platform::SCREEN_FULL_SCALED);
+    ASSERT_EQ(g_nScreenMode, platform::SCREEN_FULL_SCALED);
+    PointAtChoice(2);  // おまけ
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+    auto& d = scope.display;
+    struct Seen {
+        bool attached = false, shown = false;
+    };
+    Seen atTop, below;
+    auto look = [&d] { return Seen{d.menuShown, !d.menuAtPresent.empty() && d.menuAtPresent.back()}; };
+    PlayInside(Ixa()->m_BGMMode, {
+        {1500, [&] { PointAt({900, 2}); }},
+        {300, [&] {
+             atTop = look();
+             PointAt({900, 300});
+         }},
+        {300, [&] {
+             below = look();
+             PointAt(ButtonCentre(g_BgmButtons[CBGMMode::kButtonBack]));
+         }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    PointAtChoice(2);  // おんがく
+    Click();
+    input.watcher = nullptr;
+    EXPECT_TRUE(atTop.attached) << "the cursor at the top edge attaches the bar";
+    EXPECT_TRUE(atTop.shown) << "and the bar is on the screen";
+    EXPECT_FALSE(below.attached) << "lower, it is detached";
+    EXPECT_FALSE(below.shown) << "and gone from the screen";
+    ASSERT_TRUE(UntilPlayer());
+    EXPECT_EQ(File(), "EXTRA");
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 
 // The extras after one play: the pictures the story showed are in the gallery, the night sky's
@@ -671,6 +755,7 @@ TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(File(), "EXTRA");
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+    EXPECT_TRUE(MenuWindowShows(scope.display.Presented())) << "in its window";
 
     // The replay: the night scene chosen; at its end the replay screen again, left by back.
     int runs = 0;
@@ -714,6 +799,68 @@ TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
     ASSERT_TRUE(UntilPlayer());
     EXPECT_EQ(File(), "TITLE");
     for (const char* name : {"gallery", "gallery-viewer", "replay"}) EXPECT_TRUE(seen.count(name)) << "picture " << name;
+    for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+// The night and the meadow replayed from the replay screen show their sprites where the story
+// showed them on the same pages (the replay starts the scene from the extras, past the story's
+// own start), and after the replay the extras' menu shows none of the scene's sprites.
+TEST_F(DemoPlay, TheReplayedScenesShowTheirSpritesWhereTheStoryDid) {
+    ASSERT_EQ(g_App.Init(), 1);
+    Ixa()->RunBlandLogo();
+    ASSERT_TRUE(UntilPlayer());
+    // The first page of each replayable scene.
+    const std::pair<const char*, std::string> scenes[] = {{"night", Sj("日が沈むと")}, {"meadow", Sj("天文台の裏の草むらで")}};
+    std::map<std::string, std::string> inStory, inReplay;
+    auto look = [&](std::map<std::string, std::string>& into) {
+        for (const auto& [name, text] : scenes)
+            if (PageText().find(text) != std::string_view::npos && !into.count(name)) into[name] = ShownSprites();
+    };
+    onPage = [&] { look(inStory); };
+    const PlayRecord rec = PlayStory(1, 2, 0, false);  // the cocoa, then the search for すず
+    onPage = nullptr;
+    ASSERT_TRUE(rec.backAtTitle);
+    ASSERT_EQ(inStory.size(), 2u);
+
+    PointAtChoice(2);  // おまけ
+    Click();
+    ASSERT_TRUE(UntilPlayer());
+    ASSERT_EQ(File(), "EXTRA");
+    PointAtChoice(1);  // 回想
+    const std::vector<uint8_t> menuScene = ScenePicture();
+    PlayInside(Ixa()->m_HMode, {
+        {1500, [&] { PointAt(GallerySlotCentre(0)); }},  // the night
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+        {1500, [&] { PointAt(ButtonCentre(kGalleryButtonTable[kGalleryBack])); }},
+        {300, [&] { input.HoldButton(0, kHoldMs); }},
+    });
+    Click();
+    ASSERT_EQ(File(), "STORY") << "the night plays";
+    while (!Quit()) {
+        ASSERT_TRUE(UntilPlayer());
+        if (File() == "EXTRA") break;
+        if (g_WaitState == PND_SLCT) {
+            ChooseByMouse(2);  // the wish: the search for すず, into the meadow
+            continue;
+        }
+        Turns(kSettleTurns);
+        look(inReplay);
+        Click();
+    }
+    input.watcher = nullptr;
+    for (const auto& [name, text] : scenes) {
+        ASSERT_TRUE(inReplay.count(name)) << name << " replayed";
+        EXPECT_EQ(inReplay[name], inStory[name]) << "the sprites of the " << name;
+    }
+
+    ASSERT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
+    EXPECT_EQ(ShownSprites(), "") << "none of the scene's sprites stays";
+    const std::vector<uint8_t> again = ScenePicture();
+    EXPECT_EQ(HashText(PictureHash(again)), HashText(PictureHash(menuScene))) << "the scene under the extras' menu, as before";
+    if (again != menuScene) {
+        WriteShot("extras-scene-before-replay", menuScene);
+        WriteShot("extras-scene-after-replay", again);
+    }
     for (const auto& b : scope.boxes.Boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
 }
 

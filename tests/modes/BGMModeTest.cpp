@@ -112,7 +112,8 @@ protected:
         room.SetContext(Context());
         input.Start();
         renderedAtStart = device.FramesRendered();
-        const int result = room.Exec(&window, SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &keys, &window.Hooks());
+        const SurfaceDesc prev = SurfaceDescOf(previous);
+        const int result = room.Exec(&window, SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &prev, &keys, &window.Hooks());
         room.Detach();
         return result;
     }
@@ -187,6 +188,19 @@ TEST_F(BGMModeTest, PlayModesDecideWhatFollowsTheEndOfATrack) {
     EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
+// The room opens on the story's picture without its message window (the previous screen),
+// fades it out with the music, and fades it back in and leaves it on the screen when it closes.
+TEST_F(BGMModeTest, OpensAndClosesOnTheStorysPictureWithoutItsWindow) {
+    DrawStoryWindow(Bgr(250, 250, 250));
+    StoryWindowWatch watch;
+    input.onLook = WatchStoryWindow(watch, input.onLook);
+    input.HoldKeyAt(500, platform::DIK_SPACE, 40);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(watch.first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(watch.shown, 0) << "the window never shows, not even in the fades";
+    EXPECT_EQ(Pixel(1200, 600), kStory) << "the scene under the window, back";
+}
+
 TEST_F(BGMModeTest, EnteringFadesTheStorysMusicOutWithThePicture) {
     std::vector<int> attenuations;
     int lastSeen = -1;
@@ -202,9 +216,9 @@ TEST_F(BGMModeTest, EnteringFadesTheStorysMusicOutWithThePicture) {
     g_SoundManager.SetVolume(60, SOUND_CH_BGM);
     EXPECT_EQ(Run(), 0);
     // From the setting toward silence over the seven steps, then stopped.
-    const std::vector<int> expected = {64, 69, 74, 79, 84, 89, 94};
+    const std::vector<int> expected = {60, 64, 69, 74, 79, 84, 89, 94};
     ASSERT_GE(attenuations.size(), expected.size());
-    EXPECT_EQ(std::vector<int>(attenuations.begin(), attenuations.begin() + 7), expected);
+    EXPECT_EQ(std::vector<int>(attenuations.begin(), attenuations.begin() + 8), expected);
     EXPECT_EQ(atRoom, "") << "the story's music stopped in the room";
     EXPECT_NE(Playing().find("story"), std::string::npos) << "and started again on leaving";
 }

@@ -70,7 +70,8 @@ protected:
             mode.m_bRunning = 0;
         });
         input.Start();
-        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &window, &keys, &window.Hooks());
+        const SurfaceDesc prev = SurfaceDescOf(previous);
+        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &prev, &window, &keys, &window.Hooks());
         closed = mode.Detach();
         return result;
     }
@@ -117,6 +118,21 @@ TEST_F(CGModeTest, PageShowsUnlockedGroupsLockedOnesAndNothingPastTheList) {
     EXPECT_EQ(mode.m_anSlotSize[1], 2);
     ExpectGolden("page", page, 0x783ff87d255b8325ull);
     EXPECT_EQ(Pixel(640, 360), kStory) << "the screen the player left, back";
+}
+
+// The gallery opens on the story's picture without its message window (the previous screen),
+// fades from it, and fades back into it and leaves it on the screen when it closes.
+TEST_F(CGModeTest, OpensAndClosesOnTheStorysPictureWithoutItsWindow) {
+    AddList({{"pa", 1}});
+    DrawStoryWindow(Bgr(250, 250, 250));
+    StoryWindowWatch watch;
+    input.onLook = WatchStoryWindow(watch);
+    CancelAt(900);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_GT(watch.looks, 20);
+    EXPECT_EQ(watch.first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(watch.shown, 0) << "the window never shows, not even in the fades";
+    EXPECT_EQ(Pixel(1200, 600), kStory) << "the scene under the window, back";
 }
 
 TEST_F(CGModeTest, HoverLightensTheThumbnailAndCancelEnds) {
@@ -188,9 +204,9 @@ TEST_F(CGModeTest, PansUpForTheListedGroupsAndDownOtherwise) {
         CancelAt(10500);
         EXPECT_EQ(Run(), 0);
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(rows.front(), c.first + c.step) << "the first step from the start";
+        EXPECT_EQ(rows.front(), c.first) << "the cross-fade ends at the start";
         EXPECT_EQ(rows.back(), c.last);
-        EXPECT_EQ(rows.size(), 180u) << "180 steps of 4 pixels";
+        EXPECT_EQ(rows.size(), 181u) << "the start, then 180 steps of 4 pixels";
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i] - rows[i - 1] != c.step) {
                 ADD_FAILURE() << "step " << i << ": " << rows[i - 1] << " to " << rows[i];

@@ -5,6 +5,8 @@
 
 #include "modes/GalleryTestSupport.h"
 #include "modes/replay/HMode.h"
+#include "platform/Msg.h"
+#include "sound/SoundOpener.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "story/script/ScriptContext.h"
@@ -56,7 +58,8 @@ protected:
             mode.m_bRunning = 0;
         });
         input.Start();
-        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &window, &keys, &window.Hooks());
+        const SurfaceDesc prev = SurfaceDescOf(previous);
+        const int result = mode.Exec(SurfaceDescOf(screen), SurfaceDescOf(modeBuffer), &prev, &window, &keys, &window.Hooks());
         mode.Detach();
         return result;
     }
@@ -83,7 +86,8 @@ TEST_F(HModeTest, ChosenSceneGoesToRegWithPictureAndMusicFadedOut) {
     ClickAt(1000, SlotCentre(3));  // scene 12
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Reg(), 112);
-    EXPECT_EQ(levels, (std::vector<int>{60, 64, 69, 74, 79, 84, 89, 94})) << "from the setting 60 toward silence";
+    EXPECT_EQ(levels, (std::vector<int>{60, 64, 69, 74, 79, 84, 89, 94, 60}))
+        << "from the setting 60 toward silence; once stopped, the setting again";
     EXPECT_EQ(g_nBgmState, 0);
     EXPECT_STREQ(g_szBgmName, "");
     EXPECT_EQ(Pixel(640, 360), 0u) << "the screen stays black for the scene";
@@ -98,6 +102,19 @@ TEST_F(HModeTest, ChosenSceneGoesToRegWithPictureAndMusicFadedOut) {
     EXPECT_EQ(pageSeen, 1);
     EXPECT_EQ(Reg(), -1);
     EXPECT_EQ(mode.m_nPage, -1) << "left without a choice: afresh next time";
+}
+
+// The replay opens on the story's picture without its message window (the previous screen)
+// until its page fades in; it leaves black.
+TEST_F(HModeTest, OpensOnTheStorysPictureWithoutItsWindow) {
+    DrawStoryWindow(Bgr(250, 250, 250));
+    StoryWindowWatch watch;
+    input.onLook = WatchStoryWindow(watch);
+    input.HoldKeyAt(700, platform::DIK_SPACE, 60);
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(watch.first, kStory) << "the scene under the window, at once";
+    EXPECT_EQ(watch.shown, 0) << "the window never shows";
+    EXPECT_EQ(Pixel(1200, 600), 0u) << "black for what the script draws next";
 }
 
 TEST_F(HModeTest, BackStoresMinusOneAndTheMusicPlaysOn) {
@@ -128,6 +145,49 @@ TEST_F(HModeTest, LockedSceneOnlyRedraws) {
     const uint8_t* px0 = shown.Row(c0.y) + c0.x * 4;
     EXPECT_EQ(Bgr(px0[0], px0[1], px0[2]), Tinted(ThumbColour(0), 0x80));
     ExpectGolden("replay-list", page, 0x6cbd0e2bbf4faf25ull);
+}
+
+// However the fade-out of a chosen scene ends, the scene starts on black, the replay screen's
+// music is stopped and forgotten, and the music channel is back at the player's setting.
+TEST_F(HModeTest, AChosenScenesFadeEndsInBlackAndSilenceHoweverItEnds) {
+    scope.files.AddFile("bgm\\bgm01.wav", WaveFile(Constant(44100, 2, 44100 * 20, 1000)));
+    const struct {
+        const char* name;
+        std::function<void()> duringFade;  // once the music has begun to fade
+        bool effectsOff;
+        int result;
+    } cases[] = {
+        {"the window closed", [this] { window.PostMessage(platform::WM_CLOSE); }, false, -1},
+        {"Ctrl held", [this] { input.HoldKeyAt(input.Now(), platform::DIK_LCONTROL, 200); }, false, 0},
+        {"the effects off", nullptr, true, 0},
+        {"every step", nullptr, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.Reset();
+        mode.m_bCloseRequested = 0;
+        g_bEffectsOff = c.effectsOff ? 1 : 0;
+        g_nBgmState = 2;
+        ASSERT_EQ(OpenSound("bgm", "bgm01", 0, 0), 1);
+        std::snprintf(g_szBgmName, sizeof g_szBgmName, "bgm01");
+        Fill(kStory);
+        bool acted = false;
+        input.onLook = [&] {
+            if (acted || MusicAttenuation() <= 60) return;
+            acted = true;
+            if (c.duringFade) c.duringFade();
+        };
+        ClickAt(700, SlotCentre(0));  // scene 0
+        EXPECT_EQ(Run(), c.result);
+        EXPECT_EQ(Reg(), 100);
+        EXPECT_EQ(acted, !c.effectsOff) << "the music was fading";
+        EXPECT_EQ(Pixel(640, 360), 0u) << "black for the scene";
+        EXPECT_EQ(g_nBgmState, 0);
+        EXPECT_STREQ(g_szBgmName, "");
+        EXPECT_EQ(g_SoundManager.Channel(SOUND_CH_BGM).name, "") << "the music is stopped";
+        EXPECT_EQ(MusicAttenuation(), 60) << "the player's setting again";
+        g_bEffectsOff = 0;
+    }
 }
 
 TEST_F(HModeTest, MissingListDoesNotRunOrWriteReg) {

@@ -87,24 +87,51 @@ public:
         display.SetKeyManager(&keys);
         display.SetComposedScreen({screen.Pixels(), screen.Stride(), 1280, 720});
         modeBuffer.Create(CBuffer::kKindHeap, 1280, 720, nullptr);
+        previous.Create(CBuffer::kKindHeap, 1280, 720, nullptr);
     }
     ~ModeFixture() { keys.Release(); }
 
     ModeContext Context() { return {&display, MulTable().data(), &inStep}; }
+    // The story's picture: on the composed screen and, as the scene without windows, on the
+    // previous screen.
     void Fill(uint32_t bgr) {
-        for (int y = 0; y < 720; ++y)
-            for (int x = 0; x < 1280; ++x) {
-                uint8_t* p = screen.Row(y) + x * 4;
+        for (CBuffer* b : {&screen, &previous}) FillPicture(*b, 0, 0, 1280, 720, bgr);
+    }
+    // A message window over the lower part of the composed screen (the previous screen holds
+    // the scene without it).
+    void DrawStoryWindow(uint32_t bgr) { FillPicture(screen, 0, kStoryWindowTop, 1280, 720 - kStoryWindowTop, bgr); }
+    // Two points at the right edge, one above the story's window and one inside it, differ: the
+    // window is in the picture shown (also dimmed by a fade).
+    bool StoryWindowShows() { return Pixel(1200, 100) != Pixel(1200, 600); }
+    // What the screen showed of the story's window each time it looked at the player.
+    struct StoryWindowWatch {
+        int looks = 0;
+        int shown = 0;        // looks that found the window in the picture
+        uint32_t first = 1;  // the pixel inside the window's place at the first look
+    };
+    // A look of the input that notes it into w (after `before`, when given).
+    std::function<void()> WatchStoryWindow(StoryWindowWatch& w, std::function<void()> before = nullptr) {
+        return [this, &w, before = std::move(before)] {
+            if (before) before();
+            if (w.looks++ == 0) w.first = Pixel(1200, 600);
+            if (StoryWindowShows()) ++w.shown;
+        };
+    }
+    uint32_t Pixel(int x, int y) {
+        const uint8_t* p = screen.Row(y) + x * 4;
+        return Bgr(p[0], p[1], p[2]);
+    }
+    static void FillPicture(CBuffer& b, int x0, int y0, int w, int h, uint32_t bgr) {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                uint8_t* p = b.Row(y) + x * 4;
                 p[0] = bgr & 0xFF;
                 p[1] = (bgr >> 8) & 0xFF;
                 p[2] = (bgr >> 16) & 0xFF;
                 p[3] = 0;
             }
     }
-    uint32_t Pixel(int x, int y) {
-        const uint8_t* p = screen.Row(y) + x * 4;
-        return Bgr(p[0], p[1], p[2]);
-    }
+    static constexpr int kStoryWindowTop = 480;
 
     DisplayScope scope;
     TimedInput input{scope.clock};
@@ -114,6 +141,7 @@ public:
     platform::ScreenPresenter display{window, screenMode};
     CBuffer screen;
     CBuffer modeBuffer;
+    CBuffer previous;  // the previous screen a runner hands the gallery, the replay and the music room
     int inStep = 1;
 };
 

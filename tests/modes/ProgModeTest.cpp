@@ -4,11 +4,15 @@
 #include <functional>
 
 #include "modes/ModeTestSupport.h"
+#include "platform/MenuBar.h"
 #include "platform/Msg.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
 
 using namespace testing_support;
+using platform::SCREEN_FULL_CENTERED;
+using platform::SCREEN_FULL_SCALED;
+using platform::SCREEN_WINDOW;
 
 namespace {
 
@@ -100,6 +104,39 @@ TEST_F(ProgModeTest, ATimedWaitNeverRestsPastItsEnd) {
         mode.Detach();
         ASSERT_EQ(scope.clock.Sleeps().size(), 1u);
         EXPECT_EQ(scope.clock.Sleeps()[0], c.slept) << "due in " << c.dueIn;
+    }
+}
+
+// While a screen runs, its pump lets the menu bar of the full-screen modes follow the cursor:
+// attached with the cursor at the top edge, detached below it; the window keeps its menu.
+TEST_F(ProgModeTest, ThePumpLetsTheFullScreenMenuBarFollowTheCursor) {
+    const int edge = platform::kMenuBarHeight / 2;
+    const struct {
+        int screenMode;
+        bool menuBefore;
+        int cursorY;
+        bool menuAfter;
+    } cases[] = {
+        {SCREEN_FULL_SCALED, false, 0, true},
+        {SCREEN_FULL_SCALED, false, edge, true},
+        {SCREEN_FULL_SCALED, true, edge + 1, false},
+        {SCREEN_FULL_SCALED, true, 400, false},
+        {SCREEN_FULL_CENTERED, false, 3, true},
+        {SCREEN_FULL_CENTERED, true, 600, false},
+        {SCREEN_WINDOW, true, 400, true},
+        {SCREEN_WINDOW, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        g_nScreenMode = c.screenMode;
+        window.SetMenu(c.menuBefore);
+        input.cursor = {640, c.cursorY};
+        ProbeMode mode;
+        bool seen = c.menuBefore;
+        mode.first = [&] { seen = window.HasMenu(); };
+        Attach(mode);
+        mode.Run();
+        mode.Detach();
+        EXPECT_EQ(seen, c.menuAfter) << "mode " << c.screenMode << ", cursor at y " << c.cursorY;
     }
 }
 

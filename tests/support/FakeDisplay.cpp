@@ -74,6 +74,7 @@ PresentResult FakeDisplay::Present(const PresentLayout& layout) {
         return PresentResult::Lost;
     }
     presents.push_back(layout);
+    menuAtPresent.push_back(menuShown);
     presented = m_picture;
     return PresentResult::Ok;
 }

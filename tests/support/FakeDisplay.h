@@ -74,6 +74,7 @@ public:
     int presenterCreates = 0;
     int resets = 0;
     std::vector<platform::PresentLayout> presents;
+    std::vector<bool> menuAtPresent;  // whether the menu bar was shown, for each present
     std::vector<platform::Rect> uploads;  // destination rectangles
     std::deque<platform::Msg> events;
 

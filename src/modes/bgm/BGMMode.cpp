@@ -85,16 +85,14 @@ void CBGMMode::ReleaseBuffers() {
     for (CBuffer* b : {&m_cbBack, &m_cbChip, &m_cbTracks, &m_cbCompose}) b->Release();
 }
 
-int CBGMMode::Exec(CWindow* window, const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CKeyManager* keys,
-                   IWinHookList* hooks) {
+int CBGMMode::Exec(CWindow* window, const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
+                   CKeyManager* keys, IWinHookList* hooks) {
     if (!Attach(screen, window, keys, hooks)) return -1;
     m_hMsgWnd = window;
     AttachView(m_cbScreen, m_Screen);
     AttachView(m_cbModeBuffer, modeBuffer);
     CBuffer::CopyRect32(m_cbScreen, m_cbModeBuffer, 0, 0, kW, kH, 0, 0);
-    // The story's picture as it was shown, message windows included (the previous-screen
-    // surface holds the scene without them).
-    AttachView(m_cbPrev, modeBuffer);
+    if (!prev || !AttachView(m_cbPrev, *prev)) AttachView(m_cbPrev, modeBuffer);
     if (CreateBuffers() != 0) {
         ReleaseBuffers();
         m_nResult = -1;

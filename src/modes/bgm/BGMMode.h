@@ -30,10 +30,11 @@ public:
     CBGMMode() = default;
     ~CBGMMode() override = default;
 
-    // The story's picture is kept in the mode buffer, faded out at entry and back in at exit.
+    // The previous screen (the story's picture without its windows, or none: then the copy of
+    // the composed screen in the mode buffer) is faded out at entry and back in at exit.
     // The result: 0, or -1 when the room could not run.
     int Exec(platform::CWindow* window, const SurfaceDesc& screen, const SurfaceDesc& modeBuffer,
-             platform::CKeyManager* keys, platform::IWinHookList* hooks);
+             const SurfaceDesc* prev, platform::CKeyManager* keys, platform::IWinHookList* hooks);
 
     void Present(int x, int y, int w, int h, int srcX, int srcY) override;
     void Init() override;
@@ -75,7 +76,7 @@ private:
 
     CBuffer m_cbScreen;
     CBuffer m_cbModeBuffer;
-    CBuffer m_cbPrev;  // the story's picture: a view of the mode buffer
+    CBuffer m_cbPrev;  // the story's picture: a view of the previous screen
     CBuffer m_cbBack;
     CBuffer m_cbChip;
     CBuffer m_cbTracks;

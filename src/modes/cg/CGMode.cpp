@@ -23,13 +23,13 @@ CCGMode::CCGMode() : CGalleryPage(kCGNames) {}
 
 CCGMode::~CCGMode() { m_Image.Release(); }
 
-int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWindow* window,
-                  CKeyManager* keys, IWinHookList* hooks) {
+int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
+                  CWindow* window, CKeyManager* keys, IWinHookList* hooks) {
     if (!Attach(screen, window, keys, hooks)) return -1;
     CountLists();
     m_nList = 0;
     if (!LoadList()) return -1;
-    if (!CreateBuffers(modeBuffer, m_cbAlbumBackup, "Album Backup Surface の作成に失敗しました。")) {
+    if (!CreateBuffers(modeBuffer, prev, m_cbAlbumBackup, "Album Backup Surface の作成に失敗しました。")) {
         ReleaseBuffers(m_cbAlbumBackup);
         FreeList();
         return -1;
@@ -37,6 +37,7 @@ int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWin
     {
         StepPause pause(*this);
         ModeFont font(16);
+        ShowPrevious();
         Run();
         StopVoice();
     }
@@ -44,9 +45,8 @@ int CCGMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWin
     m_Image.Release();
     m_ViewSequence.clear();
     FreeList();
-    // The screen the player left, as it was.
-    CBuffer::CopyRect32(m_cbModeBuffer, m_cbScreen, 0, 0, kW, kH, 0, 0);
-    PresentAll();
+    // The story's picture; its windows come back with the story's next drawing.
+    ShowPrevious();
     return m_nResult;
 }
 

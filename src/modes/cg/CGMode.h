@@ -18,9 +18,11 @@ public:
     CCGMode();
     ~CCGMode() override;
 
-    // Called by the runner; 0 after a normal run, -1 when the gallery cannot run or ends on a
-    // missing picture.
-    int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks);
+    // Called by the runner with the previous screen (the story's picture without its windows,
+    // or none); 0 after a normal run, -1 when the gallery cannot run or ends on a missing
+    // picture.
+    int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
+             platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks);
 
     void Init() override;
     void OnDecide() override;

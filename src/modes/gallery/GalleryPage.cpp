@@ -77,10 +77,12 @@ std::optional<std::vector<std::byte>> CGalleryPage::LoadListBytes(int list, size
     return std::nullopt;
 }
 
-bool CGalleryPage::CreateBuffers(const SurfaceDesc& modeBuffer, CBuffer& extra, const char* extraMessage) {
+bool CGalleryPage::CreateBuffers(const SurfaceDesc& modeBuffer, const SurfaceDesc* prev, CBuffer& extra,
+                                 const char* extraMessage) {
     AttachView(m_cbScreen, m_Screen);
     AttachView(m_cbModeBuffer, modeBuffer);
     CBuffer::CopyRect32(m_cbScreen, m_cbModeBuffer, 0, 0, kW, kH, 0, 0);
+    if (!prev || !AttachView(m_cbPrev, *prev)) AttachView(m_cbPrev, modeBuffer);
     const int* mmx = GetProcessMmxFlag();
     struct Want {
         CBuffer& buffer;
@@ -102,6 +104,11 @@ bool CGalleryPage::CreateBuffers(const SurfaceDesc& modeBuffer, CBuffer& extra, 
 
 void CGalleryPage::ReleaseBuffers(CBuffer& extra) {
     for (CBuffer* b : {&m_cbBack, &m_cbChip, &m_cbThumbs, &m_cbLocked, &m_cbCompose, &extra}) b->Release();
+}
+
+void CGalleryPage::ShowPrevious() {
+    CBuffer::CopyRect32(m_cbPrev, m_cbScreen, 0, 0, kW, kH, 0, 0);
+    PresentAll();
 }
 
 // ---- Pictures
@@ -227,7 +234,7 @@ void CGalleryPage::FadeOutPage() {
 }
 
 void CGalleryPage::FadeInReturn() {
-    FadeSteps(32, 32, 7, kPageFadeMs, [&](int a) { DrawDimmed(m_cbModeBuffer, a); });
+    FadeSteps(32, 32, 7, kPageFadeMs, [&](int a) { DrawDimmed(m_cbPrev, a); });
 }
 
 void CGalleryPage::PressButton(int index) {

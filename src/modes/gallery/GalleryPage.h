@@ -43,8 +43,11 @@ public:
 
     // ---- State (public for the screens' tests).
     GalleryButtons m_Buttons = kGalleryButtonTable;
-    // The composed screen, and the copy of it taken at entry: the picture the screen returns to.
+    // The composed screen, and the copy of it taken at entry.
     CBuffer m_cbScreen, m_cbModeBuffer;
+    // The story's picture without its message windows (the runner's previous-screen surface):
+    // shown when the screen opens, faded in and restored when it closes.
+    CBuffer m_cbPrev;
     CBuffer m_cbBack, m_cbChip, m_cbThumbs, m_cbLocked, m_cbCompose;
     int m_nPage = 0;
     int m_nPageCount = 0;
@@ -72,9 +75,12 @@ protected:
     // The list file's bytes, or nullopt after the list's message when it is missing or shorter
     // than its trailer.
     std::optional<std::vector<std::byte>> LoadListBytes(int list, size_t trailer);
-    // The views of the runner's surfaces, the copy into the mode buffer, the working buffers
-    // (extra: one more 1280x720 buffer of the screen, with its message). False after a message.
-    bool CreateBuffers(const SurfaceDesc& modeBuffer, CBuffer& extra, const char* extraMessage);
+    // The views of the runner's surfaces (without a previous screen, the mode buffer serves as
+    // the picture to return to), the copy into the mode buffer, the working buffers (extra: one
+    // more 1280x720 buffer of the screen, with its message). False after a message.
+    bool CreateBuffers(const SurfaceDesc& modeBuffer, const SurfaceDesc* prev, CBuffer& extra, const char* extraMessage);
+    // The previous screen onto the composed screen, presented whole.
+    void ShowPrevious();
     void ReleaseBuffers(CBuffer& extra);
 
     // ---- Pictures of the page. False when the file is missing.
@@ -103,7 +109,7 @@ protected:
     void RedrawPage();
     // The composed screen to black.
     void FadeOutPage();
-    // The picture the screen was opened on back in from black.
+    // The previous screen back in from black.
     void FadeInReturn();
     // The button drawn pressed and presented; then the wait for decide's release.
     void PressButton(int index);

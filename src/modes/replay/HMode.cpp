@@ -31,13 +31,13 @@ CHMode::CHMode() : CGalleryPage(kHmNames) {
     m_nPage = -1;
 }
 
-int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWindow* window,
-                 CKeyManager* keys, IWinHookList* hooks) {
+int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
+                 CWindow* window, CKeyManager* keys, IWinHookList* hooks) {
     if (!Attach(screen, window, keys, hooks)) return -1;
     if (m_nPage == -1) m_nList = 0;
     CountLists();
     if (!LoadList()) return -1;
-    if (!CreateBuffers(modeBuffer, m_cbAlbum, "Album Surface の作成に失敗しました。")) {
+    if (!CreateBuffers(modeBuffer, prev, m_cbAlbum, "Album Surface の作成に失敗しました。")) {
         ReleaseBuffers(m_cbAlbum);
         FreeList();
         return -1;
@@ -46,6 +46,7 @@ int CHMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, CWind
         StepPause pause(*this);
         {
             ModeFont font(16);
+            ShowPrevious();
             Run();
             StopVoice();
         }
@@ -143,11 +144,12 @@ void CHMode::OnCancel() {
 
 void CHMode::FadeOut(int stopMusic) {
     CBuffer::CopyRect32(m_cbScreen, m_cbCompose, 0, 0, kW, kH, 0, 0);
-    const bool done = FadeSteps(224, -32, 7, kFadeMs, [&](int a) {
+    FadeSteps(224, -32, 7, kFadeMs, [&](int a) {
         DrawDimmed(m_cbCompose, a);
         if (stopMusic == 1) SetMusicFade(31 + 32 * ((224 - a) / 32));
     });
-    if (!done) return;
+    // However the steps ended (the last one, Ctrl, the effects off, or the window closed), the
+    // scene the script goes on with starts on black and without the replay screen's music.
     FillScreenBlack();
     PresentAll();
     if (stopMusic == 1) StopMusic();
@@ -157,6 +159,8 @@ void CHMode::StopMusic() {
     g_nBgmState = 0;
     g_szBgmName[0] = '\0';
     g_SoundManager.Stop(SOUND_CH_BGM);
+    // The fade set the channel's level directly: the next music starts from the player's setting.
+    g_SoundManager.SetVolume(g_nBgmVolume, SOUND_CH_BGM);
 }
 
 void CHMode::SetMusicFade(int level) {

@@ -8,8 +8,10 @@ class CHMode final : public CGalleryPage {
 public:
     CHMode();
 
-    // Called by the runner; the choice reaches the script through "reg".
-    int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks);
+    // Called by the runner with the previous screen (the story's picture without its windows,
+    // or none), shown until the page fades in; the choice reaches the script through "reg".
+    int Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, const SurfaceDesc* prev,
+             platform::CWindow* window, platform::CKeyManager* keys, platform::IWinHookList* hooks);
 
     void Init() override;
     void OnDecide() override;
