@@ -53,6 +53,7 @@ void MemFileSystem::AddFile(std::string_view enginePath, std::vector<std::byte> 
     }
     std::lock_guard lk(m_mutex);
     m_files[Normal(enginePath)] = std::make_shared<std::vector<std::byte>>(std::move(data));
+    m_unreadable.erase(Normal(enginePath));
     m_times[Normal(enginePath)] = m_nextTime;
     m_nextTime += 60;
 }
@@ -87,6 +88,11 @@ std::optional<std::vector<std::byte>> MemFileSystem::Get(std::string_view engine
     return *m_files.at(*k);
 }
 
+void MemFileSystem::MakeUnreadable(std::string_view enginePath) {
+    std::lock_guard lk(m_mutex);
+    if (auto k = Find(enginePath, false)) m_unreadable.insert(*k);
+}
+
 std::optional<std::filesystem::path> MemFileSystem::Resolve(std::string_view enginePath) const {
     std::lock_guard lk(m_mutex);
     if (auto k = Find(enginePath, false)) return GameFolder() / *k;
@@ -97,7 +103,7 @@ std::optional<std::filesystem::path> MemFileSystem::Resolve(std::string_view eng
 std::unique_ptr<platform::IFile> MemFileSystem::OpenRead(std::string_view enginePath) {
     std::lock_guard lk(m_mutex);
     auto k = Find(enginePath, false);
-    if (!k) return nullptr;
+    if (!k || m_unreadable.count(*k)) return nullptr;
     return std::make_unique<MemFile>(m_files.at(*k));
 }
 
@@ -111,7 +117,14 @@ bool MemFileSystem::IsDirectory(std::string_view enginePath) const {
     return Find(enginePath, true).has_value();
 }
 
-std::optional<std::vector<std::byte>> MemFileSystem::ReadAll(std::string_view enginePath) { return Get(enginePath); }
+std::optional<std::vector<std::byte>> MemFileSystem::ReadAll(std::string_view enginePath) {
+    {
+        std::lock_guard lk(m_mutex);
+        auto k = Find(enginePath, false);
+        if (k && m_unreadable.count(*k)) return std::nullopt;
+    }
+    return Get(enginePath);
+}
 
 bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) {
     std::lock_guard lk(m_mutex);
@@ -131,6 +144,7 @@ bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::b
     }
     if (Find(key, true)) return false;
     m_files[key] = std::make_shared<std::vector<std::byte>>(data.begin(), data.end());
+    m_unreadable.erase(key);
     m_times[key] = m_nextTime;
     m_nextTime += 60;
     return true;
@@ -164,6 +178,25 @@ bool MemFileSystem::Remove(std::string_view enginePath) {
     auto k = Find(enginePath, false);
     if (!k) return false;
     m_files.erase(*k);
+    m_unreadable.erase(*k);
+    return true;
+}
+
+bool MemFileSystem::Rename(std::string_view enginePath, std::string_view newEnginePath) {
+    std::lock_guard lk(m_mutex);
+    auto from = Find(enginePath, false);
+    auto to = platform::SplitEnginePath(newEnginePath);
+    if (!from || to.empty() || Find(newEnginePath, false) || Find(newEnginePath, true)) return false;
+    const std::string name = to.back();
+    to.pop_back();
+    auto dir = Find(Join(to), true);
+    if (!dir || name == "..") return false;
+    const std::string key = dir->empty() ? name : *dir + "/" + name;
+    m_files[key] = std::move(m_files.at(*from));
+    m_files.erase(*from);
+    m_times[key] = m_times[*from];
+    m_times.erase(*from);
+    if (m_unreadable.erase(*from)) m_unreadable.insert(key);
     return true;
 }
 
