@@ -83,12 +83,12 @@ void TellAboutKeptDataFiles() {
     std::vector<KeptFile> kept = std::move(g_DataFiles.kept);
     g_DataFiles.kept.clear();
     using platform::Utf8ToCp932;
-    std::string text = Utf8ToCp932("セーブデータのファイルが壊れていて読み込めませんでした。"
+    std::string text = Utf8ToCp932("セーブデータのファイルが壊れていて、読み込めませんでした。\n"
                                    "壊れたファイルは消さずに、名前を変えて残してあります。\n");
     for (const KeptFile& k : kept) {
         const DataFileInfo& info = Info(k.file);
         text += Utf8ToCp932("\n・") + std::string(info.name) + Utf8ToCp932(std::string("（") + info.holds + "）は ") +
-                k.keptName + Utf8ToCp932(std::string(" として残しました。") + info.defaults);
+                k.keptName + Utf8ToCp932(std::string(" として残しました。\n　") + info.defaults);
     }
     if (auto folder = platform::FileSystem().Resolve("save"))
         text += Utf8ToCp932("\n\n場所: ") + Utf8ToCp932(folder->string());
