@@ -46,15 +46,23 @@ std::string SaveFolderPath(std::string_view file) { return std::string("save\\")
 
 std::string_view DataFilePath(DataFile file) { return Info(file).path; }
 
-DataFileRead ReadDataFile(DataFile file, std::vector<std::byte>* out) {
+std::optional<std::vector<std::byte>> ReadDataFileToLoad(DataFile file, const std::function<bool()>& makeNew,
+                                                         const std::function<void()>& showLoadFailed) {
+    if (!MayWriteDataFile(file)) return std::nullopt;
     platform::IFileSystem& fs = platform::FileSystem();
     // Anything in the file's place counts: a folder or a broken link there is a file that
     // cannot be read, never a missing one to be made anew.
-    if (!fs.Resolve(Info(file).path)) return DataFileRead::Missing;
+    if (!fs.Resolve(Info(file).path)) {
+        if (!makeNew()) showLoadFailed();
+        return std::nullopt;
+    }
     auto data = fs.ReadAll(Info(file).path);
-    if (!data) return DataFileRead::Unreadable;
-    *out = std::move(*data);
-    return DataFileRead::Read;
+    if (!data) {
+        // The player's file stays as it is: the run uses the defaults and never writes it.
+        showLoadFailed();
+        KeepDataFileUnwritten(file);
+    }
+    return data;
 }
 
 bool MayWriteDataFile(DataFile file) { return !g_DataFiles.unwritten[static_cast<size_t>(file)]; }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,13 +15,12 @@ enum class DataFile { System, Globals, ReadMarks };
 // The file's engine path ("save\system.dat", ...).
 std::string_view DataFilePath(DataFile file);
 
-enum class DataFileRead {
-    Missing,     // nothing in the file's place
-    Unreadable,  // something is there that cannot be read: no plain file, no permission, a read error
-    Read,
-};
-// Reads the file whole into out.
-DataFileRead ReadDataFile(DataFile file, std::vector<std::byte>* out);
+// Reads the file whole for its loader. nullopt when there is nothing to parse: the file is
+// missing (then made with makeNew, and showLoadFailed when that fails), something is in its place
+// that cannot be read (a folder, no permission, a read error: showLoadFailed, and the file is
+// held unwritten), or it was held unwritten earlier in the run (nothing is said again).
+std::optional<std::vector<std::byte>> ReadDataFileToLoad(DataFile file, const std::function<bool()>& makeNew,
+                                                         const std::function<void()>& showLoadFailed);
 
 // Whether the program may write the file: no longer once it could not be read, or could not be
 // kept aside.

@@ -42,24 +42,12 @@ void SaveGlobalVars() {
 }
 
 void LoadGlobalVars() {
-    // A file that could not be read was reported once; the list stays as it is.
-    if (!MayWriteDataFile(DataFile::Globals)) return;
-    std::vector<std::byte> data;
-    switch (ReadDataFile(DataFile::Globals, &data)) {
-        case DataFileRead::Missing:
-            if (!WriteGlobalFile(EncodeGlobalVars({}))) ShowLoadFailed();
-            return;
-        case DataFileRead::Unreadable:
-            // The player's file stays as it is and is never written during the run.
-            ShowLoadFailed();
-            KeepDataFileUnwritten(DataFile::Globals);
-            return;
-        case DataFileRead::Read:
-            break;
-    }
+    const auto data =
+        ReadDataFileToLoad(DataFile::Globals, [] { return WriteGlobalFile(EncodeGlobalVars({})); }, ShowLoadFailed);
+    if (!data) return;  // the list stays as it is
     ScriptList& globals = script_access::Globals();
     globals.FreeAll();
-    const auto records = DecodeGlobalVars(data);
+    const auto records = DecodeGlobalVars(*data);
     if (!records) {
         // Damaged: the run starts without globals; the fresh file follows once the player has
         // been told.

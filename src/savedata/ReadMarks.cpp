@@ -94,24 +94,12 @@ void SaveReadMarks() {
 }
 
 void LoadReadMarks() {
-    if (!MayWriteDataFile(DataFile::ReadMarks)) return;
-    std::vector<std::byte> data;
-    switch (ReadDataFile(DataFile::ReadMarks, &data)) {
-        case DataFileRead::Missing:
-            if (!WriteMarkFile({})) ShowLoadFailed();
-            return;
-        case DataFileRead::Unreadable:
-            // The player's file stays as it is and is never written during the run.
-            ShowLoadFailed();
-            KeepDataFileUnwritten(DataFile::ReadMarks);
-            return;
-        case DataFileRead::Read:
-            break;
-    }
+    const auto data = ReadDataFileToLoad(DataFile::ReadMarks, [] { return WriteMarkFile({}); }, ShowLoadFailed);
+    if (!data) return;  // the list stays as it is
     ScriptList& marks = script_access::ReadMarks();
     ForgetCachedReadMark();
     marks.FreeAll();
-    const auto records = DecodeReadMarks(data);
+    const auto records = DecodeReadMarks(*data);
     if (!records) {
         // Damaged: the run starts with no marks; the fresh file follows once the player has
         // been told.

@@ -137,20 +137,9 @@ bool ParseSystemData(std::span<const std::byte> data) {
 void LoadSystemData() {
     if (!MayWriteDataFile(DataFile::System)) return;  // told already; the settings stay
     SetDefaultSettings();
-    std::vector<std::byte> data;
-    switch (ReadDataFile(DataFile::System, &data)) {
-        case DataFileRead::Missing:
-            if (!WriteSystemFile()) ShowLoadFailed();
-            return;
-        case DataFileRead::Unreadable:
-            // The player's file stays as it is: the run uses the defaults and never writes it.
-            ShowLoadFailed();
-            KeepDataFileUnwritten(DataFile::System);
-            return;
-        case DataFileRead::Read:
-            break;
-    }
-    if (ParseSystemData(data)) {
+    const auto data = ReadDataFileToLoad(DataFile::System, WriteSystemFile, ShowLoadFailed);
+    if (!data) return;
+    if (ParseSystemData(*data)) {
         g_nFontWidth = g_nFontHeight;
         return;
     }

@@ -89,25 +89,18 @@ TEST_F(DataFilesPlay, SettingsAndReadMarksAreOnDiskWithoutACleanQuit) {
     ASSERT_EQ(WordOf(*ReadDisk(Save("system.dat")), 8), 3) << "the default text speed on disk";
 
     // The settings screen from the title's menu: the slowest text speed, then back.
-    const Point steps[] = {{121, 366}, {853, 684}};
-    size_t next = 0;
-    bool pointed = false;
-    WatchStillPictures([&] {
-        if (!Ixa()->m_ConfigMode.IsRunning() || next >= std::size(steps)) return;
-        if (!pointed) {
-            PointAt(steps[next]);
-            pointed = true;
-            return;
-        }
-        input.HoldButton(0, kHoldMs);
-        pointed = false;
-        ++next;
+    const auto onScreen = [&] { return Ixa()->m_ConfigMode.IsRunning() && Settled(300, 1000); };
+    PlayActs({
+        {onScreen, [&] { PointAt({121, 366}); }},
+        {[] { return true; }, [&] { input.HoldButton(0, kHoldMs); }},
+        {onScreen, [&] { PointAt({853, 684}); }},
+        {[] { return true; }, [&] { input.HoldButton(0, kHoldMs); }},
     });
     PointAtChoice(3);  // せってい
     Click();
     ASSERT_TRUE(UntilPlayer());
     input.watcher = nullptr;
-    ASSERT_EQ(next, std::size(steps));
+    ASSERT_TRUE(ActsPlayed());
     ASSERT_EQ(g_nTextSpeed, 0);
     EXPECT_EQ(WordOf(*ReadDisk(Save("system.dat")), 8), 0) << "the change is on disk once the screen has closed";
 

@@ -21,6 +21,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/VarCommands.h"
 #include "support/EngineStateScope.h"
+#include "support/ForwardingFileSystem.h"
 #include "support/ServicesScope.h"
 
 namespace {
@@ -262,22 +263,10 @@ TEST_F(DataFileDamageTest, AnEarlierKeptFileIsNeverReplaced) {
 
 // A file system where a damaged file cannot be renamed (a folder that takes no new names):
 // the file then stays as it is, as one that cannot be read.
-class NoRenames final : public platform::IFileSystem {
+class NoRenames final : public testing_support::ForwardingFileSystem {
 public:
-    explicit NoRenames(testing_support::MemFileSystem& fs) : m_fs(fs) {}
-    std::filesystem::path GameFolder() const override { return m_fs.GameFolder(); }
-    std::optional<std::filesystem::path> Resolve(std::string_view p) const override { return m_fs.Resolve(p); }
-    std::unique_ptr<platform::IFile> OpenRead(std::string_view p) override { return m_fs.OpenRead(p); }
-    bool IsFile(std::string_view p) const override { return m_fs.IsFile(p); }
-    bool IsDirectory(std::string_view p) const override { return m_fs.IsDirectory(p); }
-    std::optional<std::vector<std::byte>> ReadAll(std::string_view p) override { return m_fs.ReadAll(p); }
-    bool WriteAll(std::string_view p, std::span<const std::byte> d, bool e) override { return m_fs.WriteAll(p, d, e); }
-    bool CreateDirectory(std::string_view p) override { return m_fs.CreateDirectory(p); }
-    bool Remove(std::string_view p) override { return m_fs.Remove(p); }
-    std::vector<std::string> List(std::string_view p) const override { return m_fs.List(p); }
-
-private:
-    testing_support::MemFileSystem& m_fs;
+    using ForwardingFileSystem::ForwardingFileSystem;
+    bool Rename(std::string_view, std::string_view) override { return false; }
 };
 
 TEST_F(DataFileDamageTest, ADamagedFileThatCannotBeKeptAsideIsNeverWritten) {
