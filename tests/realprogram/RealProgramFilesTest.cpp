@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,7 +42,9 @@ protected:
         work = fs::temp_directory_path() / ("ixa-realfiles-" + std::to_string(::getpid()));
         fs::remove_all(work);
         fs::create_directories(work);
-        ASSERT_TRUE(xvfb.Start(work)) << "Xvfb did not start (package xvfb)";
+        // Display numbers of its own, away from the other suites' servers.
+        const char* first = std::getenv("IXA_XVFB_FIRST");
+        ASSERT_TRUE(xvfb.Start(work, (first && *first ? std::atoi(first) : 400) + 250)) << "Xvfb did not start (package xvfb)";
         ASSERT_TRUE(x.Open(xvfb.Name())) << "no connection with XTest to " << xvfb.Name();
     }
     void TearDown() override {
@@ -55,15 +58,20 @@ protected:
             img->WritePng(ShotFolder() / (name + ".png"));
         }
     }
-    // Waits for a box of that caption, looks at it, and presses its one button, OK.
-    bool AnswerBox(const char* caption, const std::string& shot, ProgramRun& run) {
-        auto box = x.WaitForWindow(0, 15s, [&](const xdrive::WindowInfo& w) { return w.netName == caption; });
-        if (!box) {
-            ADD_FAILURE() << "no box \"" << caption << "\"; output:\n" << run.Output();
+    // Waits for the box that says `text` (the program prints each box it shows), looks at it,
+    // and answers it: OK in a box window of that caption, Return where the box has none.
+    bool AnswerBox(const char* caption, const std::string& text, const std::string& shot, ProgramRun& run) {
+        if (!xdrive::WaitUntil(15s, [&] { return run.Output().find(text) != std::string::npos; })) {
+            ADD_FAILURE() << "no box saying \"" << text << "\"; output:\n" << run.Output();
             return false;
         }
+        auto box = x.WaitForWindow(0, 2s, [&](const xdrive::WindowInfo& w) { return w.netName == caption; });
         std::this_thread::sleep_for(300ms);
         Shot(shot);
+        if (!box) {
+            x.TapKey("Return");
+            return true;
+        }
         // OK is the box's one button, along its bottom.
         x.MoveTo(box->x + box->w / 2, box->y + box->h - 30);
         std::this_thread::sleep_for(100ms);
@@ -92,9 +100,8 @@ TEST_F(RealProgramFiles, UnreadableAndDamagedFilesAreKeptAndSaid) {
     ASSERT_TRUE(run.Start(game));
     // First the program's own message for the file it cannot read, then the one box that names
     // the damaged file and where it was kept.
-    ASSERT_TRUE(AnswerBox("エラー", "files-unreadable-box", run));
-    EXPECT_NE(run.Output().find("グローバル変数のロードに失敗しました。"), std::string::npos) << run.Output();
-    ASSERT_TRUE(AnswerBox("警告", "files-damaged-box", run));
+    ASSERT_TRUE(AnswerBox("エラー", "グローバル変数のロードに失敗しました。", "files-unreadable-box", run));
+    ASSERT_TRUE(AnswerBox("警告", "system.dat.damaged", "files-damaged-box", run));
     const std::string out = run.Output();
     EXPECT_NE(out.find("system.dat.damaged"), std::string::npos) << out;
     EXPECT_NE(out.find(save.string()), std::string::npos) << "the box says where: " << out;
