@@ -1,8 +1,8 @@
-// Loads the input as "readal.dat" into the read marks and writes them back; a file written
-// from what was read reads back as itself (the first writing may end early: a record with an
-// empty key, which the program never writes, is written as the end word).
+// Loads the input as "readal.dat" into the read marks and writes them back; the marks of a
+// file that reads encode to a file that reads as the same marks again.
 #include <vector>
 
+#include "savedata/DataFiles.h"
 #include "savedata/ReadMarkFile.h"
 #include "savedata/ReadMarks.h"
 #include "story/script/ScriptState.h"
@@ -12,10 +12,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static testing_support::FuzzInput input;
     input.Next(data, size);
     ResetScriptEngineState();
+    ResetDataFiles();
     LoadReadMarks();
     SaveReadMarks();
-    const auto twice = EncodeReadMarks(DecodeReadMarks(EncodeReadMarks(DecodeReadMarks(testing_support::Bytes(data, size)))));
-    if (EncodeReadMarks(DecodeReadMarks(twice)) != twice) __builtin_trap();
+    if (const auto records = DecodeReadMarks(testing_support::Bytes(data, size))) {
+        const auto again = DecodeReadMarks(EncodeReadMarks(*records));
+        if (!again || *again != *records) __builtin_trap();
+    }
     ResetScriptEngineState();
+    ResetDataFiles();
     return 0;
 }

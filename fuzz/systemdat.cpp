@@ -2,6 +2,7 @@
 // as the same file again.
 #include <vector>
 
+#include "savedata/DataFiles.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
 #include "support/FuzzInput.h"
@@ -10,11 +11,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static testing_support::FuzzInput input;
     input.Next(data, size);
     ResetSettings();
+    ResetDataFiles();
     LoadSystemData();
     const std::vector<std::byte> written = BuildSystemData();
     if (written.size() != kSystemDataSize) __builtin_trap();
-    ParseSystemData(written);
+    if (!ParseSystemData(written)) __builtin_trap();
     if (BuildSystemData() != written) __builtin_trap();
     ResetSettings();
+    ResetDataFiles();
     return 0;
 }

@@ -29,8 +29,10 @@
 #include "platform/Window.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptMessage.h"
+#include "savedata/DataFiles.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
+#include "savedata/SaveFolder.h"
 #include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
@@ -98,9 +100,11 @@ int InitGame(CWindow* window) {
         return 0;
     }
     ResetSystemCommands();
+    RemoveStaleTemporaries();
     LoadSystemData();
     LoadGlobalVars();
     LoadReadMarks();
+    TellAboutKeptDataFiles();
     if (g_nScreenMode == 0 && display.DesktopSize().w == 1280) g_nScreenMode = 1;
     if (window) window->SetMenu(g_nScreenMode == 0);
     EnumerateFonts();

@@ -6,6 +6,7 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/MenuBar.h"
 #include "platform/Window.h"
+#include "savedata/SystemData.h"
 #include "story/present/window/MsgPlate.h"
 
 using namespace platform;
@@ -155,11 +156,14 @@ int CIxaBase::RunEndMode() {
 }
 int CIxaBase::RunConfigMode() {
     if (!g_pvsScreen) return kCannotRun;
+    // What the settings were, so that a change is on the disk once the screen has closed.
+    const std::vector<std::byte> settingsBefore = BuildSystemData();
     BeginScreen(m_ConfigMode);
     auto view = [](VirtualScreen* vs) { return vs ? SurfaceDescOf(*vs) : SurfaceDesc{}; };
     const int result = m_ConfigMode.Exec(SurfaceDescOf(*g_pvsScreen), SurfaceDescOf(m_ModeBuffer), view(g_pvsPrev),
                                          view(g_pvsNext), m_hWnd, m_pKeyManager, m_hWnd ? &m_hWnd->Hooks() : nullptr);
     EndScreen(m_ConfigMode);
+    SaveSystemDataIfChanged(settingsBefore);
     return result > 0 ? 1 : 0;
 }
 int CIxaBase::RunStigmaMode(int kind) {

@@ -34,6 +34,14 @@ public:
     // Creates a folder (one level); true when it exists as a folder afterwards.
     virtual bool CreateDirectory(std::string_view enginePath) = 0;
     virtual bool Remove(std::string_view enginePath) = 0;
+    // Gives a file or folder a new path in the same folder, never replacing anything: false when
+    // something is at the new path already or the rename fails. Like a write, the rename is on
+    // the disk when it returns.
+    virtual bool Rename(std::string_view enginePath, std::string_view newEnginePath) {
+        (void)enginePath;
+        (void)newEnginePath;
+        return false;
+    }
     // The last write of a file, in seconds since 1970 (UTC); nullopt when it is missing.
     virtual std::optional<int64_t> LastWriteTime(std::string_view enginePath) const {
         (void)enginePath;

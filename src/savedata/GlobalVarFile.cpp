@@ -25,37 +25,47 @@ std::vector<std::byte> EncodeGlobalVars(std::span<const GlobalVarRecord> records
     return w.Bytes();
 }
 
-std::vector<GlobalVarRecord> DecodeGlobalVars(std::span<const std::byte> data) {
+std::optional<std::vector<GlobalVarRecord>> DecodeGlobalVars(std::span<const std::byte> data) {
     std::vector<GlobalVarRecord> out;
     SaveWordReader r(data);
     const unsigned char terminator = static_cast<unsigned char>(0u - kGlobalNameShift);
     for (;;) {
         uint32_t word = 0;
-        if (!r.PeekWord(&word) || word == kGlobalEndWord) break;
+        if (!r.PeekWord(&word)) return std::nullopt;  // the end word is missing
+        if (word == kGlobalEndWord) {
+            r.SeekTo(r.Pos() + 4);
+            if (!r.OnlyBlockPaddingLeft(kGlobalBlockSize)) return std::nullopt;
+            return out;
+        }
         GlobalVarRecord rec;
-        size_t start = r.Pos();
+        const size_t start = r.Pos();
         size_t end = start;
         while (end < r.Size() && r.ByteAt(end) != terminator) ++end;
-        if (end >= r.Size()) break;
+        if (end >= r.Size()) return std::nullopt;
         for (size_t i = start; i < end; ++i) rec.name.push_back(static_cast<char>(r.ByteAt(i) + kGlobalNameShift));
-        if (!r.SeekTo(start + (end - start + 5) / 4 * 4)) break;
+        if (!HasNoControlByte(rec.name)) return std::nullopt;
+        const size_t fieldEnd = start + (end - start + 5) / 4 * 4;
+        if (!r.SeekTo(fieldEnd) || !r.ZeroBetween(end + 1, fieldEnd)) return std::nullopt;
         uint32_t type = 0;
-        if (!r.GetWord(&type)) break;
+        if (!r.GetWord(&type)) return std::nullopt;
         rec.type = static_cast<char>(type & 0xFF);
-        if (rec.type == '%') {
-            uint32_t v = 0;
-            if (!r.GetWord(&v)) break;
-            rec.intValue = static_cast<int32_t>(v);
-        } else if (rec.type == '!') {
-            uint32_t v = 0;
-            if (!r.GetWord(&v)) break;
-            rec.floatValue = std::bit_cast<float>(v);
-        } else if (rec.type == '$') {
-            if (!r.GetString(&rec.text)) break;
-        } else {
-            continue;  // a record of another type adds nothing
+        if (type != static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(rec.type)))) return std::nullopt;
+        uint32_t v = 0;
+        switch (rec.type) {
+            case '%':
+                if (!r.GetWord(&v)) return std::nullopt;
+                rec.intValue = static_cast<int32_t>(v);
+                break;
+            case '!':
+                if (!r.GetWord(&v)) return std::nullopt;
+                rec.floatValue = std::bit_cast<float>(v);
+                break;
+            case '$':
+                if (!r.GetString(&rec.text)) return std::nullopt;
+                break;
+            default:
+                continue;  // a record of another type adds nothing
         }
         out.push_back(std::move(rec));
     }
-    return out;
 }

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/PathSplit.h"
 #include "platform/Services.h"
+#include "savedata/DataFiles.h"
 #include "savedata/GlobalVarFile.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"
@@ -12,18 +13,20 @@
 
 namespace {
 
-constexpr const char* kGlobalPath = "save\\global.dat";
-
 bool WriteGlobalFile(const std::vector<std::byte>& bytes) {
     platform::IFileSystem& fs = platform::FileSystem();
-    if (fs.WriteAll(kGlobalPath, bytes)) return true;
+    const std::string_view path = DataFilePath(DataFile::Globals);
+    if (fs.WriteAll(path, bytes)) return true;
     // The save folder is made at start-up; make it here too when it went missing meanwhile.
-    return fs.CreateDirectory("save") && fs.WriteAll(kGlobalPath, bytes);
+    return fs.CreateDirectory("save") && fs.WriteAll(path, bytes);
 }
+
+void ShowLoadFailed() { ShowScriptBox("エラー", SjisText("グローバル変数のロードに失敗しました。")); }
 
 }  // namespace
 
 void SaveGlobalVars() {
+    if (!MayWriteDataFile(DataFile::Globals)) return;
     std::vector<GlobalVarRecord> records;
     for (ScriptNode* n = script_access::Globals().Head(); n; n = n->m_pNext) {
         GlobalVarRecord r;
@@ -39,20 +42,19 @@ void SaveGlobalVars() {
 }
 
 void LoadGlobalVars() {
-    platform::IFileSystem& fs = platform::FileSystem();
-    if (!fs.IsFile(kGlobalPath)) {
-        if (!WriteGlobalFile(EncodeGlobalVars({})))
-            ShowScriptBox("エラー", SjisText("グローバル変数のロードに失敗しました。"));
-        return;
-    }
-    auto data = fs.ReadAll(kGlobalPath);
-    if (!data) {
-        ShowScriptBox("エラー", SjisText("グローバル変数のロードに失敗しました。"));
-        return;
-    }
+    const auto data =
+        ReadDataFileToLoad(DataFile::Globals, [] { return WriteGlobalFile(EncodeGlobalVars({})); }, ShowLoadFailed);
+    if (!data) return;  // the list stays as it is
     ScriptList& globals = script_access::Globals();
     globals.FreeAll();
-    for (const auto& r : DecodeGlobalVars(*data)) {
+    const auto records = DecodeGlobalVars(*data);
+    if (!records) {
+        // Damaged: the run starts without globals; the fresh file follows once the player has
+        // been told.
+        if (!KeepDamagedDataFile(DataFile::Globals, [] { SaveGlobalVars(); })) ShowLoadFailed();
+        return;
+    }
+    for (const auto& r : *records) {
         if (r.name.empty()) continue;
         switch (r.type) {
             case '%': globals.AddInt(r.name, r.intValue); break;

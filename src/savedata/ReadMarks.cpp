@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "savedata/DataFiles.h"
 #include "savedata/ReadMarkFile.h"
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptAccess.h"
@@ -14,13 +15,23 @@
 
 namespace {
 
-constexpr const char* kReadMarkPath = "save\\readal.dat";
-
 bool WriteMarkFile(const std::vector<std::byte>& bytes) {
     platform::IFileSystem& fs = platform::FileSystem();
-    if (fs.WriteAll(kReadMarkPath, bytes)) return true;
-    return fs.CreateDirectory("save") && fs.WriteAll(kReadMarkPath, bytes);
+    const std::string_view path = DataFilePath(DataFile::ReadMarks);
+    if (fs.WriteAll(path, bytes)) return true;
+    return fs.CreateDirectory("save") && fs.WriteAll(path, bytes);
 }
+
+// Every mark in list order.
+void WriteReadMarks() {
+    if (!MayWriteDataFile(DataFile::ReadMarks)) return;
+    std::vector<ReadMarkRecord> records;
+    for (ScriptNode* n = script_access::ReadMarks().Head(); n; n = n->m_pNext)
+        records.push_back({std::string(n->Name()), n->GetInt()});
+    if (!WriteMarkFile(EncodeReadMarks(records))) ShowScriptBox("確認", SjisText("既読情報のセーブに失敗しました。"));
+}
+
+void ShowLoadFailed() { ShowScriptBox("エラー", SjisText("既読情報のロードに失敗しました。")); }
 
 // "%s,%s,%s" of file, section and position label into a fixed buffer (each part under 32 bytes).
 size_t BuildKey(char* key, std::string_view file) {
@@ -79,26 +90,21 @@ void ForgetCachedReadMark() { script_access::Root().m_pReadMark = nullptr; }
 
 void SaveReadMarks() {
     MarkRead();
-    std::vector<ReadMarkRecord> records;
-    for (ScriptNode* n = script_access::ReadMarks().Head(); n; n = n->m_pNext)
-        records.push_back({std::string(n->Name()), n->GetInt()});
-    if (!WriteMarkFile(EncodeReadMarks(records))) ShowScriptBox("確認", SjisText("既読情報のセーブに失敗しました。"));
+    WriteReadMarks();
 }
 
 void LoadReadMarks() {
-    platform::IFileSystem& fs = platform::FileSystem();
-    if (!fs.IsFile(kReadMarkPath)) {
-        if (!WriteMarkFile({})) ShowScriptBox("エラー", SjisText("既読情報のロードに失敗しました。"));
-        return;
-    }
-    auto data = fs.ReadAll(kReadMarkPath);
-    if (!data) {
-        ShowScriptBox("エラー", SjisText("既読情報のロードに失敗しました。"));
-        return;
-    }
+    const auto data = ReadDataFileToLoad(DataFile::ReadMarks, [] { return WriteMarkFile({}); }, ShowLoadFailed);
+    if (!data) return;  // the list stays as it is
     ScriptList& marks = script_access::ReadMarks();
     ForgetCachedReadMark();
     marks.FreeAll();
-    for (const auto& r : DecodeReadMarks(*data))
-        if (!r.key.empty()) marks.AddInt(r.key, r.line);
+    const auto records = DecodeReadMarks(*data);
+    if (!records) {
+        // Damaged: the run starts with no marks; the fresh file follows once the player has
+        // been told.
+        if (!KeepDamagedDataFile(DataFile::ReadMarks, [] { WriteReadMarks(); })) ShowLoadFailed();
+        return;
+    }
+    for (const auto& r : *records) marks.AddInt(r.key, r.line);
 }

@@ -5,6 +5,7 @@
 #include "platform/FilePath.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
+#include "platform/TemporaryName.h"
 #include "platform/TextCodec.h"
 
 namespace {
@@ -52,4 +53,15 @@ int WriteBmpFile(std::string_view fileName, std::span<const std::byte> bytes, co
     if (fs.Resolve(path)) return 0;
     showError(platform::Utf8ToCp932("出力ＢＭＰファイルの生成に失敗しました。"));
     return 0;
+}
+
+void RemoveStaleTemporaries() {
+    auto& fs = platform::FileSystem();
+    for (const std::string folder : {"save", "save/bmp"}) {
+        for (const std::string& name : fs.List(folder)) {
+            if (!platform::IsTemporaryName(name)) continue;
+            const std::string path = folder + "/" + name;
+            if (fs.IsFile(path)) fs.Remove(path);
+        }
+    }
 }

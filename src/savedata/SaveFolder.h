@@ -16,3 +16,8 @@ int EnsureSaveFolder(std::string_view subFolder = {}, const ShowErrorFn& showErr
 // is written whole or not at all. Returns 1 when written.
 int WriteBmpFile(std::string_view fileName, std::span<const std::byte> bytes,
                  const ShowErrorFn& showError = ShowEngineError);
+
+// Removes what writes cut off before their rename left behind (TemporaryNameFor's names) in
+// the save folder and its "bmp" folder, and nothing else. Run at start-up, when no write of
+// this program can be under way.
+void RemoveStaleTemporaries();

@@ -43,8 +43,26 @@ bool SaveWordReader::GetString(std::string* out) {
     if (end >= m_data.size()) return false;
     size_t length = end - m_pos;
     size_t next = m_pos + (length + 4) / 4 * 4;
-    if (next > m_data.size()) return false;
+    if (next > m_data.size() || !ZeroBetween(end, next)) return false;
     out->assign(reinterpret_cast<const char*>(m_data.data()) + m_pos, length);
     m_pos = next;
+    return true;
+}
+
+bool SaveWordReader::ZeroBetween(size_t from, size_t to) const {
+    for (size_t i = from; i < to; ++i)
+        if (ByteAt(i) != 0) return false;
+    return true;
+}
+
+bool SaveWordReader::OnlyBlockPaddingLeft(size_t blockSize) const {
+    return m_pos == m_data.size() || (m_data.size() == blockSize && ZeroBetween(m_pos, m_data.size()));
+}
+
+bool HasNoControlByte(std::string_view name) {
+    for (char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) return false;
+    }
     return true;
 }

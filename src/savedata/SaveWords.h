@@ -19,6 +19,10 @@ private:
     std::vector<std::byte> m_bytes;
 };
 
+// Whether a name read from a file (a variable's name, a read mark's key) is text as the program
+// makes them: no control byte. A Shift-JIS trail byte is never one, so bytes are tested alone.
+bool HasNoControlByte(std::string_view name);
+
 // A bounded cursor over a file's bytes: nothing is ever read past the end.
 class SaveWordReader {
 public:
@@ -33,8 +37,13 @@ public:
     // Moves to an absolute position; false (cursor unchanged) when it lies beyond the end.
     bool SeekTo(size_t pos);
     // A NUL-terminated string stored in floor((length + 4) / 4) words; false when the
-    // terminator or the padding is missing.
+    // terminator or the padding is missing or the padding is not zero.
     bool GetString(std::string* out);
+    // Whether every byte from..to (exclusive, within the data) is zero.
+    bool ZeroBetween(size_t from, size_t to) const;
+    // Whether what follows the cursor (after a file's end word) belongs there: nothing, or zero
+    // bytes filling a file of exactly blockSize bytes (a writer that writes its whole block).
+    bool OnlyBlockPaddingLeft(size_t blockSize) const;
 
 private:
     std::span<const std::byte> m_data;

@@ -10,6 +10,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
+#include "savedata/DataFiles.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
 #include "story/present/window/MsgSeams.h"
@@ -33,6 +34,7 @@ void ResetEngineState() {
     ResetTransitionKernels();
     ResetSoundGlobals();
     ResetSettings();
+    ResetDataFiles();
     CAntiFont::StaticExit();
     VS_ResetGlobals();
     ResetArcGlobals();

@@ -13,6 +13,7 @@
 //   TransitionKernelState, VsState  kernels' wave, phase and generator; the virtual screens
 //   SoundState                      play states, names, fades (sound/SoundGlobals.h)
 //   LiveSettings                    the live settings (savedata/Settings.h)
+//   DataFilesState                  the data files held unwritten or kept aside (savedata/DataFiles.h)
 //   CentralFlags                    the central object's story-screen words
 // Value records (SoundState, LiveSettings, CentralFlags, TransitionKernelState) copy; the others
 // own heap data and move: a staging record is filled on its own and moved in whole, and the

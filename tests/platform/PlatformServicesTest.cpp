@@ -88,6 +88,26 @@ TEST_F(PosixFileSystemTest, WritesWholeFilesAndHonoursExclusive) {
     EXPECT_EQ(entries, 1u) << "no temporary file may be left behind";
 }
 
+// A file kept aside takes a new name only where nothing is: an earlier kept file (in any letter
+// case) is never replaced.
+TEST_F(PosixFileSystemTest, RenamesNeverReplaceAnything) {
+    platform::PosixFileSystem pfs(root);
+    ASSERT_TRUE(pfs.CreateDirectory("save"));
+    std::ofstream(root / "save" / "global.dat") << "damaged";
+    std::ofstream(root / "save" / "Global.dat.Damaged") << "kept before";
+    EXPECT_FALSE(pfs.Rename("save\\global.dat", "save\\global.dat.damaged"));
+    EXPECT_FALSE(pfs.Rename("save\\global.dat", "save\\Global.dat.Damaged"));
+    EXPECT_FALSE(pfs.Rename("save\\missing.dat", "save\\other.dat"));
+    ASSERT_TRUE(pfs.Rename("SAVE\\GLOBAL.DAT", "save\\global.dat.damaged2"));
+    EXPECT_FALSE(fs::exists(root / "save" / "global.dat"));
+    auto kept = pfs.ReadAll("save\\global.dat.damaged2");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 7u);
+    auto before = pfs.ReadAll("save\\global.dat.damaged");
+    ASSERT_TRUE(before);
+    EXPECT_EQ(before->size(), 11u) << "the earlier kept file as it was";
+}
+
 TEST(MemFileSystem, BehavesLikeTheRealOne) {
     testing_support::ServicesScope scope;
     auto& m = scope.files;
@@ -103,4 +123,15 @@ TEST(MemFileSystem, BehavesLikeTheRealOne) {
     EXPECT_TRUE(m.WriteAll("SAVE\\x", {}, true));
     EXPECT_FALSE(m.WriteAll("save\\X", {}, true));
     EXPECT_EQ(m.List("save").size(), 1u);
+    // Renames never replace; an unreadable file is there but reads fail.
+    m.AddFile("save/y", std::string_view("y"));
+    EXPECT_FALSE(m.Rename("save\\x", "save\\Y"));
+    EXPECT_TRUE(m.Rename("save\\x", "save\\z"));
+    EXPECT_FALSE(m.IsFile("save\\x"));
+    EXPECT_TRUE(m.IsFile("save\\z"));
+    m.MakeUnreadable("save/y");
+    EXPECT_TRUE(m.IsFile("save\\y"));
+    EXPECT_TRUE(m.Resolve("save\\y"));
+    EXPECT_FALSE(m.ReadAll("save\\y"));
+    EXPECT_FALSE(m.OpenRead("save\\y"));
 }

@@ -57,14 +57,16 @@ TEST_F(SaveFilesTest, GlobalsRoundTripInListOrder) {
     EXPECT_EQ(n->m_pNext->GetFloat(), 0.25f);
 }
 
-TEST_F(SaveFilesTest, CorruptGlobalFileKeepsTheWholeRecords) {
+TEST_F(SaveFilesTest, CorruptGlobalFileIsKeptAsideWhole) {
     std::vector<GlobalVarRecord> recs{{"a", '%', 3, 0.0f, ""}, {"b", '$', 0, 0.0f, "long text value"}};
     auto bytes = EncodeGlobalVars(recs);
     bytes.resize(bytes.size() - 10);  // cut inside the second record's text
     scope.files.AddFile("save/global.dat", bytes);
+    g_pGlobals.AddInt("before", 1);
     LoadGlobalVars();
-    ASSERT_EQ(g_pGlobals.Size(), 1u);
-    EXPECT_EQ(g_pGlobals.Head()->GetInt(), 3);
+    EXPECT_TRUE(g_pGlobals.Empty()) << "no part of a damaged file is taken";
+    EXPECT_EQ(scope.files.Get("save/global.dat.damaged"), bytes);
+    EXPECT_FALSE(scope.files.Get("save/global.dat")) << "written anew only once the player was told";
 }
 
 TEST_F(SaveFilesTest, ReadMarksNeverDecrease) {
@@ -118,10 +120,14 @@ TEST_F(SaveFilesTest, ReadMarkFileStates) {
     EXPECT_EQ(g_pReadMarks.Size(), 1u);
     LoadReadMarks();  // 0 bytes: an empty list
     EXPECT_TRUE(g_pReadMarks.Empty());
-    scope.files.AddFile("save/readal.dat", B(std::string("A,B,\0\0\0\0%\0\0\0\x05\0\0\0C,D", 19)));
-    LoadReadMarks();  // the cut second record is dropped
+    scope.files.AddFile("save/readal.dat", B(std::string("A,B,\0\0\0\0%\0\0\0\x05\0\0\0\0\0\0\0", 20)));
+    LoadReadMarks();
     ASSERT_EQ(g_pReadMarks.Size(), 1u);
     EXPECT_EQ(g_pReadMarks.Head()->GetInt(), 5);
+    scope.files.AddFile("save/readal.dat", B(std::string("A,B,\0\0\0\0%\0\0\0\x05\0\0\0C,D", 19)));
+    LoadReadMarks();  // a record cut short: none is taken
+    EXPECT_TRUE(g_pReadMarks.Empty());
+    EXPECT_TRUE(scope.files.Get("save/readal.dat.damaged"));
 }
 
 TEST_F(SaveFilesTest, FailedWritesShowTheSaveMessage) {

@@ -52,39 +52,63 @@ TEST(GlobalVarFileTest, RoundTripsEveryTypeInOrder) {
                                       {"\x83\x5C\x95\x5C", '$', 0, 0.0f, "\x83\x5C\x82\xa0 text"},
                                       {"empty", '$', 0, 0.0f, ""}};
     auto decoded = DecodeGlobalVars(EncodeGlobalVars(recs));
-    ASSERT_EQ(decoded.size(), recs.size());
-    for (size_t i = 0; i < recs.size(); ++i) {
-        EXPECT_EQ(decoded[i].name, recs[i].name);
-        EXPECT_EQ(decoded[i].type, recs[i].type);
-        EXPECT_EQ(decoded[i].intValue, recs[i].intValue);
-        EXPECT_EQ(decoded[i].floatValue, recs[i].floatValue);
-        EXPECT_EQ(decoded[i].text, recs[i].text);
-    }
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, recs);
+    // The empty list is the end word alone.
+    auto none = DecodeGlobalVars(EncodeGlobalVars({}));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
 }
 
 TEST(GlobalVarFileTest, OtherTypesAreSkippedWithoutAValue) {
     auto bytes = U8(EncodeGlobalVars(std::vector<GlobalVarRecord>{{"q", '*', 0, 0.0f, ""}, {"k", '%', 9, 0.0f, ""}}));
     auto decoded = DecodeGlobalVars(B(bytes));
-    ASSERT_EQ(decoded.size(), 1u);
-    EXPECT_EQ(decoded[0].name, "k");
-    EXPECT_EQ(decoded[0].intValue, 9);
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->size(), 1u);
+    EXPECT_EQ((*decoded)[0].name, "k");
+    EXPECT_EQ((*decoded)[0].intValue, 9);
 }
 
-TEST(GlobalVarFileTest, TruncatedFilesKeepTheWholeRecords) {
+// Nothing of a damaged file is taken for the player's globals: a file that does not read whole,
+// up to its end word, does not read at all.
+TEST(GlobalVarFileTest, AFileThatDoesNotReadWholeIsDamaged) {
     std::vector<GlobalVarRecord> recs{{"one", '%', 1, 0.0f, ""}, {"two", '$', 0, 0.0f, "second"}};
     auto full = U8(EncodeGlobalVars(recs));
-    const size_t firstRecord = 8 + 4 + 4;
     for (size_t cut = 0; cut < full.size(); ++cut) {
         std::vector<unsigned char> part(full.begin(), full.begin() + static_cast<long>(cut));
-        auto decoded = DecodeGlobalVars(B(part));
-        size_t want = cut >= full.size() - 4 ? 2 : (cut >= firstRecord ? 1 : 0);
-        // The second record is whole once its text and padding are all there.
-        EXPECT_EQ(decoded.size(), want) << "cut at " << cut;
+        EXPECT_FALSE(DecodeGlobalVars(B(part))) << "cut at " << cut;
     }
-    // Garbage with no terminator anywhere never reads past the end.
-    std::vector<unsigned char> junk(13, 0x41);
-    EXPECT_TRUE(DecodeGlobalVars(B(junk)).empty());
-    EXPECT_TRUE(DecodeGlobalVars({}).empty());
+    auto changed = [&](size_t at, unsigned char to) {
+        auto b = full;
+        b.at(at) = to;
+        return B(b);
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::byte> bytes;
+    } cases[] = {
+        {"no terminator anywhere", B(std::vector<unsigned char>(13, 0x41))},
+        {"a byte in the name's padding", changed(6, 1)},                // "one": 3 bytes, terminator, 0 ...
+        {"a type word that is no character", changed(9, 1)},           // the high bytes of '%'
+        {"a byte in the text's padding", changed(16 + 8 + 4 + 7, 'x')},  // "second\0" and one byte
+        {"bytes after the end word", [&] {
+             auto b = full;
+             b.push_back(0);
+             return B(b);
+         }()},
+        {"a short block of zeros after the end word", [&] {
+             auto b = full;
+             b.resize(4096, 0);
+             return B(b);
+         }()},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(DecodeGlobalVars(c.bytes)) << c.what;
+    // A writer of the whole 65,536-byte block leaves zeros after the end word.
+    auto block = full;
+    block.resize(kGlobalBlockSize, 0);
+    auto decoded = DecodeGlobalVars(B(block));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, recs);
 }
 
 TEST(ReadMarkFileTest, KeyWordsTypeValueAndZeroEnd) {
@@ -96,20 +120,39 @@ TEST(ReadMarkFileTest, KeyWordsTypeValueAndZeroEnd) {
     EXPECT_EQ(bytes, want);
 }
 
-TEST(ReadMarkFileTest, RoundTripAndTruncation) {
+TEST(ReadMarkFileTest, RoundTripAndEveryCutIsDamaged) {
     std::vector<ReadMarkRecord> recs{{"START,START,", 12}, {"S01,L2,^if40", 77}};
     auto full = U8(EncodeReadMarks(recs));
     auto decoded = DecodeReadMarks(B(full));
-    ASSERT_EQ(decoded.size(), 2u);
-    EXPECT_EQ(decoded[1].key, "S01,L2,^if40");
-    EXPECT_EQ(decoded[1].line, 77);
-    EXPECT_TRUE(DecodeReadMarks({}).empty());
-    const size_t first = 16 + 8;  // "START,START," takes four words
-    for (size_t cut = 0; cut < full.size(); ++cut) {
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, recs);
+    // The file made when none exists is empty, and reads as no marks.
+    ASSERT_TRUE(DecodeReadMarks({}));
+    EXPECT_TRUE(DecodeReadMarks({})->empty());
+    for (size_t cut = 1; cut < full.size(); ++cut) {
         std::vector<unsigned char> part(full.begin(), full.begin() + static_cast<long>(cut));
-        size_t want = cut >= full.size() - 4 ? 2 : (cut >= first ? 1 : 0);
-        EXPECT_EQ(DecodeReadMarks(B(part)).size(), want) << "cut at " << cut;
+        EXPECT_FALSE(DecodeReadMarks(B(part))) << "cut at " << cut;
     }
+    // Zeros in the place of the marks are no empty list.
+    EXPECT_FALSE(DecodeReadMarks(B(std::vector<unsigned char>(full.size(), 0))));
+    auto other = full;
+    other.at(16) = '$';  // the type word of the first mark
+    EXPECT_FALSE(DecodeReadMarks(B(other)));
+}
+
+// A record whose key is empty cannot be stored: written, it would be the end word and every
+// mark after it would be lost at the next start.
+TEST(ReadMarkFileTest, AnEmptyKeyNeverHidesTheMarksAfterIt) {
+    const std::vector<ReadMarkRecord> recs{{"A,B,", 4}, {"", 9}, {"C,D,", 6}};
+    auto decoded = DecodeReadMarks(EncodeReadMarks(recs));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(*decoded, (std::vector<ReadMarkRecord>{{"A,B,", 4}, {"C,D,", 6}}));
+    // In a file, an empty key followed by bytes in its padding (the only way it can be there,
+    // a zero word being the end) is damage, and the file is not read at all.
+    std::vector<unsigned char> file{'A', ',', 'B', ',', 0, 0, 0, 0, '%', 0, 0, 0, 4, 0, 0, 0,
+                                    0,   'x', 'y', 'z', '%', 0, 0, 0, 9, 0, 0, 0,
+                                    'C', ',', 'D', ',', 0, 0, 0, 0, '%', 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_FALSE(DecodeReadMarks(B(file)));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/posix/PosixFileSystem.h"
+#include "savedata/DataFiles.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
 #include "support/EngineStateScope.h"
@@ -36,6 +38,7 @@ void PutWord(std::vector<std::byte>& b, size_t w, int32_t v) {
 class SystemDataTest : public ::testing::Test {
 protected:
     void SetUp() override { scope.files.AddDirectory("save"); }
+    std::optional<std::vector<std::byte>> Kept() { return scope.files.Get("save/system.dat.damaged"); }
     std::vector<std::byte> Stored() { return scope.files.Get("save/system.dat").value_or(std::vector<std::byte>{}); }
     // Loads a system.dat of these bytes over scrambled settings.
     void LoadFrom(std::vector<std::byte> bytes) {
@@ -46,6 +49,8 @@ protected:
         LoadSystemData();
     }
     testing_support::ServicesScope scope;
+    // The live settings and what the data files went through start fresh in every case.
+    testing_support::EngineStateScope engine;
 };
 
 // The file the first start writes, word by word, built here independently of the writer.
@@ -166,96 +171,97 @@ TEST_F(SystemDataTest, EverySettingSurvivesSaveAndLoad) {
     EXPECT_EQ(g_abCharVoiceOn[127], 1);
 }
 
-TEST_F(SystemDataTest, ShortFileTakesOnlyTheWordsItHolds) {
-    LoadFrom(Words({2}));
-    EXPECT_EQ(g_nScreenMode, 2);
-    EXPECT_EQ(g_nBgmVolume, 60);
-    EXPECT_EQ(g_nTextSpeed, 3);
-    EXPECT_EQ(FontFace(), Sj("ＭＳ ゴシック"));
-    EXPECT_EQ(g_nFontHeight, 20);
-    EXPECT_EQ(g_nFontWidth, 20);
-    EXPECT_EQ(scope.boxes.Count(), 0u);
-
-    // The face starts but its NUL is missing: the face and everything after it keep the defaults.
-    auto cut = Words({1, 0, 0, 0, 0, 10, 20, 30, 2, 0, 0});
-    for (char c : std::string("Face")) cut.push_back(static_cast<std::byte>(c));
-    LoadFrom(cut);
-    EXPECT_EQ(g_nScreenMode, 1);
-    EXPECT_EQ(g_nSeVolume, 30);
-    EXPECT_EQ(FontFace(), Sj("ＭＳ ゴシック"));
-    EXPECT_EQ(g_nFontHeight, 20);
-
-    // A whole face and the first tail word: the rest keeps the defaults.
-    auto partial = Words({0, 1, 1, 1, 0, 60, 0, 50, 3, 1, 1});
-    for (char c : std::string("Gothic")) partial.push_back(static_cast<std::byte>(c));
-    partial.resize(44 + 8, std::byte{0});  // 6 bytes, NUL and padding: s = 2
-    auto h = Words({28, 0});
-    partial.insert(partial.end(), h.begin(), h.begin() + 6);  // the second tail word is cut
-    LoadFrom(partial);
-    EXPECT_EQ(FontFace(), "Gothic");
-    EXPECT_EQ(g_nFontHeight, 28);
-    EXPECT_EQ(g_bSoundFades, 1);
-    EXPECT_EQ(g_anCharVoiceVolume[0], 20);
-
-    LoadFrom({});
-    EXPECT_EQ(BuildSystemData(), ExpectedDefaultFile());
-}
-
-TEST_F(SystemDataTest, ValuesOutsideTheirRangeAreClamped) {
-    struct Case {
-        int32_t value;
-        int32_t screenMode, bgmOn, bgmVolume, textSpeed, fontHeight, groups, msPerChar, baseSec, minSec, opacity, charVol,
-            charOn;
-    } cases[] = {
-        {0x7FFFFFFF, 2, 1, 100, 3, 64, 3, 200, 4, 60, 100, 100, 1},
-        {-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
-        {static_cast<int32_t>(0x80000000u), 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        std::vector<std::byte> file(1292);
-        for (size_t w = 0; w < 323; ++w) PutWord(file, w, c.value);
-        std::memcpy(file.data() + 44, "Face\0\0\0\0", 8);  // s = 2
-        LoadFrom(file);
-        EXPECT_EQ(g_nScreenMode, c.screenMode) << c.value;
-        EXPECT_EQ(g_bBgmOn, c.bgmOn) << c.value;
-        EXPECT_EQ(g_nBgmVolume, c.bgmVolume) << c.value;
-        EXPECT_EQ(g_nTextSpeed, c.textSpeed) << c.value;
-        EXPECT_EQ(g_nFontHeight, c.fontHeight) << c.value;
-        EXPECT_EQ(g_nFontWidth, c.fontHeight) << c.value;
-        EXPECT_EQ(g_nVoiceGroupBits, c.groups) << c.value;
-        EXPECT_EQ(g_nAutoMsPerChar, c.msPerChar) << c.value;
-        EXPECT_EQ(g_nAutoBaseSec, c.baseSec) << c.value;
-        EXPECT_EQ(g_nAutoMinSec, c.minSec) << c.value;
-        EXPECT_EQ(g_nWindowOpacity, c.opacity) << c.value;
-        EXPECT_EQ(g_nMode01, c.bgmOn) << c.value;
-        EXPECT_EQ(g_anCharVoiceVolume[127], c.charVol) << c.value;
-        EXPECT_EQ(g_abCharVoiceOn[127], c.charOn) << c.value;
-        EXPECT_EQ(FontFace(), "Face");
+// A file shorter than the whole record is damaged: the defaults stand and the file is kept.
+TEST_F(SystemDataTest, ShortFilesAreKeptAsideAndTheDefaultsStand) {
+    auto whole = ExpectedDefaultFile();
+    PutWord(whole, 0, 2);
+    for (size_t size : {size_t{0}, size_t{4}, size_t{100}, kSystemDataSize - 4, kSystemDataSize - 1}) {
+        SCOPED_TRACE(size);
+        ResetDataFiles();
+        scope.files.Remove("save/system.dat.damaged");
+        std::vector<std::byte> part(whole.begin(), whole.begin() + static_cast<long>(size));
+        LoadFrom(part);
+        EXPECT_EQ(BuildSystemData(), ExpectedDefaultFile()) << "every setting at its default";
+        EXPECT_EQ(g_nFontWidth, 20);
+        EXPECT_EQ(Kept(), part) << "the file is kept as it was";
     }
 }
 
-TEST_F(SystemDataTest, FaceIsCutAtThirtyOneBytesOnACharacterBoundary) {
+// Every word of the file has the values the program can hold; one outside them makes the
+// file damaged instead of being clamped into a setting (a zeroed file would else give every
+// volume 0 and an invisible window).
+TEST_F(SystemDataTest, AWordOutsideItsRangeMakesTheWholeFileDamaged) {
     struct Case {
-        std::string face;    // the bytes at 44 up to the NUL (or a longer run without one)
+        size_t word;  // with the default face: s = 4
+        int32_t lo, hi;
+        const char* what;
+    } cases[] = {
+        {0, 0, 2, "display mode"},      {1, 0, 1, "music on"},         {5, 0, 100, "music volume"},
+        {8, 0, 3, "text speed"},        {10, 0, 1, "skip read only"},  {15, 1, 64, "font height"},
+        {19, 0, 3, "voice groups"},     {21, 0, 200, "ms per char"},   {22, 0, 4, "base seconds"},
+        {23, 0, 60, "minimum seconds"}, {25, 0, 100, "window opacity"}, {27, 0, 1, "%Mode01"},
+        {28, 0, 100, "first voice volume"}, {155, 0, 100, "last voice volume"},
+        {156, 0, 1, "first voice switch"},  {283, 0, 1, "last voice switch"},
+        {284, 0, 0, "first unused word"},   {322, 0, 0, "last word"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t v : {c.lo, c.hi}) {
+            auto file = ExpectedDefaultFile();
+            PutWord(file, c.word, v);
+            ResetDataFiles();
+            scope.files.Remove("save/system.dat.damaged");
+            LoadFrom(file);
+            EXPECT_EQ(BuildSystemData(), file) << v << " is a value of the setting";
+            EXPECT_FALSE(Kept());
+        }
+        for (int32_t v : {c.lo - 1, c.hi + 1, static_cast<int32_t>(0x80000000u)}) {
+            auto file = ExpectedDefaultFile();
+            PutWord(file, c.word, v);
+            ResetDataFiles();
+            scope.files.Remove("save/system.dat.damaged");
+            LoadFrom(file);
+            EXPECT_EQ(BuildSystemData(), ExpectedDefaultFile()) << v << " is none";
+            EXPECT_EQ(Kept(), file);
+        }
+    }
+}
+
+TEST_F(SystemDataTest, TheFaceEndsWithItsNulAndZeroPaddingWithin32Bytes) {
+    struct Case {
+        std::string field;   // the bytes at 44 (zero after them)
+        bool damaged;
         std::string expect;  // the face kept
         size_t heightWord;   // 11 + s
     } cases[] = {
-        {std::string(40, 'L'), std::string(31, 'L'), 19},               // no NUL in 32 bytes
-        {std::string(30, 'a') + "\x82\xA0", std::string(30, 'a'), 19},   // the pair at 30..31 does not fit
-        {"", Sj("ＭＳ ゴシック"), 12},                                    // empty: the default face
-        {"abc", "abc", 12},
-        {"abcd", "abcd", 13},
+        {std::string(31, 'L'), false, std::string(31, 'L'), 19},
+        {std::string(32, 'L'), true, "", 0},                                        // no NUL in 32 bytes
+        {std::string(30, 'a') + "\x82\xA0", true, "", 0},                           // the pair runs into the NUL's place
+        {std::string(30, 'a') + "\x82", false, std::string(30, 'a'), 19},          // a lone lead byte is cut
+        {"", false, Sj("ＭＳ ゴシック"), 12},                                       // empty: the face there was
+        {"abc", false, "abc", 12},
+        {"abcd", false, "abcd", 13},
+        {std::string("ab\0c", 4), true, "", 0},                                     // a byte in the padding
     };
     for (const auto& c : cases) {
-        std::vector<std::byte> file(1292);
-        std::memcpy(file.data() + 44, c.face.data(), std::min<size_t>(c.face.size(), 1292 - 44));
-        // The face bytes of a long run go on past 75; the height word lies after them.
-        PutWord(file, c.heightWord, 33);
+        SCOPED_TRACE(c.field);
+        ResetDataFiles();
+        scope.files.Remove("save/system.dat.damaged");
+        auto file = ExpectedDefaultFile();
+        std::fill(file.begin() + 44, file.end(), std::byte{0});
+        std::memcpy(file.data() + 44, c.field.data(), c.field.size());
+        const size_t height = c.damaged ? 15 : c.heightWord;
+        PutWord(file, height, 33);
+        PutWord(file, height + 12, 1);  // %Mode01
         LoadFrom(file);
-        EXPECT_EQ(FontFace(), c.expect) << c.face;
-        if (c.face.size() <= 31) {
-            EXPECT_EQ(g_nFontHeight, 33) << c.face;
+        EXPECT_EQ(Kept().has_value(), c.damaged);
+        if (c.damaged) {
+            EXPECT_EQ(BuildSystemData(), ExpectedDefaultFile());
+            continue;
         }
+        EXPECT_EQ(FontFace(), c.expect);
+        EXPECT_EQ(g_nFontHeight, 33);
+        EXPECT_EQ(g_nMode01, 1);
     }
 }
 

@@ -108,6 +108,7 @@ void MemFileSystem::AddFile(std::string_view enginePathGiven, std::vector<std::b
     }
     std::lock_guard lk(m_mutex);
     m_files[Normal(enginePath)] = std::make_shared<std::vector<std::byte>>(std::move(data));
+    m_unreadable.erase(Normal(enginePath));
     m_times[Normal(enginePath)] = m_nextTime;
     m_nextTime += 60;
 }
@@ -142,6 +143,11 @@ std::optional<std::vector<std::byte>> MemFileSystem::Get(std::string_view engine
     return *m_files.at(*k);
 }
 
+void MemFileSystem::MakeUnreadable(std::string_view enginePath) {
+    std::lock_guard lk(m_mutex);
+    if (auto k = Find(enginePath, false)) m_unreadable.insert(*k);
+}
+
 std::optional<std::filesystem::path> MemFileSystem::Resolve(std::string_view enginePath) const {
     std::lock_guard lk(m_mutex);
     if (auto k = Find(enginePath, false)) return GameFolder() / *k;
@@ -152,7 +158,7 @@ std::optional<std::filesystem::path> MemFileSystem::Resolve(std::string_view eng
 std::unique_ptr<platform::IFile> MemFileSystem::OpenRead(std::string_view enginePath) {
     std::lock_guard lk(m_mutex);
     auto k = Find(enginePath, false);
-    if (!k) return nullptr;
+    if (!k || m_unreadable.count(*k)) return nullptr;
     return std::make_unique<MemFile>(m_files.at(*k));
 }
 
@@ -166,7 +172,14 @@ bool MemFileSystem::IsDirectory(std::string_view enginePath) const {
     return Find(enginePath, true).has_value();
 }
 
-std::optional<std::vector<std::byte>> MemFileSystem::ReadAll(std::string_view enginePath) { return Get(enginePath); }
+std::optional<std::vector<std::byte>> MemFileSystem::ReadAll(std::string_view enginePath) {
+    {
+        std::lock_guard lk(m_mutex);
+        auto k = Find(enginePath, false);
+        if (k && m_unreadable.count(*k)) return std::nullopt;
+    }
+    return Get(enginePath);
+}
 
 bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) {
     std::lock_guard lk(m_mutex);
@@ -187,6 +200,7 @@ bool MemFileSystem::WriteAll(std::string_view enginePath, std::span<const std::b
     }
     if (Find(key, true)) return false;
     m_files[key] = std::make_shared<std::vector<std::byte>>(data.begin(), data.end());
+    m_unreadable.erase(key);
     m_times[key] = m_nextTime;
     m_nextTime += 60;
     return true;
@@ -221,6 +235,7 @@ bool MemFileSystem::Remove(std::string_view enginePath) {
     if (InReadOnly(Route(enginePath))) return false;
     if (auto k = Find(enginePath, false)) {
         m_files.erase(*k);
+        m_unreadable.erase(*k);
         return true;
     }
     // A folder goes only when it is empty, as on disk.
@@ -232,6 +247,25 @@ bool MemFileSystem::Remove(std::string_view enginePath) {
     for (const auto& d : m_dirs)
         if (d.compare(0, prefix.size(), prefix) == 0) return false;
     m_dirs.erase(*dir);
+    return true;
+}
+
+bool MemFileSystem::Rename(std::string_view enginePath, std::string_view newEnginePath) {
+    std::lock_guard lk(m_mutex);
+    auto from = Find(enginePath, false);
+    auto to = platform::SplitEnginePath(newEnginePath);
+    if (!from || to.empty() || Find(newEnginePath, false) || Find(newEnginePath, true)) return false;
+    if (InReadOnly(*from) || InReadOnly(Route(newEnginePath))) return false;
+    const std::string name = to.back();
+    to.pop_back();
+    auto dir = Find(Join(to), true);
+    if (!dir || name == "..") return false;
+    const std::string key = dir->empty() ? name : *dir + "/" + name;
+    m_files[key] = std::move(m_files.at(*from));
+    m_files.erase(*from);
+    m_times[key] = m_times[*from];
+    m_times.erase(*from);
+    if (m_unreadable.erase(*from)) m_unreadable.insert(key);
     return true;
 }
 

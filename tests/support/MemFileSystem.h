@@ -16,6 +16,9 @@ public:
     void AddDirectory(std::string_view enginePath);
     // The stored bytes of a file, or nullopt.
     std::optional<std::vector<std::byte>> Get(std::string_view enginePath) const;
+    // The file stays in its place but every read of it fails, as one without permission or on
+    // a failing disk does (writes and renames still work).
+    void MakeUnreadable(std::string_view enginePath);
 
     std::filesystem::path GameFolder() const override { return "/game"; }
     std::optional<std::filesystem::path> Resolve(std::string_view enginePath) const override;
@@ -27,6 +30,7 @@ public:
     bool CreateDirectory(std::string_view enginePath) override;
     // A file, or an empty folder.
     bool Remove(std::string_view enginePath) override;
+    bool Rename(std::string_view enginePath, std::string_view newEnginePath) override;
     std::vector<std::string> List(std::string_view enginePath) const override;
     // Every file added or written gets the next write time: one minute after the previous one,
     // from 2026-01-01 00:00 UTC on.
@@ -53,6 +57,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<std::string, std::shared_ptr<std::vector<std::byte>>> m_files;
     std::set<std::string> m_dirs{""};
+    std::set<std::string> m_unreadable;
     std::map<std::string, int64_t> m_times;
     int64_t m_nextTime = 1767225600;
 };

@@ -1,4 +1,7 @@
 // Seeds of the save folder's files, written by the program's own writers.
+#include <string>
+#include <vector>
+
 #include "FuzzSeeds.h"
 #include "savedata/GlobalVarFile.h"
 #include "savedata/ReadMarkFile.h"
@@ -23,5 +26,12 @@ FUZZ_SEEDS(globaldat) {
 
 FUZZ_SEEDS(readaldat) {
     const std::vector<ReadMarkRecord> records{{"START,START,", 12}, {"STORY,S01,^if", 40}};
-    seeds.Seed("two-marks", EncodeReadMarks(records));
+    const auto file = EncodeReadMarks(records);
+    seeds.Seed("two-marks", file);
+    // A record whose key is empty but whose padding is not: once written back as the end word,
+    // which lost every record after it.
+    std::vector<std::byte> emptyKey(file.begin(), file.begin() + 24);
+    for (const char c : std::string("\0xyz%\0\0\0\x07\0\0\0", 12)) emptyKey.push_back(static_cast<std::byte>(c));
+    emptyKey.insert(emptyKey.end(), file.begin() + 24, file.end());
+    seeds.Regression("empty-key", emptyKey);
 }

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "savedata/DataFiles.h"
 #include "savedata/GlobalVars.h"
 #include "savedata/ReadMarks.h"
 #include "story/script/CommandTable.h"
@@ -130,6 +131,7 @@ ScriptRunResult RunScriptHeadless(const ScriptRunOptions& options, const std::fu
     g_reachedTitle = false;
     LoadGlobalVars();
     LoadReadMarks();
+    TellAboutKeptDataFiles();
     StartScriptAt("START", "START");
     g_pfnFrameTick = &ResetScriptState;
 

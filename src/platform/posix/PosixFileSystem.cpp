@@ -12,6 +12,7 @@
 #include <random>
 
 #include "platform/PathSplit.h"
+#include "platform/TemporaryName.h"
 #include "platform/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -207,14 +208,49 @@ bool HoldsAlready(const fs::path& path, std::span<const std::byte> data) {
 
 }  // namespace
 
+namespace {
+
+// Puts a folder's entries (a file renamed or linked into it) on the disk: without it a power
+// cut soon after a rename can leave the old name in place. A file system that cannot flush
+// folders refuses with EINVAL; nothing more can be done there.
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    while (::fsync(fd) != 0 && errno == EINTR) {
+    }
+    ::close(fd);
+}
+
+// Creates a new temporary file beside path; -1 when none could be made. A name taken already
+// (a leftover of an earlier cut-off write) is stepped over.
+int CreateTemporary(const fs::path& path, fs::path* tmp) {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        *tmp = path.parent_path() / TemporaryNameFor(path.filename().string(), rd());
+        const int fd = ::open(tmp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+// Renames from to to unless something is at to already.
+bool RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the flag: a hard link fails when the name is taken.
+    if (::link(from.c_str(), to.c_str()) != 0) return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const fs::path& path, std::span<const std::byte> data, bool exclusive) {
     // A file that already holds these bytes stays as it is: rewriting it would only wait for
     // the disk (the flush takes tens of milliseconds, at every start for the globals).
     if (!exclusive && HoldsAlready(path, data)) return true;
-    std::random_device rd;
-    fs::path tmp = path;
-    tmp += ".tmp" + std::to_string(rd() % 1000000);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    fs::path tmp;
+    int fd = CreateTemporary(path, &tmp);
     if (fd < 0) return false;
     size_t done = 0;
     bool ok = true;
@@ -234,11 +270,13 @@ bool WriteFileAtomic(const fs::path& path, std::span<const std::byte> data, bool
             // link() fails when the target exists, so an existing file is never replaced.
             ok = ::link(tmp.c_str(), path.c_str()) == 0;
             ::unlink(tmp.c_str());
+            if (ok) SyncFolder(path.parent_path());
             return ok;
         }
         ok = ::rename(tmp.c_str(), path.c_str()) == 0;
     }
     if (!ok) ::unlink(tmp.c_str());
+    else SyncFolder(path.parent_path());
     return ok;
 }
 
@@ -256,6 +294,17 @@ bool PosixFileSystem::CreateDirectory(std::string_view enginePath) {
     std::error_code ec;
     fs::create_directory(*p, ec);
     return fs::is_directory(*p, ec);
+}
+
+bool PosixFileSystem::Rename(std::string_view enginePath, std::string_view newEnginePath) {
+    auto from = Resolve(enginePath);
+    auto to = ResolveForCreate(newEnginePath);
+    // A name taken in another letter case counts as taken too.
+    if (!from || !to || Resolve(newEnginePath)) return false;
+    if (!RenameNoReplace(*from, *to)) return false;
+    SyncFolder(to->parent_path());
+    if (from->parent_path() != to->parent_path()) SyncFolder(from->parent_path());
+    return true;
 }
 
 bool PosixFileSystem::Remove(std::string_view enginePath) {

@@ -19,6 +19,7 @@ public:
     bool WriteAll(std::string_view enginePath, std::span<const std::byte> data, bool exclusive) override;
     bool CreateDirectory(std::string_view enginePath) override;
     bool Remove(std::string_view enginePath) override;
+    bool Rename(std::string_view enginePath, std::string_view newEnginePath) override;
     std::vector<std::string> List(std::string_view enginePath) const override;
     std::optional<int64_t> LastWriteTime(std::string_view enginePath) const override;
     bool CanWriteIn(std::string_view folderEnginePath) override;
@@ -42,8 +43,8 @@ private:
 // Opens a native path for positioned reading; nullptr when it cannot be opened.
 std::unique_ptr<IFile> OpenNativeFile(const std::filesystem::path& path);
 
-// Writes data to path atomically: a temporary file beside it, fsync, rename
-// (or link, with exclusive, so an existing file is never replaced).
+// Writes data to path atomically: a temporary file beside it (TemporaryNameFor), fsync,
+// rename (or link, with exclusive, so an existing file is never replaced), fsync of the folder.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::byte> data, bool exclusive);
 
 }  // namespace platform
