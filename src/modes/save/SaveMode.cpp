@@ -69,6 +69,46 @@ int TextWidth(std::string_view text) {
     return w;
 }
 
+// The comment field's text as it is drawn, in the field's font: the committed text with the
+// composition standing at the caret until it is committed, and the x of its first character
+// (the text scrolls to keep the caret inside the field).
+struct FieldText {
+    std::string shown;
+    size_t caret = 0;  // where the composition stands, in bytes of the committed text
+    int caretX = 0;    // the caret's offset from x0
+    int x0 = 0;
+};
+
+FieldText LayoutField(const CChildEditWnd& box) {
+    const ButtonDef& f = CSaveMode::kDialog[CSaveMode::kDlgComment];
+    FieldText t;
+    const std::string& text = box.GetLine();
+    t.caret = std::min(box.Caret(), text.size());
+    t.shown = text.substr(0, t.caret) + box.Composition() + text.substr(t.caret);
+    t.caretX = TextWidth(std::string_view(t.shown).substr(0, t.caret + box.CompositionCaret()));
+    const int inner = f.w - 2 * kFieldPad;
+    const int scroll = t.caretX > inner - 2 ? t.caretX - (inner - 2) : 0;
+    t.x0 = f.x + kFieldPad - scroll;
+    return t;
+}
+
+// The byte of the committed text where a click at x puts the caret: before the character
+// whose left half holds x.
+size_t FieldCaretAt(const CChildEditWnd& box, int x) {
+    ModeFont font(kFieldFontHeight, 700);
+    const FieldText t = LayoutField(box);
+    const std::string& text = box.GetLine();
+    int left = t.x0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharBytes(text, i);
+        const int adv = Advance(n);
+        if (x < left + adv / 2) return i;
+        left += adv;
+        i += n;
+    }
+    return text.size();
+}
+
 }  // namespace
 
 const std::array<ButtonDef, 24> CSaveMode::kButtons = [] {
@@ -604,16 +644,13 @@ void CSaveMode::DrawCommentField() {
     CBuffer::AlphaBlt32(m_ScreenView, f.x, f.y, f.w, f.h, m_YesNoSurface, f.x - dlg.x, f.y - dlg.y);
 
     ModeFont font(kFieldFontHeight, 700);
-    // The composition stands at the caret until it is committed.
     const std::string& text = box.GetLine();
-    const size_t caret = std::min(box.Caret(), text.size());
     const std::string& comp = box.Composition();
-    const std::string shown = text.substr(0, caret) + comp + text.substr(caret);
-    const int caretX = TextWidth(std::string_view(shown).substr(0, caret + box.CompositionCaret()));
-    // The text scrolls to keep the caret inside the field.
-    const int inner = f.w - 2 * kFieldPad;
-    const int scroll = caretX > inner - 2 ? caretX - (inner - 2) : 0;
-    const int x0 = f.x + kFieldPad - scroll;
+    const FieldText layout = LayoutField(box);
+    const std::string& shown = layout.shown;
+    const size_t caret = layout.caret;
+    const int caretX = layout.caretX;
+    const int x0 = layout.x0;
     const int h = CAntiFont::PixelSize() > 0 ? std::min(CAntiFont::PixelSize(), f.h) : f.h - 4;
     const int y = f.y + (f.h - h) / 2;
     auto visible = [&](int x, int w) { return x >= f.x + kFieldPad / 2 && x + w <= f.x + f.w - kFieldPad / 2; };
@@ -715,8 +752,31 @@ int CSaveMode::DoSaveLoad() {
     return r;
 }
 
+void CSaveMode::FieldMouse(uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    if (m_nKind != kSave || !m_bCommentShown) return;
+    CChildEditWnd& box = ActiveEditWindow();
+    Point p{XFromLParam(lParam), YFromLParam(lParam)};
+    if (m_context.display) p = m_context.display->ClientToVirtual(p);
+    if (msg == WM_LBUTTONDOWN) {
+        // A press on the field takes the focus there and places the caret under the pointer.
+        if (HitTestButtons(std::span(kDialog).first(kDlgComment + 1), p, kDlgComment) != kDlgComment) return;
+        box.SetFocus(true);
+        box.PressAt(FieldCaretAt(box, p.x));
+    } else if (msg == WM_MOUSEMOVE) {
+        if (!box.Dragging()) return;
+        // A release the window never saw (outside it) ends the drag with the next move.
+        if (!(LoWord(wParam) & MK_LBUTTON)) box.Release();
+        else box.DragTo(FieldCaretAt(box, p.x));
+    } else {
+        box.Release();
+    }
+    // The selection follows the drag while the dialog waits for the button's release.
+    DrawCommentField();
+}
+
 int CSaveMode::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     CChildEditWnd& box = ActiveEditWindow();
+    if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) FieldMouse(msg, wParam, lParam);
     if (msg == WM_KEYDOWN && wParam == VK_TAB) {
         if (!box.IsComposing()) box.SetFocus(m_nKind == kSave && !box.HasFocus());
     } else if (msg == WM_KEYDOWN && wParam == VK_RETURN) {

@@ -105,6 +105,8 @@ private:
     void DialogArrow(uint32_t key, int fromYes, int fromNo, int fromOther);
     void DrawDialogButton(int index, bool pressed);
     void DrawCommentField();
+    // The mouse on the comment field: a press places the caret, a drag selects.
+    void FieldMouse(uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam);
     void PositionEditWindow(platform::CChildEditWnd& box);
     int DoSaveLoad();
     bool CommentHasFocus();
