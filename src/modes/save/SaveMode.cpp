@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "central/CentralFlags.h"
 #include "graphics/CAntiFont.h"
@@ -36,6 +38,12 @@ constexpr int kThumbX = 43, kThumbY = 157;
 constexpr int kFieldFontHeight = 36;
 constexpr int kFieldPad = 8;
 constexpr uint32_t kSelectionColour = 0x00A05828;  // COLORREF
+// A damaged slot's row, in a light red (COLORREF).
+constexpr const char* kDamagedRowText = "このセーブデータは壊れていて読み込めません";
+constexpr uint32_t kDamagedColour = 0x009090FF;
+// Asked before a save replaces a damaged slot file (after the slot's label).
+constexpr const char* kOverwriteDamagedText =
+    " のセーブデータは壊れていて読み込めません。\n上書きすると、残っているデータは失われます。上書きしますか？";
 constexpr uint32_t kRoutedKeys[] = {KEY_DECIDE, KEY_CANCEL, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
 
 int Fail(const char* utf8) {
@@ -272,63 +280,85 @@ void CSaveMode::Init() {
 // ---- Slots
 
 void CSaveMode::FindNewestSlot() {
-    int64_t best = 0;
-    bool found = false;
-    for (int slot = 0; slot < kQuickSaveSlot; ++slot) {
-        const std::optional<int64_t> t = FileSystem().LastWriteTime(SlotFilePath(slot));
-        if (!t) continue;
-        if (!found || *t > best) {
-            best = *t;
-            m_nNewest = slot;
-            found = true;
-        }
+    // The newest file time first (the lower slot of equal times); a damaged file is no save,
+    // so the mark goes to the newest slot that lists as saved.
+    std::vector<std::pair<int64_t, int>> byTime;
+    for (int slot = 0; slot < kQuickSaveSlot; ++slot)
+        if (const std::optional<int64_t> t = FileSystem().LastWriteTime(SlotFilePath(slot))) byTime.push_back({-*t, slot});
+    std::sort(byTime.begin(), byTime.end());
+    for (const auto& [negTime, slot] : byTime) {
+        if (ListSlot(slot).state != SlotState::kSaved) continue;
+        m_nNewest = slot;
+        m_nPage = slot / 10;
+        return;
     }
-    if (found) m_nPage = m_nNewest / 10;
+}
+
+CSaveMode::SlotListing CSaveMode::ListSlot(int slot) {
+    SlotListing out;
+    const std::string path = SlotFilePath(slot);
+    IFileSystem& fs = FileSystem();
+    if (!fs.IsFile(path)) return out;
+    out.time = fs.LastWriteTime(path);
+    // A file that is there but does not read back whole as a slot is a lost save, never an
+    // unused row.
+    out.state = SlotState::kDamaged;
+    const std::optional<std::vector<std::byte>> bytes = fs.ReadAll(path);
+    if (!bytes) return out;
+    if (std::optional<SlotHeaderText> text = ReadSlotListing(*bytes)) {
+        out.state = SlotState::kSaved;
+        out.text = std::move(*text);
+    }
+    return out;
+}
+
+std::string CSaveMode::LabelPrefix(int slot) {
+    if (slot == kQuickSaveSlot) return "QSave:";
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "No.%02d", slot == 99 ? 0 : slot + 1);
+    return prefix;
 }
 
 void CSaveMode::ReadPageHeaders() {
     for (int r = 0; r < 10; ++r) {
         const int slot = m_nPage * 10 + r;
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "No.%02d", slot == 99 ? 0 : slot + 1);
-        ReadSlotHeader(slot, prefix, r);
+        ReadSlotHeader(slot, LabelPrefix(slot), r);
     }
-    ReadSlotHeader(kQuickSaveSlot, "QSave:", kQuickRowIndex);
+    ReadSlotHeader(kQuickSaveSlot, LabelPrefix(kQuickSaveSlot), kQuickRowIndex);
 }
 
 void CSaveMode::ReadSlotHeader(int slot, const std::string& prefix, int row) {
     Row& out = m_Rows[static_cast<size_t>(row)];
     out = Row{};
     out.label = prefix + " ----/--/-- --:--";
-    const std::string path = SlotFilePath(slot);
-    std::unique_ptr<IFile> file = FileSystem().OpenRead(path);
-    if (!file) return;
-    // Only a whole header of a saved slot is shown; a short or damaged one reads as empty.
-    std::byte head[kSlotHeaderTextBytes];
-    if (file->ReadAt(0, head) != static_cast<int64_t>(kSlotHeaderTextBytes)) return;
-    std::optional<SlotHeaderText> text = ReadSlotHeaderText(head);
-    const std::optional<int64_t> t = FileSystem().LastWriteTime(path);
-    if (!text || !t) return;
-    const time_t when = static_cast<time_t>(*t);
+    SlotListing listing = ListSlot(slot);
+    if (listing.state == SlotState::kUnused) return;
+    out.exists = 1;
+    out.damaged = listing.state == SlotState::kDamaged ? 1 : 0;
+    out.memo = std::move(listing.text.memo);
+    out.comment = std::move(listing.text.comment);
+    if (!listing.time) return;
+    const time_t when = static_cast<time_t>(*listing.time);
     std::tm local{};
     if (!localtime_r(&when, &local)) return;
     char label[64];
     std::snprintf(label, sizeof label, "%s %04d/%02d/%02d %02d:%02d", prefix.c_str(), local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min);
     out.label = label;
-    out.memo = std::move(text->memo);
-    out.comment = std::move(text->comment);
-    out.exists = 1;
 }
 
 void CSaveMode::ShowThumbnail(int slot, bool draw) {
-    // The back picture's thumbnail area first, so that a missing or short file shows it.
-    CBuffer::CopyRect32(m_BackSurface, m_CaptureSurface, 0, 0, kThumbnailWidth, kThumbnailHeight, kThumbX, kThumbY);
-    if (slot >= 0) {
+    auto backPicture = [this] {
+        CBuffer::CopyRect32(m_BackSurface, m_CaptureSurface, 0, 0, kThumbnailWidth, kThumbnailHeight, kThumbX, kThumbY);
+    };
+    backPicture();
+    if (slot >= 0 && m_CaptureSurface.Pixels() && m_CaptureSurface.Stride() == kThumbnailWidth * 4) {
         if (std::unique_ptr<IFile> file = FileSystem().OpenRead(SlotThumbnailPath(slot))) {
+            // Only a whole thumbnail is shown: a file of another size (cut short, emptied) or
+            // a failed read shows the back picture, never half a picture.
             const size_t bytes = static_cast<size_t>(kThumbnailWidth) * kThumbnailHeight * 4;
-            if (m_CaptureSurface.Pixels() && m_CaptureSurface.Stride() == kThumbnailWidth * 4)
-                file->ReadAt(0, std::span<std::byte>(reinterpret_cast<std::byte*>(m_CaptureSurface.Pixels()), bytes));
+            const std::span<std::byte> into(reinterpret_cast<std::byte*>(m_CaptureSurface.Pixels()), bytes);
+            if (file->Size() != bytes || file->ReadAt(0, into) != static_cast<int64_t>(bytes)) backPicture();
         }
     }
     if (draw)
@@ -356,11 +386,17 @@ void CSaveMode::DrawRowText(int index) {
     const Row& r = m_Rows[static_cast<size_t>(row)];
     std::span<uint8_t> px(m_ScreenView.Pixels(), static_cast<size_t>(kW) * kH * 4);
     CAntiFont::DrawString(px, b.x + 56, b.y + 10, kWhite, r.label);
-    // The comment of an existing slot only: its label carries a date.
-    bool dated = r.label.size() >= 10;
-    for (size_t i = 6; dated && i < 10; ++i)
-        if (r.label[i] == '-') dated = false;
-    if (dated) CAntiFont::DrawString(px, b.x + 110, b.y + 28, kWhite, r.comment);
+    if (r.damaged) {
+        // A lost save says so where its comment would stand.
+        static const std::string kDamaged = Utf8ToCp932(kDamagedRowText);
+        CAntiFont::DrawString(px, b.x + 110, b.y + 28, kDamagedColour, kDamaged);
+    } else {
+        // The comment of an existing slot only: its label carries a date.
+        bool dated = r.label.size() >= 10;
+        for (size_t i = 6; dated && i < 10; ++i)
+            if (r.label[i] == '-') dated = false;
+        if (dated) CAntiFont::DrawString(px, b.x + 110, b.y + 28, kWhite, r.comment);
+    }
     if (index != kQuickRow && m_nNewest != kNoButton && SlotOfEntry(index) == m_nNewest) {
         const ButtonDef& m = kButtons[kNewestMark];
         CBuffer::AlphaBlt32(m_ScreenView, b.x + m.x, b.y + m.y, m.w, m.h, m_ChipSurface, m.normalX, m.normalY);
@@ -701,7 +737,11 @@ void CSaveMode::DialogDecide() {
     DrawDialogButton(m_nDlgHover, true);
     PresentAll();
     WaitKeyRelease(KEY_DECIDE);
-    if (m_nDlgHover == kDlgYes) {
+    if (m_nDlgHover == kDlgYes && !MayOverwrite()) {
+        // Declined: the damaged file stays as it is, and so does the dialog.
+        DrawDialogButton(m_nDlgHover, false);
+        PresentAll();
+    } else if (m_nDlgHover == kDlgYes) {
         if (DoSaveLoad() == 1) {
             m_nNewest = m_nDlgSlot == kQuickSaveSlot ? m_nNewest : m_nDlgSlot;
             m_nDlgOutcome = 1;
@@ -714,6 +754,13 @@ void CSaveMode::DialogDecide() {
         m_nDlgOutcome = 2;
     }
     WaitKeyRelease(KEY_DECIDE);
+}
+
+bool CSaveMode::MayOverwrite() {
+    // What is left of a damaged save is the player's to give up: the save asks first.
+    if (m_nKind != kSave || ListSlot(m_nDlgSlot).state != SlotState::kDamaged) return true;
+    const std::string text = LabelPrefix(m_nDlgSlot) + Utf8ToCp932(kOverwriteDamagedText);
+    return MessageBox().Show(Utf8ToCp932("確認"), text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 void CSaveMode::DialogCancel() {
