@@ -11,7 +11,7 @@ target_link_libraries(ixa_xdrive PUBLIC ixa_tools X11::X11 X11::Xtst)
 file(GLOB IXA_REALPROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/realprogram/*.cpp)
 add_executable(test_realprogram ${IXA_REALPROGRAM_SOURCES})
 target_link_libraries(test_realprogram PRIVATE ixa_xdrive GTest::gtest_main)
-add_dependencies(test_realprogram ixa ixa-demo)
+add_dependencies(test_realprogram ixa ixa-demo ixa-save)
 add_test(NAME RealProgram COMMAND test_realprogram)
 set_tests_properties(RealProgram PROPERTIES
   LABELS realprogram
