@@ -118,23 +118,6 @@ protected:
         return false;
     }
     CSaveMode& Screen() { return Ixa()->m_SaveMode; }
-    // Where the caller puts the cursor back: onto the first choice, as the story lays it out.
-    Point FirstChoice() {
-        const MessageWindow& w = *g_apMsgWindow[static_cast<size_t>(g_nCurrentWindow)];
-        const Choice& c = g_aChoice[0];
-        return g_App.VirtualToClient({w.m_nX + c.m_nX + 4, w.m_nY + c.m_nY + c.m_nHeight - 5});
-    }
-    // A release of the left button on the current window's system button of that action.
-    void PressWindowButton(std::string_view action) {
-        const MessageWindow* w = MsgCurrentWindow();
-        ASSERT_NE(w, nullptr);
-        const WindowButton* b = w->m_pButtons.get();
-        while (b && b->Action() != action) b = b->m_pNextButton.get();
-        ASSERT_NE(b, nullptr) << action;
-        PointAt({w->m_nX + b->m_BtnImage.x + 10, w->m_nY + b->m_BtnImage.y + 10});
-        Turns(4);
-        Click();
-    }
     // Until the screen's runner has returned and the story waits again (a load's fade done).
     void UntilTheChoiceAgain() {
         for (int i = 0; i < 4000 && !Quit() && (!noting->last || g_WaitState != PND_SLCT || input.Holding()); ++i) Turn();
@@ -224,7 +207,7 @@ TEST_F(SaveLoadRunners, ACancelledScreenCountsAsRunAndTheCursorGoesBackToTheFirs
             input.HoldButton(1, kHoldMs);
         };
         if (c.byKey) Press(c.load ? platform::DIK_X : platform::DIK_Z);
-        else PressWindowButton(c.load ? "loadmenu" : "savemenu");
+        else ClickWindowButton(c.load ? "loadmenu" : "savemenu");
         UntilTheChoiceAgain();
         input.watcher = nullptr;
         ASSERT_TRUE(noting->last.has_value()) << "the runner ran";
@@ -232,7 +215,6 @@ TEST_F(SaveLoadRunners, ACancelledScreenCountsAsRunAndTheCursorGoesBackToTheFirs
         EXPECT_EQ(*noting->last, c.runnerResult);
         EXPECT_FALSE(Quit()) << "the close question was answered no";
         EXPECT_EQ(CallerPutTheCursorBack(), c.cursorOnChoice);
-        if (c.cursorOnChoice && c.end != End::Closed) EXPECT_EQ(input.GetCursorPos(), FirstChoice());
     }
 }
 

@@ -163,83 +163,33 @@ protected:
     static void SetUpTestSuite() {
         s = new Shared;
         s->work = fs::temp_directory_path() / ("ixa-realpaste-" + std::to_string(::getpid()));
-        fs::remove_all(s->work);
-        fs::create_directories(s->work);
-        if (!s->xvfb.Start(s->work)) {
-            s->failure = "Xvfb did not start (package xvfb)";
-            return;
-        }
-        if (!s->x.Open(s->xvfb.Name())) {
-            s->failure = "no connection with XTest to " + s->xvfb.Name();
-            return;
-        }
+        s->failure = OpenDesk(s->work, s->xvfb, s->x);
+        if (!s->failure.empty()) return;
         s->game = CopyGame(s->work / "game");
         // No.02 holds a save that was lost (zeroed).
         fs::create_directories(s->game / "save");
         s->zeroed = s->game / "save" / "file02.dat";
         std::ofstream(s->zeroed, std::ios::binary) << std::string(4096, '\0');
         s->run = std::make_unique<ProgramRun>(s->work / "play", s->xvfb.Name());
-        if (!s->run->Start(s->game)) {
-            s->failure = "the program did not start";
-            return;
-        }
-        auto w = s->x.WaitForWindow(s->run->proc.Pid(), 15s, [](const xdrive::WindowInfo& i) { return i.w >= 1280 && i.h >= 720; });
-        if (!w) {
-            s->failure = "no window of the program appeared; its output:\n" + s->run->Output();
-            return;
-        }
-        s->window = *w;
+        s->failure = StartProgram(*s->run, s->x, s->game, s->window);
+        if (!s->failure.empty()) return;
     }
     static void TearDownTestSuite() {
         if (!s) return;
-        if (s->run) s->run->proc.Stop();
-        s->run.reset();
-        s->x.Close();
-        s->xvfb.Stop();
-        if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(s->work);
+        CloseDesk(s->run, s->x, s->xvfb, s->work);
         delete s;
         s = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(s->failure.empty()) << s->failure; }
 
-    // A point of the picture (the bottom 720 rows of the window) on the root window.
     static void PointAt(int vx, int vy) {
-        auto w = s->x.Describe(s->window.id);
-        const int left = w ? w->x : 0, top = w ? w->y + w->h - 720 : 0;
-        s->x.MoveTo(left + vx, top + vy);
+        auto [x, y] = RootOfPicture(s->x, s->window.id, vx, vy);
+        s->x.MoveTo(x, y);
     }
-    static xdrive::Image Picture() {
-        auto img = s->x.Capture(s->window.id);
-        xdrive::Image out;
-        if (!img || img->w < 1280 || img->h < 720) return out;
-        out.w = 1280;
-        out.h = 720;
-        out.bgra.resize(1280u * 720u * 4u);
-        const int top = img->h - 720;
-        for (int y = 0; y < 720; ++y)
-            std::memcpy(&out.bgra[static_cast<size_t>(y) * 1280 * 4], &img->bgra[static_cast<size_t>(y + top) * img->w * 4], 1280 * 4);
-        return out;
-    }
-    static void Shot(const xdrive::Image& img, const std::string& name) {
-        fs::create_directories(ShotFolder());
-        img.WritePng(ShotFolder() / (name + ".png"));
-    }
-    // Until a rectangle of the picture stays the same for `quiet`.
+    static xdrive::Image Picture() { return PictureOf(s->x, s->window.id); }
+    static void Shot(const xdrive::Image& img, const std::string& name) { WriteShot(img, name); }
     static xdrive::Image Settled(milliseconds quiet = 500ms, milliseconds timeout = 10s) {
-        xdrive::Image last = Picture();
-        auto since = steady_clock::now();
-        const auto until = since + timeout;
-        while (steady_clock::now() < until) {
-            std::this_thread::sleep_for(50ms);
-            xdrive::Image now = Picture();
-            if (now.bgra != last.bgra) {
-                last = std::move(now);
-                since = steady_clock::now();
-            } else if (steady_clock::now() - since >= quiet) {
-                break;
-            }
-        }
-        return last;
+        return SettledPicture(Picture, quiet, timeout);
     }
     static void CtrlTap(const std::string& key) {
         s->x.Key("Control_L", true);
@@ -339,6 +289,14 @@ TEST_F(RealProgramPaste, CtrlVPastesTheClipboardIntoTheCommentCutTo31BytesAndThe
     const std::string dump = Dump(slot);
     EXPECT_NE(dump.find("comment \"" + kept + "\"\n"), std::string::npos) << dump;
     EXPECT_EQ(FileBytes(s->zeroed), std::vector<char>(4096, '\0')) << "the damaged No.02 is kept as it was";
+    // No.01 carries the newest mark now; on page 2 nothing of it stays beside the first row.
+    PointAt(710 + 48 + 24, 41 + 24);
+    std::this_thread::sleep_for(300ms);
+    s->x.Click(1, 80ms);
+    PointAt(1100, 560);
+    const xdrive::Image page2 = Settled();
+    Shot(page2, "paste-page-two");
+    EXPECT_EQ(page2.CountDifferent(screen, 1224, 96, 40, 60), 0) << "the strip right of the first row is the back picture";
     // The right button leaves the screen.
     PointAt(640, 300);
     s->x.Click(3, 80ms);
