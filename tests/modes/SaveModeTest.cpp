@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "PngIo.h"
@@ -356,6 +357,62 @@ TEST_F(SaveModeTest, TheMouseOnTheCommentFieldPlacesTheCaretAndADragSelects) {
     input.HoldButtonAt(1200, 0, 40);
     Cancel(1500);
     EXPECT_EQ(Run(CSaveMode::kSave), 0);
+}
+
+// The dialog's keys as the screen gives them: while the comment field has the focus, cancel
+// and the arrows are the field's; outside it, an arrow with neither button under the cursor
+// goes to no first, left goes from no to yes, and decide with no button under the cursor does
+// nothing.
+TEST_F(SaveModeTest, TheDialogsKeysInAndOutOfTheCommentField) {
+    const Point nowhere{200, 600};
+    struct Case {
+        const char* name;
+        bool leaveField;  // Tab first
+        Point cursor;
+        uint8_t key;      // 0: the right button
+        std::optional<Point> warp;
+        bool dialogStays;
+    } cases[] = {
+        {"the right button while the field has the focus", false, nowhere, 0, {}, true},
+        {"left while the field has the focus", false, nowhere, platform::DIK_LEFT, {}, true},
+        {"left with no button under the cursor", true, nowhere, platform::DIK_LEFT, kOnNo, true},
+        {"up with no button under the cursor", true, nowhere, platform::DIK_UP, kOnNo, true},
+        {"left from no", true, kOnNo, platform::DIK_LEFT, kOnYes, true},
+        {"left from yes", true, kOnYes, platform::DIK_LEFT, {}, true},
+        {"right from yes", true, kOnYes, platform::DIK_RIGHT, kOnNo, true},
+        {"enter with no button under the cursor", true, nowhere, platform::DIK_RETURN, {}, true},
+        {"the right button out of the field", true, nowhere, 0, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        input.Reset();
+        input.MoveAt(50, RowCentre(0));
+        input.HoldButtonAt(100, 0, 40);
+        input.At(300, [&] {
+            ASSERT_TRUE(mode.CommentShown());
+            if (c.leaveField) window.PostMessage(platform::WM_KEYDOWN, platform::VK_TAB, 0);
+            input.cursor = c.cursor;
+        });
+        if (c.key) input.HoldKeyAt(400, c.key, 40);
+        else input.HoldButtonAt(400, 1, 40);
+        input.At(700, [&] {
+            if (c.warp) {
+                ASSERT_EQ(input.warps.size(), 1u);
+                EXPECT_EQ(input.warps[0], *c.warp);
+            } else {
+                EXPECT_TRUE(input.warps.empty());
+            }
+            EXPECT_EQ(mode.CommentShown(), c.dialogStays);
+            if (mode.ActiveEditWindow().HasFocus()) window.PostMessage(platform::WM_KEYDOWN, platform::VK_TAB, 0);
+        });
+        if (c.dialogStays) {
+            input.MoveAt(750, kOnNo);
+            input.HoldButtonAt(800, 0, 40);
+        }
+        Cancel(1100);
+        EXPECT_EQ(Run(CSaveMode::kSave), 0) << "nothing saved";
+        EXPECT_FALSE(scope.files.Get(SlotFilePath(0)).has_value());
+    }
 }
 
 TEST_F(SaveModeTest, GoldenFramesWithThreeFilledSlots) {
