@@ -540,6 +540,8 @@ const DamagedSlot kDamagedSlots[] = {
          return b;
      }, false, true, "エラー: ロードに失敗しました。"},
     {"random bytes", [](auto b) { return RandomBytes(b.size(), 7); }, false, true, "警告: データがセーブされていません。"},
+    {"a memo without its end", [](auto b) { std::fill(b.begin() + 16, b.begin() + 80, std::byte{'m'}); return b; }, false, true,
+     "エラー: ロードに失敗しました。"},
     {"empty", [](auto) { return std::vector<std::byte>{}; }, false, true, "警告: データがセーブされていません。"},
     {"there but unreadable", [](auto b) { return b; }, true, true, "エラー: ロードに失敗しました。"},
     // The format carries no checksum: a changed comment byte still reads as a save.
