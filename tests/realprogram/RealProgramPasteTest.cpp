@@ -321,15 +321,8 @@ TEST_F(RealProgramPaste, LoadingTheDamagedSlotIsRefusedAndTheDialogCanBeLeft) {
     PointAt(576, 410);  // yes
     std::this_thread::sleep_for(300ms);
     s->x.Click(1, 80ms);
-    auto box = s->x.WaitForWindow(0, 10s, [](const xdrive::WindowInfo& w) { return w.netName == "警告"; });
-    ASSERT_TRUE(box.has_value()) << "the slot reader's box; output:\n" << s->run->Output().substr(before.size());
-    EXPECT_NE(s->run->Output().find("データがセーブされていません。", before.size()), std::string::npos);
-    Shot(*s->x.CaptureRoot(), "damaged-load-box");
-    s->x.MoveTo(box->x + box->w / 2, box->y + box->h * 3 / 4);
-    std::this_thread::sleep_for(100ms);
-    s->x.Click(1, 80ms);
-    ASSERT_TRUE(xdrive::WaitUntil(5s, [] { return !s->x.FindWindow(0, [](const xdrive::WindowInfo& w) { return w.netName == "警告"; }); }))
-        << "the box goes";
+    ASSERT_TRUE(AnswerBox(s->x, *s->run, "警告", "データがセーブされていません。", "damaged-load-box", before.size()))
+        << "the slot reader's box is shown and answered";
     std::this_thread::sleep_for(500ms);
     const xdrive::Image after = Settled();
     Shot(after, "damaged-load-after-box");

@@ -181,6 +181,33 @@ inline void WriteShot(const xdrive::Image& img, const std::string& name) {
     img.WritePng(ShotFolder() / (name + ".png"));
 }
 
+// Waits for the box that says `text` (the program prints each box it shows), writes a shot of
+// the desk, and answers it: OK in a box window of that caption, Return where the box is drawn in
+// the game window. False when no such box came or its window stayed.
+inline bool AnswerBox(xdrive::Session& x, ProgramRun& run, const std::string& caption, const std::string& text,
+                      const std::string& shot, size_t outputFrom = 0) {
+    using namespace std::chrono_literals;
+    if (!xdrive::WaitUntil(15s, [&] { return run.Output().find(text, outputFrom) != std::string::npos; })) {
+        ADD_FAILURE() << "no box saying \"" << text << "\"; output:\n" << run.Output();
+        return false;
+    }
+    auto box = x.WaitForWindow(0, 2s, [&](const xdrive::WindowInfo& w) { return w.netName == caption; });
+    std::this_thread::sleep_for(300ms);
+    if (auto img = x.CaptureRoot()) WriteShot(*img, shot);
+    if (!box) {
+        x.TapKey("Return");
+        return true;
+    }
+    // OK is the box's one button, along its bottom.
+    x.MoveTo(box->x + box->w / 2, box->y + box->h - 30);
+    std::this_thread::sleep_for(100ms);
+    x.Click(1, 80ms);
+    const unsigned long id = box->id;
+    return xdrive::WaitUntil(5s, [&] {
+        return !x.FindWindow(0, [&](const xdrive::WindowInfo& w) { return w.id == id; }).has_value();
+    });
+}
+
 // How many of a rectangle's pixels are near white (the highlight colour of the text).
 inline int WhitePixels(const xdrive::Image& img, int x, int y, int w, int h) {
     int n = 0;
