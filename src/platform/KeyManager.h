@@ -93,13 +93,26 @@ public:
     // Moves the system cursor to where the glide has brought it.
     void ApplyGlide();
 
+    // How long a key tap no test of its key has seen is kept (a screen that never tests a key
+    // must not find an old tap of it when the story tests it again).
+    static constexpr uint32_t kTapKeepMs = 500;
+
 private:
+    // Adds the key presses counted since the last reading to the unseen taps.
+    void CollectKeyTaps();
+
     CWindow* m_window = nullptr;
     CMouse m_mouse;
     Point m_cursor;
-    // Presses of each button that came and went between two reads and were not yet seen.
+    // Presses of each button that came and went between two reads and were not yet seen, and
+    // where the first of them was made.
     std::array<uint8_t, 4> m_unseenPresses{};
+    std::array<Point, 4> m_pressAt{};
     std::array<bool, 4> m_releaseNext{};
+    // The same for the keys, by key code, with the time the oldest unseen tap was collected.
+    std::array<uint8_t, 256> m_unseenTaps{};
+    std::array<uint32_t, 256> m_tapAt{};
+    std::array<bool, 256> m_keyReleaseNext{};
     bool m_decideHeld = false;
     bool m_cancelHeld = false;
     int m_clickW = 1280;

@@ -98,6 +98,8 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
         // close of the window is a question, never a quit by itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A composition longer than SDL's event buffer comes whole, not cut into pieces.
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "ixa: SDL video: %s\n", SDL_GetError());
             return false;
@@ -144,11 +146,69 @@ void SdlDisplay::SetTitle(std::string_view titleSjis) {
 
 void SdlDisplay::ApplyWindowGeometry() {
     if (!m_window) return;
-    const int barH = ClientOriginY();
     SDL_SetWindowBordered(m_window, m_placement.captioned ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(m_window, m_placement.topmost ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(m_window, m_placement.client.Width(), m_placement.client.Height() + barH);
-    SDL_SetWindowPosition(m_window, m_placement.client.left, m_placement.client.top - barH);
+    RestoreWindowSize();
+    // A window manager takes its time to add or remove the frame, and SDL places the window by
+    // the frame it knew before: the place is checked again as the window manager's answers come.
+    m_settleUntil = SDL_GetTicks64() + kSettleMs;
+    m_settleTries = 0;
+    m_settleSeen = {};
+    PlaceWindowOrigin();
+}
+
+void SdlDisplay::RestoreWindowSize() {
+    SDL_SetWindowSize(m_window, m_placement.client.Width(), m_placement.client.Height() + ClientOriginY());
+}
+
+SdlDisplay::Origin SdlDisplay::WantedOrigin() const {
+    // A captioned window has its frame where the placement puts the window, as at its creation;
+    // a borderless one (full screen) has its own top-left corner there, whatever frame the
+    // window manager had drawn around it before.
+    Origin o;
+    o.x = m_placement.client.left;
+    o.y = m_placement.client.top - ClientOriginY();
+    if (m_placement.captioned) {
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0) {
+            o.x += left;
+            o.y += top;
+        }
+    }
+    return o;
+}
+
+void SdlDisplay::PlaceWindowOrigin() {
+    const Origin want = WantedOrigin();
+    SDL_SetWindowPosition(m_window, want.x, want.y);
+    m_settleSeen = CurrentOrigin();
+}
+
+SdlDisplay::Origin SdlDisplay::CurrentOrigin() const {
+    Origin o;
+    SDL_GetWindowPosition(m_window, &o.x, &o.y);
+    SDL_GetWindowBordersSize(m_window, &o.top, &o.left, nullptr, nullptr);
+    return o;
+}
+
+void SdlDisplay::SettlePlacement() {
+    if (!m_window || m_settleUntil == 0) return;
+    if (SDL_GetTicks64() > m_settleUntil) {
+        m_settleUntil = 0;
+        return;
+    }
+    // Asked again only once the window manager answered (the window moved or its frame
+    // changed), so a request on its way is not repeated.
+    const Origin now = CurrentOrigin();
+    if (now == m_settleSeen) return;
+    m_settleSeen = now;
+    const Origin want = WantedOrigin();
+    if (now.x == want.x && now.y == want.y) return;
+    if (++m_settleTries > kSettleTries) {
+        m_settleUntil = 0;
+        return;
+    }
+    PlaceWindowOrigin();
 }
 
 void SdlDisplay::PlaceWindow(const WindowPlacement& placement) {
@@ -390,7 +450,19 @@ PresentResult SdlDisplay::Present(const PresentLayout& layout) {
 
 void SdlDisplay::PollEvents(std::vector<Msg>& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e, out);
+    while (SDL_PollEvent(&e)) {
+        Translate(e, out);
+        // The extended composition's text is ours to free once it was read.
+        if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
+    }
+    SettlePlacement();
+}
+
+void SdlDisplay::Repaint(std::vector<Msg>& out) {
+    // What the window showed is gone (a new window surface, an expose, a new frame): the next
+    // present draws the whole picture, and the repaint brings it.
+    m_drawnValid = false;
+    out.push_back({WM_PAINT, 0, 0});
 }
 
 namespace {
@@ -416,7 +488,8 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
-                case SDL_WINDOWEVENT_EXPOSED: out.push_back({WM_PAINT, 0, 0}); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN: Repaint(out); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     out.push_back({WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0});
                     out.push_back({WM_ACTIVATEAPP, 1, 0});
@@ -431,15 +504,22 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
                     if (m_window) SDL_RestoreWindow(m_window);
                     out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
                     break;
-                case SDL_WINDOWEVENT_RESTORED: out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0}); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0});
+                    Repaint(out);
+                    break;
+                case SDL_WINDOWEVENT_MOVED: SettlePlacement(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     // A size the program did not set came from the window manager: the whole
-                    // desktop (its full screen) is a maximise, anything else is undone.
+                    // desktop (its full screen) is a maximise, anything else is undone, where
+                    // the window now is. Either way the window surface is new.
                     const int w = e.window.data1, h = e.window.data2;
-                    if (!m_window || (w == m_placement.client.Width() && h == m_placement.client.Height() + originY)) break;
-                    const Size desktop = DesktopSize();
-                    if (w >= desktop.w && h >= desktop.h) out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
-                    else ApplyWindowGeometry();
+                    if (m_window && (w != m_placement.client.Width() || h != m_placement.client.Height() + originY)) {
+                        const Size desktop = DesktopSize();
+                        if (w >= desktop.w && h >= desktop.h) out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
+                        else RestoreWindowSize();
+                    }
+                    Repaint(out);
                     break;
                 }
                 default: break;
@@ -501,6 +581,7 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
         }
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
+        case SDL_TEXTEDITING_EXT:
             if (m_textInput) m_textInput->Queue(e, out);
             break;
         case SDL_RENDER_TARGETS_RESET:

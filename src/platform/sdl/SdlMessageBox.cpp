@@ -10,6 +10,7 @@
 #include "platform/DrawnMessageBox.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "platform/sdl/SdlDisplay.h"
 
 namespace platform {
 
@@ -41,6 +42,9 @@ int SdlMessageBox::Show(std::string_view captionSjis, std::string_view textSjis,
                                                : SDL_MESSAGEBOX_INFORMATION;
     SDL_MessageBoxData box{};
     box.flags = kind;
+    // Owned by the game window, the box stays above it and keeps the input when the player
+    // clicks the window behind it (a window manager gives an owned box the focus back).
+    if (auto* display = dynamic_cast<SdlDisplay*>(GetServices().display)) box.window = display->Window();
     box.title = caption.c_str();
     box.message = text.c_str();
     box.numbuttons = count;
