@@ -84,6 +84,44 @@ void StoreLegacyName(SDL_Window* window, const std::string& utf8) {
     XFlush(d);
 }
 
+// Takes back a maximised or full-screen state the window manager gave the window (it would
+// hold the window at the desktop's size): the program places its window itself.
+void LeaveWindowManagerStates(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* d = info.info.x11.display;
+    const ::Window w = info.info.x11.window;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom taken[] = {XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False),
+                          XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                          XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) != Success) return;
+    bool held[3] = {};
+    if (data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (reinterpret_cast<const Atom*>(data)[i] == taken[k]) held[k] = true;
+    if (data) XFree(data);
+    for (int k = 0; k < 3; ++k) {
+        if (!held[k]) continue;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;  // remove
+        e.xclient.data.l[1] = static_cast<long>(taken[k]);
+        e.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XFlush(d);
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
@@ -146,6 +184,7 @@ void SdlDisplay::SetTitle(std::string_view titleSjis) {
 
 void SdlDisplay::ApplyWindowGeometry() {
     if (!m_window) return;
+    LeaveWindowManagerStates(m_window);
     SDL_SetWindowBordered(m_window, m_placement.captioned ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(m_window, m_placement.topmost ? SDL_TRUE : SDL_FALSE);
     RestoreWindowSize();
