@@ -2,12 +2,14 @@
 // What the real-program tests share: one running program on a game folder of its own, the demo
 // game copied for it, and small readings of its sound and pictures.
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,7 +40,8 @@ public:
         fs::permissions(m_work / "runtime", fs::perms::owner_all);
         fs::create_directories(m_work / "config");
     }
-    bool Start(const fs::path& game, const std::string& name = "ixa") {
+    // `extraEnv` ("NAME=value") reaches the program too (an input method's bus, for example).
+    bool Start(const fs::path& game, const std::string& name = "ixa", const std::vector<std::string>& extraEnv = {}) {
         m_log = m_work / (name + ".log");
         m_audio = m_work / (name + ".pcm");
         const fs::path program = FromEnv("IXA_PROGRAM", "bin/ixa");
@@ -47,11 +50,16 @@ public:
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan && *asan ? std::string(asan) + ":" : "") +
                                         "detect_leaks=0";
-        return proc.Start({program.string(), game.string()},
-                          {asanOptions, "DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=disk",
-                           "SDL_DISKAUDIOFILE=" + m_audio.string(), "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
-                           "XDG_CONFIG_HOME=" + (m_work / "config").string(), "HOME=" + m_work.string()},
-                          m_log);
+        std::vector<std::string> env = {asanOptions,
+                                        "DISPLAY=" + m_display,
+                                        "SDL_VIDEODRIVER=x11",
+                                        "SDL_AUDIODRIVER=disk",
+                                        "SDL_DISKAUDIOFILE=" + m_audio.string(),
+                                        "XDG_RUNTIME_DIR=" + (m_work / "runtime").string(),
+                                        "XDG_CONFIG_HOME=" + (m_work / "config").string(),
+                                        "HOME=" + m_work.string()};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        return proc.Start({program.string(), game.string()}, env, m_log);
     }
     std::string Output() const { return proc.Output(); }
     const fs::path& AudioFile() const { return m_audio; }
@@ -87,6 +95,22 @@ inline int PeakOfTail(const fs::path& file, double seconds) {
     return peak;
 }
 
+
+// The program's tools live beside it (ixa-save, ...).
+inline fs::path ToolPath(const char* tool) {
+    return FromEnv("IXA_PROGRAM", "bin/ixa").parent_path() / tool;
+}
+
+// What a tool of ours prints for its arguments (stdout and stderr), or nullopt when it failed.
+inline std::optional<std::string> RunTool(const char* tool, const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> argv{ToolPath(tool).string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xdrive::Process p;
+    if (!p.Start(argv, {}, log)) return std::nullopt;
+    const auto status = p.Wait(std::chrono::seconds(10));
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+    return p.Output();
+}
 
 // How many of a rectangle's pixels are near white (the highlight colour of the text).
 inline int WhitePixels(const xdrive::Image& img, int x, int y, int w, int h) {
