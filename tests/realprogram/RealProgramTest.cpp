@@ -590,7 +590,8 @@ TYPED_TEST(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
         EXPECT_TRUE(xdrive::WaitUntil(3s, [] {
             auto root = s->x.CaptureRoot();
             return root && MenuFacePixels(*root, 0, 0, 1920, 20) > 10000;
-        })) << "the menu bar shows at the top edge";
+        })) << "the menu bar shows at the top edge (the focus on " << s->x.FocusedWindow() << ", the game's window "
+            << s->window.id << ")";
         if (auto root = s->x.CaptureRoot()) Shot(*root, fullscreen ? "fullscreen-menu" : "maximised-menu");
         s->x.MoveTo(960, 500);
         EXPECT_TRUE(xdrive::WaitUntil(3s, [] {
@@ -619,11 +620,11 @@ TYPED_TEST(RealProgram, AResizeFromOutsideIsUndoneAndThePictureShowsWhole) {
             auto now = s->x.Describe(s->window.id);
             return now && now->w == before->w && now->h == before->h;
         })) << what << ": the size comes back";
-        auto now = s->x.Describe(s->window.id);
-        ASSERT_TRUE(now.has_value());
-        EXPECT_TRUE(now->x == before->x && now->y == before->y)
-            << what << ": the window stays where it was (" << before->x << "," << before->y << "), not at (" << now->x
-            << "," << now->y << ")";
+        // Where it was (a window manager may show a restore as a move from the task bar).
+        EXPECT_TRUE(xdrive::WaitUntil(3s, [&] {
+            auto now = s->x.Describe(s->window.id);
+            return now && now->x == before->x && now->y == before->y;
+        })) << what << ": the window stays where it was (" << before->x << "," << before->y << ")";
         // The picture as before, the part outside the smaller size too (the page's icon blinks).
         EXPECT_TRUE(xdrive::WaitUntil(4s, [&] {
             const xdrive::Image p = Picture();

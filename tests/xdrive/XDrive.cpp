@@ -570,7 +570,17 @@ bool InputMethod::Start(const std::string& display, const fs::path& workDir) {
     std::error_code ec;
     fs::remove(socket, ec);
     const std::string address = "unix:path=" + socket.string();
-    if (!m_bus.Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + address}, env,
+    // A session bus that starts no service of its own accord: asked before it is up, fcitx5
+    // would be started a second time by the bus.
+    const fs::path busConfig = home / "bus.conf";
+    WriteText(busConfig,
+              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig>\n  <type>session</type>\n  <listen>" + address + "</listen>\n"
+              "  <auth>EXTERNAL</auth>\n"
+              "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+              "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
+    if (!m_bus.Start({"dbus-daemon", "--config-file=" + busConfig.string(), "--nofork", "--nopidfile"}, env,
                      workDir / "dbus.log"))
         return false;
     if (!WaitUntil(seconds(10), [&] { return !m_bus.Running() || fs::exists(socket, ec); }) || !m_bus.Running())

@@ -495,6 +495,16 @@ void SdlDisplay::PollEvents(std::vector<Msg>& out) {
         if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
     }
     SettlePlacement();
+    // Once the placement settled, a loss of the focus that was not taken back counts.
+    if (m_focusLossHeld && m_settleUntil == 0) {
+        m_focusLossHeld = false;
+        if (m_window && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS)) PushFocusLoss(out);
+    }
+}
+
+void SdlDisplay::PushFocusLoss(std::vector<Msg>& out) {
+    out.push_back({WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), 0});
+    out.push_back({WM_ACTIVATEAPP, 0, 0});
 }
 
 void SdlDisplay::Repaint(std::vector<Msg>& out) {
@@ -530,12 +540,23 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN: Repaint(out); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    // The loss held back was the window manager's as it framed the window anew:
+                    // the program never lost the focus.
+                    if (m_focusLossHeld) {
+                        m_focusLossHeld = false;
+                        break;
+                    }
                     out.push_back({WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0});
                     out.push_back({WM_ACTIVATEAPP, 1, 0});
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    out.push_back({WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), 0});
-                    out.push_back({WM_ACTIVATEAPP, 0, 0});
+                    // A window manager takes the focus away for a moment when it adds or
+                    // removes the frame: while a placement settles, the loss waits.
+                    if (m_settleUntil != 0) {
+                        m_focusLossHeld = true;
+                        break;
+                    }
+                    PushFocusLoss(out);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SYSCOMMAND, SC_MINIMIZE, 0}); break;
                 case SDL_WINDOWEVENT_MAXIMIZED:

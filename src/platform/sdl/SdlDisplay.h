@@ -84,6 +84,7 @@ private:
     void PlaceWindowOrigin();
     // Asks for the placement's position again while the window manager moved it elsewhere.
     void SettlePlacement();
+    void PushFocusLoss(std::vector<Msg>& out);
     // Marks the window's contents lost and asks for a repaint.
     void Repaint(std::vector<Msg>& out);
     // Draws the menu strip when its look changed or when forced.
@@ -102,6 +103,7 @@ private:
     uint64_t m_settleUntil = 0;  // 0: no placement to check
     int m_settleTries = 0;
     Origin m_settleSeen;
+    bool m_focusLossHeld = false;
     CMenuBar m_menu;
     bool m_menuShown = false;
     int m_menuPressed = 0;
