@@ -633,10 +633,13 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
             int dy = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
             if (dy == 0) break;
-            int gx = 0;
-            int gy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
-            out.push_back({WM_MOUSEWHEEL, MakeWParam(MouseKeyFlags(), static_cast<unsigned>(dy * kWheelDelta)), MakeLParam(gx, gy)});
+            // The wheel message names the pointer on the desktop: the window's own pointer (SDL's
+            // global one lags behind moves that are not a device's motion) plus its place.
+            int mx = 0, my = 0, wx = 0, wy = 0;
+            SDL_GetMouseState(&mx, &my);
+            if (m_window) SDL_GetWindowPosition(m_window, &wx, &wy);
+            out.push_back({WM_MOUSEWHEEL, MakeWParam(MouseKeyFlags(), static_cast<unsigned>(dy * kWheelDelta)),
+                           MakeLParam(wx + mx, wy + my)});
             break;
         }
         case SDL_TEXTINPUT:
