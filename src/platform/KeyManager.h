@@ -62,6 +62,21 @@ private:
 
 class CWindow;
 
+// The presses of one key or button that came and went between two reads: each is seen once as
+// held and as released at the next read; a press seen while held is not seen again.
+struct UnseenPresses {
+    uint8_t count = 0;
+    bool releaseNext = false;
+    uint32_t at = 0;  // when the oldest unseen one was collected
+    Point where;      // where the oldest unseen one was made (buttons)
+
+    void Add(uint8_t n, uint32_t now, Point place = {});
+    bool Pending() const { return count > 0 && !releaseNext; }
+    // 1 while held or for an unseen press, 0 otherwise.
+    int Take(bool held);
+    void Forget() { count = 0; }
+};
+
 // Polled keys and mouse through the Input service, the click area, the wheel value, and the
 // glide thread. Also the third window hook (it records the wheel). Main thread only.
 class CKeyManager final : public IWinHook {
@@ -104,15 +119,9 @@ private:
     CWindow* m_window = nullptr;
     CMouse m_mouse;
     Point m_cursor;
-    // Presses of each button that came and went between two reads and were not yet seen, and
-    // where the first of them was made.
-    std::array<uint8_t, 4> m_unseenPresses{};
-    std::array<Point, 4> m_pressAt{};
-    std::array<bool, 4> m_releaseNext{};
-    // The same for the keys, by key code, with the time the oldest unseen tap was collected.
-    std::array<uint8_t, 256> m_unseenTaps{};
-    std::array<uint32_t, 256> m_tapAt{};
-    std::array<bool, 256> m_keyReleaseNext{};
+    // Presses of each button and taps of each key (by key code) not yet seen.
+    std::array<UnseenPresses, 4> m_unseenPresses{};
+    std::array<UnseenPresses, 256> m_unseenTaps{};
     bool m_decideHeld = false;
     bool m_cancelHeld = false;
     int m_clickW = 1280;

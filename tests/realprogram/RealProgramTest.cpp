@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -105,37 +106,26 @@ void Shot(const xdrive::Image& img, const std::string& name) {
     fs::create_directories(ShotFolder());
     img.WritePng(ShotFolder() / (s->desktop + "-" + name + ".png"));
 }
-// Waits until the picture stops changing for `quiet` (a page fully typed, a fade done).
-xdrive::Image Settled(milliseconds quiet = 400ms, milliseconds timeout = 8s) {
-    xdrive::Image last = Picture();
-    auto stableSince = steady_clock::now();
-    const auto until = steady_clock::now() + timeout;
-    while (steady_clock::now() < until) {
-        std::this_thread::sleep_for(50ms);
-        xdrive::Image now = Picture();
-        if (now.bgra != last.bgra) {
-            last = std::move(now);
-            stableSince = steady_clock::now();
-        } else if (steady_clock::now() - stableSince >= quiet) {
-            break;
-        }
-    }
-    return last;
-}
-// Waits until the text rows stop changing for `quiet` (a page fully typed).
-xdrive::Image TextSettled(milliseconds quiet = 500ms, milliseconds timeout = 8s) {
+// Waits until what `look` reads of the picture stays the same for `quiet`; the last picture.
+xdrive::Image Quiet(const std::function<uint64_t(const xdrive::Image&)>& look, milliseconds quiet, milliseconds timeout) {
     xdrive::Image last = Picture();
     auto stableSince = steady_clock::now();
     const auto until = steady_clock::now() + timeout;
     while (steady_clock::now() < until) {
         std::this_thread::sleep_for(40ms);
         xdrive::Image now = Picture();
-        if (TextOf(now) != TextOf(last)) stableSince = steady_clock::now();
+        if (look(now) != look(last)) stableSince = steady_clock::now();
         else if (steady_clock::now() - stableSince >= quiet) return now;
         last = std::move(now);
     }
     return last;
 }
+// Waits until the picture stops changing for `quiet` (a page fully typed, a fade done).
+xdrive::Image Settled(milliseconds quiet = 400ms, milliseconds timeout = 8s) {
+    return Quiet([](const xdrive::Image& img) { return img.Hash(); }, quiet, timeout);
+}
+// Waits until the text rows stop changing for `quiet` (a page fully typed).
+xdrive::Image TextSettled(milliseconds quiet = 500ms, milliseconds timeout = 8s) { return Quiet(TextOf, quiet, timeout); }
 // Clicks with the left button held for `hold` (0: press and release at once) on a point
 // away from the buttons, and waits for the page that follows to be typed.
 xdrive::Image ClickPage(milliseconds hold) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <thread>
 
@@ -277,6 +278,23 @@ std::vector<Window> Children(Display* d, Window w) {
 
 bool HasProperty(Display* d, Window w, const char* name) { return Property(d, w, name).has_value(); }
 
+// A client message about `window` of the given type and words, to the window itself or (as a
+// request to the window manager) to the root.
+bool SendClientMessage(Display* d, Window window, const char* type, std::initializer_list<long> words, bool toRoot) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = ::XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    int i = 0;
+    for (long w : words) e.xclient.data.l[i++] = w;
+    const bool ok = toRoot ? ::XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e)
+                           : ::XSendEvent(d, window, False, NoEventMask, &e);
+    ::XSync(d, False);
+    return ok;
+}
+constexpr long kFromAPager = 2;  // the source of a request: a pager or a person's tool
+
 // The program's own window under a root child: the child itself, or (under a window manager)
 // the client window the manager put inside its frame.
 std::optional<Window> ClientOf(Display* d, Window w, int depth = 0) {
@@ -328,15 +346,7 @@ void Session::Iconify(unsigned long window) {
 
 void Session::Activate(unsigned long window) {
     Display* d = D(m_display);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = ::XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = 2;  // from a pager or a person's tool
-    e.xclient.data.l[1] = CurrentTime;
-    ::XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    Flush();
+    SendClientMessage(d, window, "_NET_ACTIVE_WINDOW", {kFromAPager, CurrentTime}, true);
 }
 
 unsigned long Session::FocusedWindow() {
@@ -353,18 +363,9 @@ bool Session::WindowManagerRuns() {
 
 bool Session::RequestWindowState(unsigned long window, bool add, const std::vector<std::string>& states) {
     Display* d = D(m_display);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = ::XInternAtom(d, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = add ? 1 : 0;
-    for (size_t i = 0; i < states.size() && i < 2; ++i)
-        e.xclient.data.l[1 + i] = static_cast<long>(::XInternAtom(d, states[i].c_str(), False));
-    e.xclient.data.l[3] = 2;  // from a pager or a person's tool
-    const bool ok = ::XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e) != 0;
-    Flush();
-    return ok;
+    long atoms[2] = {0, 0};
+    for (size_t i = 0; i < states.size() && i < 2; ++i) atoms[i] = static_cast<long>(::XInternAtom(d, states[i].c_str(), False));
+    return SendClientMessage(d, window, "_NET_WM_STATE", {add ? 1L : 0L, atoms[0], atoms[1], kFromAPager}, true);
 }
 
 void Session::ResizeWindow(unsigned long window, int w, int h) {
@@ -477,16 +478,8 @@ std::optional<Image> Session::CaptureRoot() {
 
 bool Session::RequestClose(unsigned long window) {
     Display* d = D(m_display);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = ::XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(::XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    const bool ok = ::XSendEvent(d, window, False, NoEventMask, &e) != 0;
-    Flush();
-    return ok;
+    return SendClientMessage(d, window, "WM_PROTOCOLS",
+                             {static_cast<long>(::XInternAtom(d, "WM_DELETE_WINDOW", False)), CurrentTime}, false);
 }
 
 bool Session::ApplyWindowState(unsigned long window, bool maximised, bool fullscreen, int x, int y, int w, int h) {
