@@ -5,6 +5,7 @@
 // composed at the places the effect stored.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -76,11 +77,14 @@ constexpr uint32_t kGlass = Bgra(255, 0, 0, 0);
 constexpr int kGlassAlpha = 128;
 constexpr int kGlassAtRest = kGlassAlpha;
 
+// An 8-bit picture (one palette colour), which has no stretched or turned drawing.
+constexpr uint32_t kPlain = Bgra(255, 128, 0, 0);
+
 // The scene at rest: the room, the red square (sprite 1), the green one (sprite 2) and, where a
-// case shows it, the glass (sprite 3).
+// case shows it, the glass or the 8-bit square (sprite 3) at (900, 300).
 struct Places {
     int rx = 100, ry = 200, gx = 600, gy = 200;
-    bool red = true, green = true, glass = false;
+    bool red = true, green = true, glass = false, plain = false;
 };
 Canvas AtRest(const Places& p = {}) {
     Canvas c;
@@ -88,6 +92,7 @@ Canvas AtRest(const Places& p = {}) {
     if (p.red) c.Box(p.rx, p.ry, kRed);
     if (p.green) c.Box(p.gx, p.gy, kGreen);
     if (p.glass) c.Box(900, 300, kGlass, kGlassAtRest);
+    if (p.plain) c.Box(900, 300, kPlain);
     return c;
 }
 
@@ -376,6 +381,11 @@ std::vector<EffectCase> Cases() {
                  [](Moment m) { return SlideGlass(57, m.step); },
                  {.glass = true},
                  {{3, 900, 300}}});
+    // An 8-bit sprite has no stretched drawing: it stays at rest while the effect runs.
+    v.push_back({"slide_zoom_8bit_ef20", {"chon(3, \"plain\", 900, 300, 0, 0)", "ef(3, 20)"}, 54, false, 17, 33,
+                 [](Moment) { return AtRest({.plain = true}); },
+                 {.plain = true},
+                 {{3, 900, 300}}});
     v.push_back({"wipe_ef28", {"ef(-1, 28)"}, 62, false, 17, 33, [](Moment m) { return Wipe(m.step); }, {},
                  {{1, 100, 200}}});
     // ---- rotation (64): half a turn in each direction, then hidden
@@ -397,6 +407,19 @@ std::vector<EffectCase> Cases() {
                      Turn(cv, 900, 300, m.e, kD, 0, kGlass, kGlassAlpha);
                      return cv;
                  },
+                 {},
+                 {{3, 900, 300, false}}});
+    // The turned picture is drawn at the turning place wherever the sprite rests, off the screen too.
+    v.push_back({"rotation_from_off_screen_ef30", {"chon(1, \"red\", 1300, 200, 0, 0)", "ef(1, 30, 300, 300, 0, 800)"}, 64,
+                 false, 5, 200,
+                 [](Moment m) { return Turned(300, 300, m.e, kD, 0); },
+                 {.red = false},
+                 {{1, 1300, 200, false}}});
+    // An 8-bit sprite has no turned drawing: it stays at rest (not at the turning place) until
+    // it is hidden.
+    v.push_back({"rotation_8bit_ef30", {"ch(3, 6, 1)", "chon(3, \"plain\", 950, 300, 0, 0)", "ef(3, 30, 950, 300, 0, 800)"},
+                 64, false, 5, 200,
+                 [](Moment) { return AtRest({.plain = true}); },
                  {},
                  {{3, 900, 300, false}}});
     // ---- group moves (65-67) of the moves queued by efex 11-13
@@ -450,6 +473,10 @@ protected:
             std::memcpy(&glass[4 * i], &px, 4);
         }
         services.files.AddFile("GRP/glass.abm", tools::EncodeAbm32(kSide, kSide, glass));
+        std::array<uint8_t, 1024> palette{};
+        std::memcpy(&palette[4], &kPlain, 3);
+        const std::vector<uint8_t> indices(static_cast<size_t>(kSide) * kSide, 1), opaque(indices.size(), 255);
+        services.files.AddFile("GRP/plain.abm", tools::EncodeAbmIndexed(kSide, kSide, indices, opaque, palette));
         Run("spr", "(4)");
         Run("bgon", "(\"room\", 0, 0)");
         Run("chon", "(1, \"red\", 100, 200, 0, 0)");
