@@ -18,6 +18,7 @@
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "story/present/sprite/SpriteEffects.h"
 #include "story/present/window/MessageWindow.h"
+#include "story/script/ScriptModes.h"
 
 using namespace sprite_test;
 using compose_test::Px;
@@ -251,7 +252,9 @@ Canvas Turned(int x, int y, int64_t e, int64_t d, int direction) {
 std::vector<EffectCase> Cases() {
     std::vector<EffectCase> v;
     constexpr int kD = 800;
-    // ---- slides (39-42): along the line the command gives; only the moved coordinate is stored
+    // ---- slides (39-42): along the line the command gives; only the moved coordinate is stored,
+    // and the end shows the scene at the stored places (what a save of that moment gives back),
+    // so a slide off the sprite's own line ends at the sprite's other coordinate.
     v.push_back({"slide_right_ef1", {"ef(1, 1, 100, 0, 300, 800)"}, 39, false, 5, 200,
                  [](Moment m) { return Moving(RedAt(100 + Part(300, m.e, kD), 0), GreenRest()); },
                  {.rx = 400},
@@ -549,6 +552,29 @@ TEST_P(SpriteEffectVariantTest, EveryFrameFollowsTheRule) {
         EXPECT_EQ(g.y, s.y) << "sprite " << s.n;
         EXPECT_EQ(g.name[0] != '\0', s.named) << "sprite " << s.n;
     }
+}
+
+// Skipping ends every effect on its first tick with the same end (effects off goes the same
+// way, through the same check).
+TEST_P(SpriteEffectVariantTest, SkippingEndsOnTheFirstTickWithTheSameEnd) {
+    const EffectCase& c = GetParam();
+    g_nSkipState = SKIP_MODE;
+    for (const std::string& command : c.commands) Command(command);
+    ASSERT_EQ(g_aEffectSlot[0].id, c.id);
+    services.clock.Advance(1);
+    EXPECT_EQ(EffectFrameTick(), 1);
+    EXPECT_EQ(g_aEffectSlot[0].id, 0);
+    EXPECT_EQ(g_WaitState, PND_NONE);
+    Canvas end = AtRest(c.end);
+    if (c.endExtra) c.endExtra(end);
+    EXPECT_TRUE(Shows(end, c.name + "_skipped"));
+    for (const Stored& s : c.stored) {
+        const GrpImage& g = *g_apSprite[static_cast<size_t>(s.n)];
+        EXPECT_EQ(g.x, s.x) << "sprite " << s.n;
+        EXPECT_EQ(g.y, s.y) << "sprite " << s.n;
+        EXPECT_EQ(g.name[0] != '\0', s.named) << "sprite " << s.n;
+    }
+    g_nSkipState = SKIP_NORMAL;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SpriteEffectVariantTest, ::testing::ValuesIn(Cases()),

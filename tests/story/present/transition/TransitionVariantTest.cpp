@@ -79,6 +79,11 @@ public:
         engineblit::AimScreenView(new_, newPx_.data());
     }
     const uint8_t* Out() const { return outPx_.data(); }
+    // The end at once (skipping): the picture the transition leaves.
+    void Finish() {
+        if (id_ >= 17) LastFrame();
+        else End();
+    }
     bool KeepsItsLastFrame() const { return id_ == 17 || id_ == 19 || id_ == 21; }
 
     // One display tick e ms after the command; phase is the sine wave's phase and seed the smear
@@ -386,6 +391,26 @@ TEST_P(TransitionVariantTest, EveryFrameFollowsTheRule) {
     if (c.pinMs >= 0) {
         EXPECT_TRUE(pinned);
     }
+}
+
+// While skipping every type ends on its first tick with the picture it leaves.
+TEST_P(TransitionVariantTest, SkippingEndsOnTheFirstTickWithItsLastPicture) {
+    const Case& c = GetParam();
+    g_nSkipState = SKIP_MODE;
+    Run("bgon", "(\"new\", 0, 0)");
+    Run("ud", c.args);
+    ASSERT_EQ(RunningId(), c.id);
+    RuleFrames rule(c.id, g_aEffectSlot[0].p4, g_pvsScreen->pixels, g_pvsPrev->pixels, g_pvsNext->pixels,
+                    c.id == 7 ? g_apRuleImage[0].pixels.data() : nullptr);
+    rule.Finish();
+    EXPECT_EQ(Tick(1), 1);
+    EXPECT_EQ(RunningId(), 0);
+    EXPECT_EQ(g_WaitState, PND_NONE);
+    std::string where;
+    EXPECT_TRUE(SamePicture(g_pvsScreen->pixels, rule.Out(), false, &where)) << where;
+    EXPECT_EQ(std::memcmp(g_pvsPrev->pixels, g_pvsScreen->pixels, kBytes), 0);
+    EXPECT_EQ(g_CentralFlags.m_bSceneChanged, rule.KeepsItsLastFrame() ? 1 : 0);
+    g_nSkipState = SKIP_NORMAL;
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TransitionVariantTest, ::testing::ValuesIn(AllTypes()),
