@@ -70,6 +70,10 @@ FUZZ_SEEDS(wave) {
 
 FUZZ_SEEDS(ogg) {
     for (const char* name : {"aa_sys00.ogg", "se_star.ogg"}) seeds.Seed(name, demo.Read(demo.work / "se" / name));
+    // crash-*: a sample seek handed libogg a page's header with another page's lengths (a
+    // negative size reached memmove at the next page); leak-*: opens that failed on a second
+    // stream begun inside the first and leaked in libvorbisfile.
+    FoundRegressions(demo, "ogg", seeds);
 }
 
 FUZZ_SEEDS(cog) {
