@@ -14,6 +14,7 @@ struct MovieSpec {
     int fps = 30;
     bool sound = false;
     int soundChannels = 2;  // 1 or 2
+    int soundRate = 44100;  // an MPEG movie's sound takes the rates of MPEG audio only
 };
 
 inline constexpr int kMovieToneHz = 1000;
