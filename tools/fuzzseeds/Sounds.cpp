@@ -96,4 +96,16 @@ FUZZ_SEEDS(movie) {
         bytes.resize(bytes.size() / 3);
         seeds.Seed(name[0] == 'm' ? "meteor-cut.mpg" : "ending-cut.avi", bytes);
     }
+    // The demo's movie declaring pictures of 4095 x 4095 in every sequence header: its frames
+    // took hundreds of megabytes.
+    std::vector<std::byte> huge = demo.Read(demo.game / "movie/meteor.mpg");
+    for (size_t i = 0; i + 7 <= huge.size(); ++i)
+        if (huge[i] == std::byte{0} && huge[i + 1] == std::byte{0} && huge[i + 2] == std::byte{1} && huge[i + 3] == std::byte{0xB3}) {
+            huge[i + 4] = std::byte{0xFF};  // width 0xFFF, height 0xFFF
+            huge[i + 5] = std::byte{0xFF};
+            huge[i + 6] = std::byte{0xFF};
+        }
+    seeds.Regression("picture-of-4095x4095.mpg", huge);
+    // sound-of-a-crafted-rate.avi: its resampler's filter took 51 MB.
+    FoundRegressions(demo, "movie", seeds);
 }
