@@ -8,6 +8,9 @@
 namespace {
 
 constexpr long kScanChunk = 65536;
+// Pages of a stream of some gigabytes; a crafted entry of tiny pages ends there, so that the
+// map stays within 32 MB.
+constexpr size_t kMaxPages = size_t{1} << 20;
 
 // The first packet of a Vorbis stream, the identification header, opens its first page.
 bool HoldsVorbisIdentification(const ogg_page& page) {
@@ -64,7 +67,7 @@ bool OggPageMap::Scan(ArcEntryReader& reader) {
         }
         m_pages.push_back({m_size, at, static_cast<uint32_t>(n), ogg_page_granulepos(&page)});
         m_size += static_cast<uint64_t>(n);
-        if (ogg_page_eos(&page)) break;  // nothing after the stream's end is its own
+        if (ogg_page_eos(&page) || m_pages.size() == kMaxPages) break;  // nothing after the end is its own
     }
     ogg_sync_clear(&sync);
     return started;
