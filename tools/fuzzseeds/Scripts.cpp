@@ -53,6 +53,7 @@ FUZZ_SEEDS(story) {
     // Loops that never wait and raise a box on every turn (the player ends the session).
     seeds.Regression("box-on-every-turn-of-a-loop", ScriptText("::START\n>0\n^go()\n::END\n"));
     seeds.Regression("unknown-keyword-in-a-loop", ScriptText("::START\n^aaaa\n^go()\n::END\n"));
+    seeds.Regression("settings-screen-in-a-loop", ScriptText("::START\n:again\nfloat(9)\n^jp(again)\n::END\n"));
     seeds.Regression("window-table-of-two-billion", ScriptText("::START\nwnd(2000000000)\n>0\n^go(TITLE)\n::END\n"));
     seeds.Regression("keyword-of-256-bytes", ScriptText("::START\n^" + std::string(256, 'a') + "\n^go(TITLE)\n::END\n"));
 }
