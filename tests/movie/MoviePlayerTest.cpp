@@ -127,6 +127,8 @@ TEST_F(MoviePlayerTest, FailuresShowTheirMessageOnceAndLeaveThePlayerClosed) {
     // A picture wider or taller than the screen's is not one the player can show.
     AddMovie("wide.mpg", {.frames = 2, .width = 1296, .height = 720});
     AddMovie("tall.avi", {.frames = 2, .width = 1280, .height = 736});
+    // A program stream shows its streams only as they are read, H.264 is probed by decoding.
+    AddMovie("large264.mpg", {.frames = 2, .width = 1920, .height = 1080, .h264 = true});
     struct Case {
         const char* path;
         const char* text;
@@ -135,6 +137,7 @@ TEST_F(MoviePlayerTest, FailuresShowTheirMessageOnceAndLeaveThePlayerClosed) {
         {"movie\\garbage.mpg", "ムービーの読み込みエラーです。\nmovie\\garbage.mpg"},
         {"movie\\wide.mpg", "ムービーの読み込みエラーです。\nmovie\\wide.mpg"},
         {"movie\\tall.avi", "ムービーの読み込みエラーです。\nmovie\\tall.avi"},
+        {"movie\\large264.mpg", "ムービーの読み込みエラーです。\nmovie\\large264.mpg"},
     };
     for (const Case& c : cases) {
         scope.boxes.Clear();
@@ -263,6 +266,21 @@ public:
 private:
     std::vector<std::byte> m_bytes;
 };
+
+// A program stream's streams are found by reading its start before the library probes them:
+// its pictures play from the first, H.264 as MPEG-1.
+TEST_F(MoviePlayerTest, AProgramStreamPlaysFromItsFirstFrame) {
+    for (bool h264 : {false, true}) {
+        SCOPED_TRACE(h264 ? "H.264" : "MPEG-1");
+        player.Close();
+        AddMovie("ps.mpg", {.frames = 8, .width = 64, .height = 48, .h264 = h264});
+        ASSERT_EQ(player.Open("movie\\ps.mpg"), 0);
+        player.Play();
+        EXPECT_EQ(StepAndLook(64, 48), 0);
+        scope.clock.Advance(34);
+        EXPECT_EQ(StepAndLook(64, 48), 1);
+    }
+}
 
 // A stream whose picture grows past the screen's in the middle (two movies one after the
 // other): the frames before play, the larger ones are never decoded into memory.

@@ -1,8 +1,13 @@
 // Seeds of the sound sources: WAVE files of every sample width and of one to eight channels,
 // the start of a demo sound, the demo's short Ogg Vorbis sounds, and the inputs that once failed.
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "FuzzSeeds.h"
+#include "MovieWriter.h"
 
 namespace {
 
@@ -106,6 +111,14 @@ FUZZ_SEEDS(movie) {
             huge[i + 6] = std::byte{0xFF};
         }
     seeds.Regression("picture-of-4095x4095.mpg", huge);
+    // An H.264 picture of 4096 x 4096 in a program stream, whose streams show only as they are
+    // read: the library's probing decoder took 260 MB for it.
+    const auto h264 = std::filesystem::temp_directory_path() / ("ixa-fuzzseeds-" + std::to_string(::getpid()) + ".mpg");
+    std::string error;
+    if (tools::WriteMovie(h264.string(), {.frames = 2, .width = 4096, .height = 4096, .h264 = true}, error)) {
+        seeds.Regression("h264-picture-of-4096x4096.mpg", demo.Read(h264));
+        std::filesystem::remove(h264);
+    }
     // sound-of-a-crafted-rate.avi: its resampler's filter took 51 MB.
     FoundRegressions(demo, "movie", seeds);
 }

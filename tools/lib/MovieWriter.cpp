@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
@@ -89,7 +90,8 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
         error = "no muxer";
         return false;
     }
-    const AVCodec* vcodec = avcodec_find_encoder(avi ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG1VIDEO);
+    const AVCodec* vcodec = spec.h264 ? avcodec_find_encoder_by_name("libx264")
+                                      : avcodec_find_encoder(avi ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG1VIDEO);
     if (!vcodec) {
         error = "no picture encoder";
         return false;
@@ -108,10 +110,15 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
     w.venc->gop_size = 12;
     w.venc->max_b_frames = 0;
     // A fixed fine quantiser keeps the flat colours within a few levels.
-    w.venc->flags |= AV_CODEC_FLAG_QSCALE;
-    w.venc->global_quality = FF_QP2LAMBDA * 2;
-    w.venc->bit_rate = 4000000;
-    w.venc->rc_max_rate = 0;
+    if (spec.h264) {
+        av_opt_set(w.venc->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(w.venc->priv_data, "qp", "10", 0);
+    } else {
+        w.venc->flags |= AV_CODEC_FLAG_QSCALE;
+        w.venc->global_quality = FF_QP2LAMBDA * 2;
+        w.venc->bit_rate = 4000000;
+        w.venc->rc_max_rate = 0;
+    }
     if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(w.venc, vcodec, nullptr) < 0 || avcodec_parameters_from_context(w.vs->codecpar, w.venc) < 0) {
         error = "the picture encoder does not open";

@@ -32,6 +32,8 @@ constexpr size_t kMaxQueuedBytes = 32u << 20;
 // Sound decoded ahead of the player, ten seconds: what the picture's reading brings beyond
 // that (a file whose streams lie that far apart) is dropped.
 constexpr size_t kMaxPcmFrames = 10 * IMovieDecoder::kAudioRate;
+// Packets read at most to find the picture's stream of a format without a header.
+constexpr int kPacketsToFindThePicture = 256;
 // Undecodable packets in a row after which the stream counts as broken.
 constexpr int kMaxBadPackets = 64;
 
@@ -117,10 +119,9 @@ public:
         m_fmt->pb = m_avio;
         m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
         if (Ff().avformat_open_input(&m_fmt, nullptr, nullptr, nullptr) < 0) return false;  // frees m_fmt
-        if (!FindStreamInfo()) return false;
         m_pkt = Ff().av_packet_alloc();
         m_audio = Ff().av_frame_alloc();
-        if (!m_pkt || !m_audio) return false;
+        if (!m_pkt || !m_audio || !FindPictureStream() || !FindStreamInfo()) return false;
         m_startUs = m_fmt->start_time != AV_NOPTS_VALUE ? m_fmt->start_time : 0;
         if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0) m_info.durationMs = m_fmt->duration / 1000;
 
@@ -244,8 +245,26 @@ public:
     }
 
 private:
+    // A format without a header (an MPEG program stream) shows its streams only as they are
+    // read, and the library would probe those with decoders of its own that know no pixel
+    // bound: the start is read until the picture's stream has shown itself, then the reading
+    // begins again at the first byte.
+    bool FindPictureStream() {
+        if (!(m_fmt->ctx_flags & AVFMTCTX_NOHEADER)) return true;
+        auto hasPicture = [this] {
+            for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+                if (m_fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) return true;
+            return false;
+        };
+        for (int i = 0; i < kPacketsToFindThePicture && !hasPicture(); ++i) {
+            if (Ff().av_read_frame(m_fmt, m_pkt) < 0) break;
+            Ff().av_packet_unref(m_pkt);
+        }
+        return Ff().av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+    }
+
     // The streams' parameters, read ahead by the library with probing decoders of its own that
-    // keep the picture's bound (those of streams found while it reads keep the library's).
+    // keep the picture's bound.
     bool FindStreamInfo() {
         std::vector<AVDictionary*> options(m_fmt->nb_streams, nullptr);
         for (AVDictionary*& o : options) Ff().av_dict_set(&o, "max_pixels", std::to_string(kMaxPixels).c_str(), 0);
