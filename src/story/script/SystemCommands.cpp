@@ -40,6 +40,10 @@ void CopyField(char* dst, size_t size, std::string_view text) {
     dst[n] = '\0';
 }
 
+// The picture is 720 pixels tall: a font taller than that shows nothing of a line, and the
+// screen's font would only take memory for its glyphs (a negative height counts as its size).
+constexpr int32_t kMaxFontSize = 720;
+
 std::string_view StringArg(int i) { return cmdarg::String(i); }
 int32_t IntArg(int i) { return cmdarg::Int(i); }
 
@@ -143,7 +147,11 @@ void Cmd_float() {
 }
 
 void Cmd_fnt() {
-    const int32_t height = IntArg(0);
+    int32_t height = IntArg(0);
+    if (height > kMaxFontSize || height < -kMaxFontSize) {
+        ShowDebugBox(SjisText("fnt サイズ指定に 720 より大きいサイズは渡せません。"));
+        height = height < 0 ? -kMaxFontSize : kMaxFontSize;
+    }
     const auto fill = static_cast<COLORREF>(IntArg(1));
     const int32_t width = IntArg(2);
     const auto outline =
