@@ -213,6 +213,22 @@ public:
 
 private:
     enum LoadMode { kRendered, kPacked };
+
+    // "―" as the Windows faces the story's text was set in draw it: a bar across its whole cell,
+    // so that "――" is one line. Faces that leave room on either side of it get the bar stretched
+    // to the advance and rendered into the slot.
+    static constexpr char32_t kHorizontalBar = 0x2015;
+    bool StretchAcrossAdvance(FT_GlyphSlot slot) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const FT_Pos width = box.xMax - box.xMin, advance = slot->advance.x;
+        if (width > 0 && advance > 0) {
+            FT_Outline_Translate(&slot->outline, -box.xMin, 0);
+            const FT_Matrix stretch{static_cast<FT_Fixed>((advance << 16) / width), 0, 0, 0x10000};
+            FT_Outline_Transform(&slot->outline, &stretch);
+        }
+        return FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+    }
     // Loads a character and fills out's metrics (both forms of the pixels emptied); null when it
     // cannot be drawn. kRendered has FreeType render the glyph into the slot's bitmap; kPacked
     // leaves an outline in the slot, with the bitmap's size and place preset as its render would
@@ -225,11 +241,14 @@ private:
         if (ch == 0) return nullptr;
         FT_UInt index = FT_Get_Char_Index(m_face, ch);
         if (index == 0) return nullptr;
+        const bool bar = ch == kHorizontalBar;
         // Unhinted: the glyphs are drawn large and averaged down, where hinting only distorts.
-        const FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | (mode == kRendered ? FT_LOAD_RENDER : 0);
+        const FT_Int32 flags =
+            FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | (mode == kRendered && !bar ? FT_LOAD_RENDER : 0);
         if (FT_Load_Glyph(m_face, index, flags) != 0) return nullptr;
         const FT_GlyphSlot slot = m_face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+        if (bar && slot->format == FT_GLYPH_FORMAT_OUTLINE && !StretchAcrossAdvance(slot)) return nullptr;
         const FT_Bitmap& bm = slot->bitmap;
         out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         out.left = slot->bitmap_left;
