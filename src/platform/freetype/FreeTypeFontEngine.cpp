@@ -298,6 +298,27 @@ FreeTypeFontEngine::FaceFile Match(FcConfig* config, const char* family, bool* f
     return result;
 }
 
+// The family as fontconfig spells it for a name written with composed kana (the face list
+// offers names composed, ComposeKanaSoundMarks), or empty when no family spells it otherwise.
+std::string FamilySpelledApart(FcConfig* config, const std::string& composedUtf8) {
+    std::string found;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    if (!set) return found;
+    for (int i = 0; i < set->nfont && found.empty(); ++i) {
+        FcChar8* name = nullptr;
+        for (int k = 0; found.empty() && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+            const std::string raw = reinterpret_cast<const char*>(name);
+            if (raw != composedUtf8 && ComposeKanaSoundMarks(raw) == composedUtf8) found = raw;
+        }
+    }
+    FcFontSetDestroy(set);
+    return found;
+}
+
 }  // namespace
 
 FreeTypeFontEngine::FreeTypeFontEngine() : m_shared(std::make_shared<Shared>()) {}
@@ -311,6 +332,10 @@ FreeTypeFontEngine::FaceFile FreeTypeFontEngine::ResolveFace(std::string_view fa
         std::string utf8 = Cp932ToUtf8(faceSjis);
         bool matched = false;
         if (!utf8.empty()) found = Match(config, utf8.c_str(), &matched);
+        if (!matched && !utf8.empty()) {
+            const std::string apart = FamilySpelledApart(config, utf8);
+            if (!apart.empty()) found = Match(config, apart.c_str(), &matched);
+        }
         if (!matched) {
             std::string fallback(FallbackFamilyFor(utf8));
             found = Match(config, fallback.c_str(), &matched);
@@ -374,7 +399,8 @@ std::vector<FontFaceInfo> FreeTypeFontEngine::ListFaces() {
     std::vector<std::pair<std::string, FontFaceInfo>> found;  // UTF-8 name, the face
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
-        const std::string utf8 = ListedFamilyName(font);
+        // Names are offered composed: a kana and a sound mark after it as the one kana.
+        const std::string utf8 = ComposeKanaSoundMarks(ListedFamilyName(font));
         if (utf8.empty()) continue;
         FontFaceInfo info;
         info.nameSjis = Utf8ToCp932(utf8);
