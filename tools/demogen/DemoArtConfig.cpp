@@ -26,6 +26,16 @@ void Track(DemoCanvas& c, int x, int y) {
     c.RoundRect(x + 2, y + 16, 16 + 302, 8, 4, {60, 70, 130}, 0.8);
 }
 
+// The labels follow the places of the screen's items: a group's title (gold) above its row, an
+// option's name right of its radio button, at the button's middle.
+constexpr double kTitleLift = 31;  // a title's top above its row of 48-pixel buttons
+
+void Title(DemoCanvas& c, double x, int rowY, const char* text) { Label(c, x, rowY - kTitleLift, text, 3, kGold); }
+// The option right of a radio button at (x, y), s its size; the smaller ones a little closer.
+void Option(DemoCanvas& c, int x, int y, const char* text, double s = 3) {
+    Label(c, x + (s < 3 ? 52 : 56), y + 24 - 3.5 * s, text, s);
+}
+
 DemoCanvas Page(int page) {
     DemoCanvas c(kW, kH, kNight, 255);
     c.VerticalGradient({{0.0, {10, 14, 40}}, {1.0, {30, 36, 80}}});
@@ -42,58 +52,62 @@ DemoCanvas Page(int page) {
     }
     c.Text(640 - DemoCanvas::TextWidth("SETTINGS", 5) / 2, 42, "SETTINGS", 5, kGold);
     if (page == 0) {
-        Label(c, 128, 124, "SCREEN", 3, kGold);
-        Label(c, 184, 168, "WINDOW");
-        Label(c, 394, 168, "FULL SCREEN");
-        Label(c, 175, 219, "EFFECTS", 3, kGold);
-        Label(c, 231, 263, "ON");
-        Label(c, 441, 263, "OFF");
-        Label(c, 788, 219, "CURSOR GLIDE", 3, kGold);
-        Label(c, 844, 263, "ON");
-        Label(c, 1054, 263, "OFF");
-        Label(c, 97, 312, "TEXT SPEED", 3, kGold);
-        Label(c, 153, 356, "SLOW");
-        Label(c, 292, 356, "MID");
-        Label(c, 424, 356, "FAST");
-        Label(c, 538, 356, "NOW");
-        Label(c, 788, 312, "SKIP", 3, kGold);
-        Label(c, 844, 356, "ALL");
-        Label(c, 1054, 356, "READ");
-        Label(c, 765, 124, "STOP VOICE ON CLICK", 3, kGold);
-        Label(c, 821, 168, "ON");
-        Label(c, 1031, 168, "OFF");
-        Label(c, 174, 414, "AUTO SPEED", 3, kGold);
+        Title(c, 128, 154, "SCREEN");
+        Option(c, 128, 154, "WINDOW");
+        Option(c, 338, 154, "FULL SCREEN");
+        Title(c, 175, 249, "EFFECTS");
+        Option(c, 175, 249, "ON");
+        Option(c, 385, 249, "OFF");
+        // The speeds stand close together: their names are a size smaller.
+        Title(c, 97, 342, "TEXT SPEED");
+        Option(c, 97, 342, "SLOW", 2.5);
+        Option(c, 236, 342, "MID", 2.5);
+        Option(c, 368, 342, "FAST", 2.5);
+        Option(c, 482, 342, "NOW", 2.5);
+        // The auto speed: its slider's ends named beside the groove.
+        Title(c, 174, 442, "AUTO SPEED");
         Track(c, 174, 442);
-        Label(c, 174, 488, "SLOW", 2, kDim);
-        Label(c, 474, 488, "FAST", 2, kDim);
-        Label(c, 109, 508, "FONT", 3, kGold);
+        Label(c, 174 - 10 - DemoCanvas::TextWidth("SLOW", 2), 455, "SLOW", 2, kDim);
+        Label(c, 174 + 16 + 306 + 10, 455, "FAST", 2, kDim);
+        Title(c, 109, 532, "FONT");
         c.RoundRect(176, 532, 342, 52, 10, {6, 8, 20}, 0.95);
-        Label(c, 754, 414, "WINDOW OPACITY", 3, kGold);
+        Title(c, 765, 154, "STOP VOICE ON CLICK");
+        Option(c, 765, 154, "ON");
+        Option(c, 975, 154, "OFF");
+        Title(c, 788, 249, "CURSOR GLIDE");
+        Option(c, 788, 249, "ON");
+        Option(c, 998, 249, "OFF");
+        Title(c, 788, 342, "SKIP");
+        Option(c, 788, 342, "ALL");
+        Option(c, 998, 342, "READ");
+        Title(c, 754, 436, "WINDOW OPACITY");
         c.RoundRect(748, 442, 384, 92, 8, {150, 170, 230}, 0.6);
         Track(c, 787, 539);
     } else {
+        // Sliders with their switch in front; the row's title above the groove.
         const struct {
             int y;
             const char* name;
         } rows[] = {{154, "MUSIC"}, {249, "VOICE"}, {343, "EFFECTS"}};
         for (const auto& r : rows) {
-            Label(c, 93, r.y - 32, r.name, 3, kGold);
+            Title(c, 196, r.y, r.name);
             Track(c, 196, r.y);
         }
         const char* voices[] = {"VOICE AA", "VOICE GA", "OTHER VOICES"};
         for (int i = 0; i < 3; ++i) {
-            Label(c, 808, rows[i].y - 32, voices[i], 3, kGold);
+            Title(c, 883, rows[i].y, voices[i]);
             Track(c, 883, rows[i].y);
         }
-        Label(c, 119, 408, "VOICE DUCKING", 3, kGold);
-        Label(c, 175, 450, "ON");
-        Label(c, 403, 450, "OFF");
-        Label(c, 56, 502, "GROUP A", 3, kGold);
-        Label(c, 112, 544, "ON");
-        Label(c, 203, 544, "OFF");
-        Label(c, 329, 502, "GROUP B", 3, kGold);
-        Label(c, 385, 544, "ON");
-        Label(c, 476, 544, "OFF");
+        Title(c, 119, 437, "VOICE DUCKING");
+        Option(c, 119, 437, "ON");
+        Option(c, 347, 437, "OFF");
+        // The groups' buttons stand close together too.
+        Title(c, 56, 531, "GROUP A");
+        Option(c, 56, 531, "ON", 2.5);
+        Option(c, 147, 531, "OFF", 2.5);
+        Title(c, 329, 531, "GROUP B");
+        Option(c, 329, 531, "ON", 2.5);
+        Option(c, 420, 531, "OFF", 2.5);
     }
     return c;
 }
@@ -155,15 +169,16 @@ DemoCanvas Parts() {
     return c;
 }
 
-// The message window the preview shows at its opacity: the frame of the story's window with
-// two lines of sample text where the preview looks (from 479, 93).
+// The message window the preview blends over the story's picture at the opacity setting, as
+// the story draws its window: the panel with its rim, and no text (the story draws its text at
+// full strength over the window, so text in this picture would be dimmed with it). Where the
+// preview looks (372 x 80 from 479, 93) the panel's corner and rim show.
 DemoCanvas MessageWindow() {
     DemoCanvas c(1280, 288);
-    c.RoundRect(0, 0, 1280, 288, 18, {12, 16, 40}, 1.0);
-    c.RoundRect(6, 6, 1268, 276, 14, {150, 170, 230}, 0.45);
-    c.RoundRect(9, 9, 1262, 270, 12, {12, 16, 40}, 1.0);
-    c.Text(500, 108, "THE STARS ARE", 3, kInk);
-    c.Text(500, 136, "OUT TONIGHT.", 3, kInk);
+    c.RoundRect(499, 111, 781, 177, 18, {12, 16, 40}, 1.0);
+    c.RoundRect(505, 117, 769, 165, 14, {150, 170, 230}, 0.45);
+    c.RoundRect(508, 120, 763, 159, 12, {12, 16, 40}, 1.0);
+    for (int i = 0; i < 5; ++i) c.Circle(760 + i * 22, 134, 3, {255, 230, 150}, 0.8);
     return c;
 }
 
