@@ -111,6 +111,27 @@ TEST_F(GlyphFreeTypeTest, TheFaceListNamesTheIpaFacesInJapaneseAndTellsTheirPitc
     EXPECT_EQ(engine.ResolveFace(gothic->nameSjis).family, "IPAGothic");
 }
 
+// One face and size set with its height as the em (the story's text) and, after another face,
+// as the cell (a screen's font) measures two cell widths: each finds masks of its own width, as
+// a fresh render draws them, never the other's (which would be read past their end).
+TEST_F(GlyphFreeTypeTest, MasksOfOneFaceAndSizeAreKeptApartByTheirCellWidth) {
+    Select("ＭＳ ゴシック", -24);
+    const int emCell = CAntiFont::CellWidth();
+    const std::vector<uint8_t> emMask = Mask(Sj("Ｍ"));
+    EXPECT_EQ(emMask.size(), static_cast<size_t>(CAntiFont::MaskBytes()));
+    Select("ＭＳ 明朝", -24);
+    Select("ＭＳ ゴシック", 24);
+    const int cell = CAntiFont::CellWidth();
+    ASSERT_NE(cell, emCell) << "the two heights measure two cells";
+    const std::vector<uint8_t> cellMask = Mask(Sj("Ｍ"));
+    EXPECT_EQ(cellMask.size(), static_cast<size_t>(CAntiFont::MaskBytes()));
+    CAntiFont::ClearCache();
+    EXPECT_EQ(Mask(Sj("Ｍ")), cellMask) << "as a fresh render";
+    Select("ＭＳ 明朝", -24);
+    Select("ＭＳ ゴシック", -24);
+    EXPECT_EQ(Mask(Sj("Ｍ")), emMask);
+}
+
 // Kana with a sound mark after them, combining or spacing, become the composed kana; nothing
 // else changes.
 TEST(FaceNameComposition, KanaAndTheirSoundMarksBecomeOneKana) {
