@@ -68,7 +68,7 @@ const Checkpoint kCheckpoints[] = {
     {"first-page", 0x84a9142d5a0a8497ull},   // the first page of the story
     {"first-choice", 0x419af21a9efba5ffull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
-    {"ending", 0x8a6af178b067e922ull},       // the last page of the first play
+    {"ending", 0x33903d78c3557551ull},       // the last page of the first play
     {"title-again", 0x5048a857b4c92a07ull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
     {"quit-box", 0x95b4072ac0ef48daull},     // the yes/no box of おわる, "yes" under the cursor

@@ -1,4 +1,5 @@
 // Outlined glyph cells on the composed screen.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/CAntiFont.h"
@@ -79,6 +80,7 @@ void TextDrawGlyph(const MessageWindow& w, std::string_view cell) {
     const int x = w.m_nX + w.m_nCursorX, y = w.m_nY + w.m_nCursorY;
     TextDrawGlyphAt(x, y, cell);
     // "―" spans its whole column step, the gap between columns included, so that "――" is one
-    // line: the bar is drawn once more, shifted by the gap.
-    if (w.m_nColumnGap > 0 && CellCode(cell, 0) == kDashCode) TextDrawGlyphAt(x + w.m_nColumnGap, y, cell);
+    // line: the bar is drawn once more, shifted by the gap and one pixel further, over the soft
+    // first column of the next cell's bar.
+    if (CellCode(cell, 0) == kDashCode) TextDrawGlyphAt(x + std::max<int>(w.m_nColumnGap, 0) + 1, y, cell);
 }

@@ -50,12 +50,10 @@ TEST_F(TextDashTest, DashesJoinIntoOneLineWithOrWithoutAnOutlineAColumnGapOrAnti
             if (v > best) best = v, row = y;
         }
         ASSERT_GT(best, 200) << "the bar in the fill colour";
-        // Each bar's left edge carries the renderer's half-pixel shadow (three quarters bright);
-        // nothing darker lies between the dashes.
         int weakest = 255;
         for (int x = x0 + 4; x < x0 + 2 * ColumnStep(w) - 4; ++x)
             weakest = std::min(weakest, static_cast<int>(Px(g_pvsScreen, x, row) & 0xFF));
-        EXPECT_GT(weakest, 180) << "no gap between the two dashes";
+        EXPECT_GT(weakest, 220) << "no gap nor seam between the two dashes";
     }
 }
 

@@ -350,7 +350,7 @@ TEST_F(MessageWindowTest, GoldenTypedPageWithOutlines) {
     TextTypeStep();
     EXPECT_EQ(g_WaitState, PND_PPROMPT);
     Dump(g_pvsScreen, "golden_page");
-    EXPECT_EQ(Hash(g_pvsScreen), 0x7bc90b65522ef42bull) << std::hex << Hash(g_pvsScreen);
+    EXPECT_EQ(Hash(g_pvsScreen), 0x68b1e101ac65e70eull) << std::hex << Hash(g_pvsScreen);
     // The same page redrawn from the page buffer gives the same picture.
     const uint64_t typed = Hash(g_pvsScreen);
     MsgRedrawWindowText(nullptr, 1);
