@@ -100,6 +100,7 @@ struct PlayRecord {
     int pages = 0;
     int choices = 0;
     int titlePages = 0;
+    bool titleLineWithMenu = false;  // the title's line after an ending on the menu's page
     bool reachedStory = false;
     bool backAtTitle = false;
     std::optional<int> trust;
@@ -336,7 +337,10 @@ protected:
                 rec.backAtTitle = true;
                 input.watcher = nullptr;
                 rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
-                if (g_WaitState == PND_SLCT) break;
+                if (g_WaitState == PND_SLCT) {
+                    rec.titleLineWithMenu = std::string(PageText()).find(testing_support::Sj("もう一度")) == 0;
+                    break;
+                }
                 ++rec.titlePages;
                 Turns(kSettleTurns);
                 Click();
@@ -467,7 +471,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_TRUE(rec.reachedStory);
         EXPECT_TRUE(rec.backAtTitle);
         EXPECT_EQ(rec.choices, 2);
-        EXPECT_EQ(rec.titlePages, 1) << "the title's line after an ending";
+        EXPECT_EQ(rec.titlePages, 0) << "the title's line after an ending waits for no click";
+        EXPECT_TRUE(rec.titleLineWithMenu) << "the line stands above the menu";
         EXPECT_GT(rec.pages, 20);
         EXPECT_EQ(rec.trust, p.trust);
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));
