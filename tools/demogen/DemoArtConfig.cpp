@@ -51,19 +51,35 @@ DemoCanvas Page(int page) {
         c.Text(x + (232 - DemoCanvas::TextWidth(name, 4)) / 2, 45, name, 4, t == page ? Rgb{30, 20, 10} : kInk);
     }
     c.Text(640 - DemoCanvas::TextWidth("SETTINGS", 5) / 2, 42, "SETTINGS", 5, kGold);
+    // The radio groups: the title over the first button, each option beside its button (where
+    // the buttons stand close together, a size smaller).
+    struct Choice {
+        int x;
+        const char* name;
+    };
+    struct Group {
+        int page, y;
+        const char* title;
+        std::vector<Choice> options;
+        double size = 3;
+    };
+    const Group groups[] = {
+        {0, 154, "SCREEN", {{128, "WINDOW"}, {338, "FULL SCREEN"}}},
+        {0, 249, "EFFECTS", {{175, "ON"}, {385, "OFF"}}},
+        {0, 342, "TEXT SPEED", {{97, "SLOW"}, {236, "MID"}, {368, "FAST"}, {482, "NOW"}}, 2.5},
+        {0, 154, "STOP VOICE ON CLICK", {{765, "ON"}, {975, "OFF"}}},
+        {0, 249, "CURSOR GLIDE", {{788, "ON"}, {998, "OFF"}}},
+        {0, 342, "SKIP", {{788, "ALL"}, {998, "READ"}}},
+        {1, 437, "VOICE DUCKING", {{119, "ON"}, {347, "OFF"}}},
+        {1, 531, "GROUP A", {{56, "ON"}, {147, "OFF"}}, 2.5},
+        {1, 531, "GROUP B", {{329, "ON"}, {420, "OFF"}}, 2.5},
+    };
+    for (const Group& g : groups) {
+        if (g.page != page) continue;
+        Title(c, g.options.front().x, g.y, g.title);
+        for (const Choice& o : g.options) Option(c, o.x, g.y, o.name, g.size);
+    }
     if (page == 0) {
-        Title(c, 128, 154, "SCREEN");
-        Option(c, 128, 154, "WINDOW");
-        Option(c, 338, 154, "FULL SCREEN");
-        Title(c, 175, 249, "EFFECTS");
-        Option(c, 175, 249, "ON");
-        Option(c, 385, 249, "OFF");
-        // The speeds stand close together: their names are a size smaller.
-        Title(c, 97, 342, "TEXT SPEED");
-        Option(c, 97, 342, "SLOW", 2.5);
-        Option(c, 236, 342, "MID", 2.5);
-        Option(c, 368, 342, "FAST", 2.5);
-        Option(c, 482, 342, "NOW", 2.5);
         // The auto speed: its slider's ends named beside the groove.
         Title(c, 174, 442, "AUTO SPEED");
         Track(c, 174, 442);
@@ -71,43 +87,20 @@ DemoCanvas Page(int page) {
         Label(c, 174 + 16 + 306 + 10, 455, "FAST", 2, kDim);
         Title(c, 109, 532, "FONT");
         c.RoundRect(176, 532, 342, 52, 10, {6, 8, 20}, 0.95);
-        Title(c, 765, 154, "STOP VOICE ON CLICK");
-        Option(c, 765, 154, "ON");
-        Option(c, 975, 154, "OFF");
-        Title(c, 788, 249, "CURSOR GLIDE");
-        Option(c, 788, 249, "ON");
-        Option(c, 998, 249, "OFF");
-        Title(c, 788, 342, "SKIP");
-        Option(c, 788, 342, "ALL");
-        Option(c, 998, 342, "READ");
         Title(c, 754, 436, "WINDOW OPACITY");
         c.RoundRect(748, 442, 384, 92, 8, {150, 170, 230}, 0.6);
         Track(c, 787, 539);
     } else {
         // Sliders with their switch in front; the row's title above the groove.
-        const struct {
-            int y;
-            const char* name;
-        } rows[] = {{154, "MUSIC"}, {249, "VOICE"}, {343, "EFFECTS"}};
-        for (const auto& r : rows) {
-            Title(c, 196, r.y, r.name);
-            Track(c, 196, r.y);
-        }
-        const char* voices[] = {"VOICE AA", "VOICE GA", "OTHER VOICES"};
+        const int rows[] = {154, 249, 343};
+        const char* left[] = {"MUSIC", "VOICE", "EFFECTS"};
+        const char* right[] = {"VOICE AA", "VOICE GA", "OTHER VOICES"};
         for (int i = 0; i < 3; ++i) {
-            Title(c, 883, rows[i].y, voices[i]);
-            Track(c, 883, rows[i].y);
+            Title(c, 196, rows[i], left[i]);
+            Track(c, 196, rows[i]);
+            Title(c, 883, rows[i], right[i]);
+            Track(c, 883, rows[i]);
         }
-        Title(c, 119, 437, "VOICE DUCKING");
-        Option(c, 119, 437, "ON");
-        Option(c, 347, 437, "OFF");
-        // The groups' buttons stand close together too.
-        Title(c, 56, 531, "GROUP A");
-        Option(c, 56, 531, "ON", 2.5);
-        Option(c, 147, 531, "OFF", 2.5);
-        Title(c, 329, 531, "GROUP B");
-        Option(c, 329, 531, "ON", 2.5);
-        Option(c, 420, 531, "OFF", 2.5);
     }
     return c;
 }
