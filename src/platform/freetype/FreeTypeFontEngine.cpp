@@ -216,18 +216,21 @@ private:
 
     // "―" as the Windows faces the story's text was set in draw it: a bar across its whole cell,
     // so that "――" is one line. Faces that leave room on either side of it get the bar stretched
-    // to the advance and rendered into the slot.
+    // to the advance: rendered into the slot (kRendered), or left an outline with its bitmap's
+    // place preset anew, from 0 to the advance (kPacked, rasterised within its bounds later).
     static constexpr char32_t kHorizontalBar = 0x2015;
-    bool StretchAcrossAdvance(FT_GlyphSlot slot) {
+    bool StretchAcrossAdvance(FT_GlyphSlot slot, LoadMode mode) {
         FT_BBox box{};
         FT_Outline_Get_CBox(&slot->outline, &box);
         const FT_Pos width = box.xMax - box.xMin, advance = slot->advance.x;
-        if (width > 0 && advance > 0) {
-            FT_Outline_Translate(&slot->outline, -box.xMin, 0);
-            const FT_Matrix stretch{static_cast<FT_Fixed>((advance << 16) / width), 0, 0, 0x10000};
-            FT_Outline_Transform(&slot->outline, &stretch);
-        }
-        return FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+        if (width <= 0 || advance <= 0) return mode == kPacked || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+        FT_Outline_Translate(&slot->outline, -box.xMin, 0);
+        const FT_Matrix stretch{static_cast<FT_Fixed>((advance << 16) / width), 0, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &stretch);
+        if (mode == kRendered) return FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+        slot->bitmap_left = 0;
+        slot->bitmap.width = static_cast<unsigned>((advance + 63) >> 6);
+        return true;
     }
     // Loads a character and fills out's metrics (both forms of the pixels emptied); null when it
     // cannot be drawn. kRendered has FreeType render the glyph into the slot's bitmap; kPacked
@@ -248,7 +251,7 @@ private:
         if (FT_Load_Glyph(m_face, index, flags) != 0) return nullptr;
         const FT_GlyphSlot slot = m_face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
-        if (bar && slot->format == FT_GLYPH_FORMAT_OUTLINE && !StretchAcrossAdvance(slot)) return nullptr;
+        if (bar && slot->format == FT_GLYPH_FORMAT_OUTLINE && !StretchAcrossAdvance(slot, mode)) return nullptr;
         const FT_Bitmap& bm = slot->bitmap;
         out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         out.left = slot->bitmap_left;
