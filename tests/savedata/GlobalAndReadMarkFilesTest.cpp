@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "savedata/GlobalVarFile.h"
-#include "savedata/GlobalVars.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/Interpreter.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptTables.h"
 #include "support/EngineStateScope.h"

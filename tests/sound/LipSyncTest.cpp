@@ -9,7 +9,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "sound/CharaCheck.h"
-#include "sound/SoundCommands.h"
+#include "story/present/sound/SoundCommands.h"
 #include "story/present/window/MsgSeams.h"
 
 using namespace sound_test;

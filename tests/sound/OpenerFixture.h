@@ -6,8 +6,11 @@
 #include "SoundTestFixture.h"
 #include "archive/ArcGlobals.h"
 #include "archive/CArc.h"
-#include "sound/SoundCommands.h"
 #include "sound/SoundOpener.h"
+#include "sound/SoundStorySeams.h"
+#include "story/present/sound/SoundCommands.h"
+#include "story/present/sound/SoundEnded.h"
+#include "story/present/sound/SoundWaits.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
@@ -37,6 +40,7 @@ protected:
         SoundTest::SetUp();
         g_ScriptRoot.m_pVars.AddString("bgm", "");
         InstallSoundCommands();
+        SetSoundStorySeams(&SoundStorySeam());
     }
 
     // Builds an archive file of those entries, opens it into arc.

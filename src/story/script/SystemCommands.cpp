@@ -5,11 +5,7 @@
 
 #include "central/AppSeams.h"
 #include "central/Central.h"
-#include "graphics/CAntiFont.h"
-#include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
-#include "savedata/Settings.h"
-#include "story/present/text/TextState.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -142,21 +138,6 @@ void Cmd_float() {
     }
 }
 
-void Cmd_fnt() {
-    const int32_t height = IntArg(0);
-    const auto fill = static_cast<COLORREF>(IntArg(1));
-    const int32_t width = IntArg(2);
-    const auto outline =
-        width != 0 ? (static_cast<COLORREF>(width & 0xFF) << 24) | (static_cast<COLORREF>(IntArg(3)) & 0xFFFFFF) : 0u;
-    const bool changed = height != g_nFontHeight || fill != g_crTextFill || (width != 0 && outline != g_crTextOutline);
-    if (!changed) return;
-    g_nFontHeight = height;
-    g_crTextFill = fill;
-    if (width != 0) g_crTextOutline = outline;
-    VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
-    g_nFontWidth = CAntiFont::CellWidth();
-}
-
 void Cmd_saveenable() {
     if (g_nTextMode == 0)
         if (ICentral* central = Central()) central->SaveEnabled() = 1;
@@ -236,7 +217,6 @@ std::span<const CommandBinding> SystemCommandTable() {
         {"pause", &Cmd_pause},
         {"backtitle", &Cmd_backtitle},
         {"float", &Cmd_float},
-        {"fnt", &Cmd_fnt},
         {"saveenable", &Cmd_saveenable},
         {"savedisable", &Cmd_savedisable},
         {"loadenable", &Cmd_loadenable},

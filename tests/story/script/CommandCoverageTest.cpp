@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sound/SoundCommands.h"
+#include "story/present/sound/SoundCommands.h"
 #include "story/present/button/ButtonCommands.h"
 #include "story/present/window/MsgCommands.h"
 #include "story/present/sprite/SpriteCommands.h"

@@ -8,7 +8,7 @@
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "graphics/engine/SpriteSlots.h"
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 #include "savedata/SlotFile.h"
 #include "story/present/button/ButtonCommands.h"
 #include "story/present/input/Hover.h"
