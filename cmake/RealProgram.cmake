@@ -11,11 +11,18 @@ target_link_libraries(ixa_xdrive PUBLIC ixa_tools X11::X11 X11::Xtst)
 file(GLOB IXA_REALPROGRAM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/realprogram/*.cpp)
 add_executable(test_realprogram ${IXA_REALPROGRAM_SOURCES})
 target_link_libraries(test_realprogram PRIVATE ixa_xdrive GTest::gtest_main)
-add_dependencies(test_realprogram ixa ixa-demo)
-add_test(NAME RealProgram COMMAND test_realprogram --gtest_filter=-RealProgramStart.*)
-# The start and end in bad environments: program runs of their own, a ctest of its own.
-add_test(NAME RealProgramStart COMMAND test_realprogram --gtest_filter=RealProgramStart.*)
-set_tests_properties(RealProgram RealProgramStart PROPERTIES
+add_dependencies(test_realprogram ixa ixa-demo ixa-save)
+# The play of the demo is one ctest; the suites that start program runs of their own (bad
+# environments, damaged files, the clipboard) are a ctest each, so they run beside it.
+set(IXA_REALPROGRAM_OWN_SUITES RealProgramStart RealProgramFiles RealProgramPaste)
+list(JOIN IXA_REALPROGRAM_OWN_SUITES ".*:" others)
+add_test(NAME RealProgram COMMAND test_realprogram --gtest_filter=-${others}.*)
+set(IXA_REALPROGRAM_TESTS RealProgram)
+foreach(suite ${IXA_REALPROGRAM_OWN_SUITES})
+  add_test(NAME ${suite} COMMAND test_realprogram --gtest_filter=${suite}.*)
+  list(APPEND IXA_REALPROGRAM_TESTS ${suite})
+endforeach()
+set_tests_properties(${IXA_REALPROGRAM_TESTS} PROPERTIES
   LABELS realprogram
   TIMEOUT 120
   ENVIRONMENT "IXA_PROGRAM=$<TARGET_FILE:ixa>;IXA_GAME_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

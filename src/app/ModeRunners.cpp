@@ -109,8 +109,9 @@ int CIxaBase::RunSaveLoad(int kind) {
         m_bModeRunning = 0;
         GreyBackToTitle(false);
     }
-    // Done only for a completed save or load.
-    return result > 0 ? 1 : 0;
+    // The screen ran, whether it was left with a completed action or cancelled (0); -1 (it
+    // could not start, or the window was closed meanwhile) does not count as run.
+    return result < 0 ? 0 : 1;
 }
 
 int CIxaBase::RunSaveMode() { return m_bSaveEnabled ? RunSaveLoad(CSaveMode::kSave) : 0; }

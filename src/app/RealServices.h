@@ -7,6 +7,7 @@
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlClipboard.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlMessageBox.h"
@@ -31,6 +32,7 @@ public:
         s.textInput = &textInput;
         s.fonts = &fonts;
         s.movies = &movies;
+        s.clipboard = &clipboard;
         return s;
     }
 
@@ -43,4 +45,5 @@ public:
     platform::SdlAudioDevice audio;
     platform::FreeTypeFontEngine fonts;
     platform::FfmpegMovieOpener movies;
+    platform::SdlClipboard clipboard;
 };

@@ -41,7 +41,8 @@ public:
     virtual void RunBlandLogo() {}
     // The yes/no box of that kind: 1 yes, 2 no, -1 when it cannot run.
     virtual int RunMsgMode(int /*kind*/) { return -1; }
-    // 0 when not allowed, 1 when done, -1 when the screen cannot run.
+    // 1 when the screen ran (left with a completed action or cancelled), 0 when it was not
+    // allowed or could not run (the central object's); -1 without a central object.
     virtual int RunSaveMode() { return -1; }
     virtual int RunLoadMode() { return -1; }
     // The "float" actions: 1 save, 2 load, 3 gallery, 4 replay, 5 music room, 6 endings,

@@ -1,5 +1,8 @@
 #include "platform/EditField.h"
 
+#include <algorithm>
+
+#include "platform/Clipboard.h"
 #include "platform/Services.h"
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
@@ -10,6 +13,18 @@ namespace platform {
 namespace {
 
 ITextInput* Service() { return GetServices().textInput; }
+
+// The letter keys of the Ctrl commands.
+constexpr unsigned kKeyA = 'A', kKeyC = 'C', kKeyV = 'V', kKeyX = 'X';
+
+// What a paste puts in: the clipboard's first line (the field has one), without the control
+// characters typing never brings, in Shift-JIS as typed text is (characters the code page
+// lacks left out).
+std::string PastedText(std::string_view utf8) {
+    std::string line(utf8.substr(0, utf8.find_first_of("\r\n")));
+    std::erase_if(line, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return Utf8ToCp932Dropping(line);
+}
 
 // The first `chars` characters of a UTF-8 text.
 std::string_view Utf8Prefix(std::string_view utf8, int chars) {
@@ -48,6 +63,8 @@ void CChildEditWnd::SetCandidateRect(const Rect& client) {
 }
 
 void CChildEditWnd::Show(bool show) {
+    // The held keys seen while the field was away are not known: none count as held.
+    m_shift = m_ctrl = m_dragging = false;
     if (!show) {
         SetText({});
         SetFocus(false);
@@ -60,6 +77,7 @@ void CChildEditWnd::Show(bool show) {
 
 void CChildEditWnd::SetFocus(bool focus) {
     focus = focus && m_visible;
+    if (!focus) m_dragging = false;
     if (focus == m_focus) return;
     m_focus = focus;
     if (focus) StartInput();
@@ -106,6 +124,18 @@ size_t CChildEditWnd::NextChar(size_t i) const {
     return IsCp932Lead(m_text[i]) && i + 1 < m_text.size() ? i + 2 : i + 1;
 }
 
+size_t CChildEditWnd::CharStartAt(size_t i) const {
+    if (i >= m_text.size()) return m_text.size();
+    size_t at = 0;
+    for (size_t next = NextChar(at); next <= i && at < m_text.size(); next = NextChar(at)) at = next;
+    return at;
+}
+
+void CChildEditWnd::MoveCaret(size_t to, bool extend) {
+    m_caret = to;
+    if (!extend) m_anchor = to;
+}
+
 bool CChildEditWnd::DeleteSelection() {
     if (m_anchor == m_caret) return false;
     const size_t from = SelStart();
@@ -148,18 +178,62 @@ void CChildEditWnd::OnKey(unsigned vk) {
                 Changed();
             }
             break;
-        case VK_HOME: m_caret = m_anchor = 0; break;
-        case VK_END: m_caret = m_anchor = m_text.size(); break;
+        case VK_HOME: MoveCaret(0, m_shift); break;
+        case VK_END: MoveCaret(m_text.size(), m_shift); break;
         case VK_LEFT:
-            m_caret = m_anchor != m_caret ? SelStart() : PrevChar(m_caret);
-            m_anchor = m_caret;
+            // Without Shift a selection collapses to its start first.
+            if (m_shift) MoveCaret(PrevChar(m_caret), true);
+            else MoveCaret(m_anchor != m_caret ? SelStart() : PrevChar(m_caret), false);
             break;
         case VK_RIGHT:
-            m_caret = m_anchor != m_caret ? SelEnd() : NextChar(m_caret);
-            m_anchor = m_caret;
+            if (m_shift) MoveCaret(NextChar(m_caret), true);
+            else MoveCaret(m_anchor != m_caret ? SelEnd() : NextChar(m_caret), false);
             break;
         default: break;
     }
+}
+
+void CChildEditWnd::OnCtrlKey(unsigned vk) {
+    switch (vk) {
+        case kKeyA: SetSel(0, m_text.size()); break;
+        case kKeyC: Copy(); break;
+        case kKeyX:
+            // The selection goes only once the clipboard holds it.
+            if (Copy()) {
+                DeleteSelection();
+                Changed();
+            }
+            break;
+        case kKeyV: Paste(); break;
+        default: break;
+    }
+}
+
+bool CChildEditWnd::Copy() {
+    IClipboard* clip = GetServices().clipboard;
+    if (SelStart() == SelEnd() || !clip) return false;
+    return clip->SetText(Cp932ToUtf8(std::string_view(m_text).substr(SelStart(), SelEnd() - SelStart())));
+}
+
+void CChildEditWnd::Paste() {
+    IClipboard* clip = GetServices().clipboard;
+    if (!clip) return;
+    const std::optional<std::string> utf8 = clip->GetText();
+    if (!utf8) return;
+    const std::string sjis = PastedText(*utf8);
+    // Nothing to put in leaves the selection as it was.
+    if (!sjis.empty()) Insert(sjis);
+}
+
+void CChildEditWnd::PressAt(size_t at) {
+    if (!m_focus || IsComposing()) return;
+    MoveCaret(CharStartAt(at), false);
+    m_dragging = true;
+}
+
+void CChildEditWnd::DragTo(size_t at) {
+    if (!m_dragging || !m_focus || IsComposing()) return;
+    MoveCaret(CharStartAt(at), true);
 }
 
 void CChildEditWnd::OnTextEvent() {
@@ -183,8 +257,16 @@ bool CChildEditWnd::WindowProc(uint32_t msg, WPARAM wParam, LPARAM) {
         OnTextEvent();
         return true;
     }
-    if (!m_focus || msg != WM_KEYDOWN) return false;
     const unsigned vk = static_cast<unsigned>(wParam);
+    const bool keyDown = msg == WM_KEYDOWN || msg == WM_SYSKEYDOWN;
+    if (keyDown || msg == WM_KEYUP || msg == WM_SYSKEYUP) {
+        if (vk == VK_SHIFT) m_shift = keyDown;
+        if (vk == VK_CONTROL) m_ctrl = keyDown;
+    } else if (msg == WM_ACTIVATE && LoWord(wParam) == WA_INACTIVE) {
+        // Keys let go in another window never reach us.
+        m_shift = m_ctrl = m_dragging = false;
+    }
+    if (!m_focus || msg != WM_KEYDOWN) return false;
     switch (vk) {
         case VK_BACK:
         case VK_DELETE:
@@ -194,6 +276,13 @@ bool CChildEditWnd::WindowProc(uint32_t msg, WPARAM wParam, LPARAM) {
         case VK_RIGHT:
             // The input method edits its own composition with these.
             if (!IsComposing()) OnKey(vk);
+            return true;
+        case kKeyA:
+        case kKeyC:
+        case kKeyV:
+        case kKeyX:
+            if (!m_ctrl) return false;
+            if (!IsComposing()) OnCtrlKey(vk);
             return true;
         default: return false;
     }

@@ -54,9 +54,21 @@ public:
     void SetLimit(size_t bytes) { m_limit = bytes; }
 
     // Key and text-input messages: true when the field took the message. While it has the
-    // focus it takes Backspace, Delete, Home, End, Left and Right (none while composing) and
-    // WM_TEXTINPUT; Tab, Enter and Alt are left to the window's other hooks.
+    // focus it takes Backspace, Delete, Home, End, Left and Right (with Shift, Home, End and the
+    // arrows move the caret and keep the selection's other end), Ctrl+A (selects all), Ctrl+C,
+    // Ctrl+X and Ctrl+V (copy, cut and paste through the clipboard service), none of them while
+    // composing, and WM_TEXTINPUT; Tab, Enter and Alt are left to the window's other hooks.
+    // Shift and Ctrl count as held as the key messages that pass leave them.
     bool WindowProc(uint32_t msg, WPARAM wParam, LPARAM lParam);
+
+    // The mouse, at the byte position of the text its owner found under the pointer (taken
+    // back to the start of the character it falls in): a press places the caret and starts a
+    // drag, which selects from there to where the pointer goes until the button is let go.
+    // Neither while composing.
+    void PressAt(size_t at);
+    void DragTo(size_t at);
+    void Release() { m_dragging = false; }
+    bool Dragging() const { return m_dragging; }
 
     // Called after the player changed the text (typing, deleting).
     std::function<void()> onUpdate;
@@ -77,7 +89,15 @@ private:
     void Insert(std::string_view sjis);
     bool DeleteSelection();
     void OnKey(unsigned vk);
+    void OnCtrlKey(unsigned vk);
+    // The selection onto the clipboard; false when there is none or the clipboard refused it.
+    bool Copy();
+    void Paste();
     void OnTextEvent();
+    // The caret moved to `to`: with Shift held the selection's other end stays.
+    void MoveCaret(size_t to, bool extend);
+    // The start of the character that byte i falls in.
+    size_t CharStartAt(size_t i) const;
     // The start of the character before byte i, and the end of the one at i.
     size_t PrevChar(size_t i) const;
     size_t NextChar(size_t i) const;
@@ -97,6 +117,9 @@ private:
     size_t m_limit = kDefaultLimit;
     std::string m_composition;
     size_t m_compositionCaret = 0;
+    bool m_shift = false;
+    bool m_ctrl = false;
+    bool m_dragging = false;
 };
 
 }  // namespace platform

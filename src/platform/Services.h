@@ -11,6 +11,7 @@ class IAudioDevice;
 class ITextInput;
 class IFontEngine;
 class IMovieOpener;
+class IClipboard;
 
 // The platform services the engine reaches. src/app sets the real ones once;
 // each test fixture sets its fakes. A service a subsystem does not use may stay unset.
@@ -24,6 +25,7 @@ struct Services {
     ITextInput* textInput = nullptr;
     IFontEngine* fonts = nullptr;
     IMovieOpener* movies = nullptr;
+    IClipboard* clipboard = nullptr;
 };
 
 Services& GetServices();

@@ -689,3 +689,9 @@ std::optional<SlotHeaderText> ReadSlotHeaderText(std::span<const std::byte> head
     out.comment.assign(text.substr(0, platform::FitCp932(text, text.size())));
     return out;
 }
+
+std::optional<SlotHeaderText> ReadSlotListing(std::span<const std::byte> file) {
+    SlotData slot;
+    if (!DecodeSlot(file, &slot)) return std::nullopt;
+    return ReadSlotHeaderText(file);
+}

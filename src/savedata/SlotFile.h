@@ -54,6 +54,10 @@ struct SlotHeaderText {
     std::string comment;
 };
 std::optional<SlotHeaderText> ReadSlotHeaderText(std::span<const std::byte> head);
+// What the save screen lists of a whole slot file: its header's memo and comment when all of
+// the file reads as a slot (DecodeSlot); nullopt for a file that does not (empty, cut short,
+// zeroed, overwritten), which the screen shows as a damaged slot.
+std::optional<SlotHeaderText> ReadSlotListing(std::span<const std::byte> file);
 
 // One stack node: "jsb" {label, line}, "gsb" {file, label, line, subpos}, "wh" {line}; others
 // ("top") carry nothing.

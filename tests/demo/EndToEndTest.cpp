@@ -60,7 +60,7 @@ const testing_support::PinnedPicture kPins[] = {
     {"window-hidden", 0x15aa4f15063c3e26ull},        // the window hidden by the right button
     {"quickload-box", 0x755d88dd40a592f2ull},        // the quick load's yes/no box
     {"save-comment", 0xb814247e0f6e125cull},         // the save dialog with the typed comment
-    {"load-after-restart", 0x76d92296a7858026ull},   // the load screen after a fresh start: the slot and its comment
+    {"load-after-restart", 0x484a57fda63a7903ull},   // the load screen after a fresh start: the slot and its comment
     {"loaded-page", 0x58b29c2b20a19e0dull},          // the saved page, loaded after the fresh start
     {"ending-list-all", 0x480f81d4b04b6505ull},      // the ending list with every ending of the story seen
     {"gallery-seen", 0xbf8f1d3737bd8db5ull},         // the CG gallery after every ending

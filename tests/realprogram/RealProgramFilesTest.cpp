@@ -58,28 +58,8 @@ protected:
             img->WritePng(ShotFolder() / (name + ".png"));
         }
     }
-    // Waits for the box that says `text` (the program prints each box it shows), looks at it,
-    // and answers it: OK in a box window of that caption, Return where the box has none.
     bool AnswerBox(const char* caption, const std::string& text, const std::string& shot, ProgramRun& run) {
-        if (!xdrive::WaitUntil(15s, [&] { return run.Output().find(text) != std::string::npos; })) {
-            ADD_FAILURE() << "no box saying \"" << text << "\"; output:\n" << run.Output();
-            return false;
-        }
-        auto box = x.WaitForWindow(0, 2s, [&](const xdrive::WindowInfo& w) { return w.netName == caption; });
-        std::this_thread::sleep_for(300ms);
-        Shot(shot);
-        if (!box) {
-            x.TapKey("Return");
-            return true;
-        }
-        // OK is the box's one button, along its bottom.
-        x.MoveTo(box->x + box->w / 2, box->y + box->h - 30);
-        std::this_thread::sleep_for(100ms);
-        x.Click(1, 80ms);
-        const unsigned long id = box->id;
-        return xdrive::WaitUntil(5s, [&] {
-            return !x.FindWindow(0, [&](const xdrive::WindowInfo& w) { return w.id == id; }).has_value();
-        });
+        return realprogram::AnswerBox(x, run, caption, text, shot);
     }
 
     fs::path work;

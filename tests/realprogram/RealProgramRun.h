@@ -4,12 +4,20 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "XDrive.h"
 
@@ -94,6 +102,111 @@ inline int PeakOfTail(const fs::path& file, double seconds) {
     return peak;
 }
 
+
+// A fresh work folder, an Xvfb of its own and an XTest connection to it; why not, when one of
+// them fails (empty when all are there).
+inline std::string OpenDesk(const fs::path& work, xdrive::Xvfb& xvfb, xdrive::Session& x) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    if (!xvfb.Start(work)) return "Xvfb did not start (package xvfb)";
+    if (!x.Open(xvfb.Name())) return "no connection with XTest to " + xvfb.Name();
+    return {};
+}
+
+// Starts the program on the game folder and waits for its window; why not, when it fails.
+inline std::string StartProgram(ProgramRun& run, xdrive::Session& x, const fs::path& game, xdrive::WindowInfo& window) {
+    if (!run.Start(game)) return "the program did not start";
+    auto w = x.WaitForWindow(run.proc.Pid(), std::chrono::seconds(15),
+                             [](const xdrive::WindowInfo& i) { return i.w >= 1280 && i.h >= 720; });
+    if (!w) return "no window of the program appeared; its output:\n" + run.Output();
+    window = *w;
+    return {};
+}
+
+// Ends the program, the connection and the Xvfb; the work folder stays when a test failed.
+inline void CloseDesk(std::unique_ptr<ProgramRun>& run, xdrive::Session& x, xdrive::Xvfb& xvfb, const fs::path& work) {
+    if (run) run->proc.Stop();
+    run.reset();
+    x.Close();
+    xvfb.Stop();
+    if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(work);
+}
+
+// The root position of a point of the picture: the picture is the bottom 720 rows of the
+// window (a menu bar may sit above it).
+inline std::pair<int, int> RootOfPicture(xdrive::Session& x, unsigned long window, int vx, int vy) {
+    auto w = x.Describe(window);
+    const int top = w ? w->y + w->h - 720 : 0;
+    return {(w ? w->x : 0) + vx, top + vy};
+}
+
+// The picture area of the window as the player sees it now (empty when it cannot be read).
+inline xdrive::Image PictureOf(xdrive::Session& x, unsigned long window) {
+    auto img = x.Capture(window);
+    if (!img || img->w < 1280 || img->h < 720) return {};
+    xdrive::Image out;
+    out.w = 1280;
+    out.h = 720;
+    out.bgra.resize(1280u * 720u * 4u);
+    const int top = img->h - 720;
+    for (int y = 0; y < 720; ++y)
+        std::memcpy(&out.bgra[static_cast<size_t>(y) * 1280 * 4], &img->bgra[(static_cast<size_t>(y + top) * img->w) * 4],
+                    1280 * 4);
+    return out;
+}
+
+// Waits until the picture stops changing for `quiet` (a page fully typed, a fade done), at
+// most `timeout`; the last picture.
+inline xdrive::Image SettledPicture(const std::function<xdrive::Image()>& picture, std::chrono::milliseconds quiet,
+                                    std::chrono::milliseconds timeout) {
+    using std::chrono::steady_clock;
+    xdrive::Image last = picture();
+    auto stableSince = steady_clock::now();
+    const auto until = steady_clock::now() + timeout;
+    while (steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        xdrive::Image now = picture();
+        if (now.bgra != last.bgra) {
+            last = std::move(now);
+            stableSince = steady_clock::now();
+        } else if (steady_clock::now() - stableSince >= quiet) {
+            break;
+        }
+    }
+    return last;
+}
+
+inline void WriteShot(const xdrive::Image& img, const std::string& name) {
+    fs::create_directories(ShotFolder());
+    img.WritePng(ShotFolder() / (name + ".png"));
+}
+
+// Waits for the box that says `text` (the program prints each box it shows), writes a shot of
+// the desk, and answers it: OK in a box window of that caption, Return where the box is drawn in
+// the game window. False when no such box came or its window stayed.
+inline bool AnswerBox(xdrive::Session& x, ProgramRun& run, const std::string& caption, const std::string& text,
+                      const std::string& shot, size_t outputFrom = 0) {
+    using namespace std::chrono_literals;
+    if (!xdrive::WaitUntil(15s, [&] { return run.Output().find(text, outputFrom) != std::string::npos; })) {
+        ADD_FAILURE() << "no box saying \"" << text << "\"; output:\n" << run.Output();
+        return false;
+    }
+    auto box = x.WaitForWindow(0, 2s, [&](const xdrive::WindowInfo& w) { return w.netName == caption; });
+    std::this_thread::sleep_for(300ms);
+    if (auto img = x.CaptureRoot()) WriteShot(*img, shot);
+    if (!box) {
+        x.TapKey("Return");
+        return true;
+    }
+    // OK is the box's one button, along its bottom.
+    x.MoveTo(box->x + box->w / 2, box->y + box->h - 30);
+    std::this_thread::sleep_for(100ms);
+    x.Click(1, 80ms);
+    const unsigned long id = box->id;
+    return xdrive::WaitUntil(5s, [&] {
+        return !x.FindWindow(0, [&](const xdrive::WindowInfo& w) { return w.id == id; }).has_value();
+    });
+}
 
 // How many of a rectangle's pixels are near white (the highlight colour of the text).
 inline int WhitePixels(const xdrive::Image& img, int x, int y, int w, int h) {

@@ -56,30 +56,12 @@ protected:
     static void SetUpTestSuite() {
         s = new Shared;
         s->work = fs::temp_directory_path() / ("ixa-realprogram-" + std::to_string(::getpid()));
-        fs::remove_all(s->work);
-        fs::create_directories(s->work);
-        if (!s->xvfb.Start(s->work)) {
-            s->failure = "Xvfb did not start (package xvfb)";
-            return;
-        }
-        if (!s->x.Open(s->xvfb.Name())) {
-            s->failure = "no connection with XTest to " + s->xvfb.Name();
-            return;
-        }
+        s->failure = OpenDesk(s->work, s->xvfb, s->x);
+        if (!s->failure.empty()) return;
         s->game = CopyGame(s->work / "game");
         s->run = std::make_unique<ProgramRun>(s->work / "play", s->xvfb.Name());
-        if (!s->run->Start(s->game)) {
-            s->failure = "the program did not start";
-            return;
-        }
-        auto w = s->x.WaitForWindow(s->run->proc.Pid(), 15s, [](const xdrive::WindowInfo& i) {
-            return i.w >= 1280 && i.h >= 720;
-        });
-        if (!w) {
-            s->failure = "no window of the program appeared; its output:\n" + s->run->Output();
-            return;
-        }
-        s->window = *w;
+        s->failure = StartProgram(*s->run, s->x, s->game, s->window);
+        if (!s->failure.empty()) return;
         // The brand logos come first (the crescent of the first is looked at); the story starts
         // with the title.
         bool logoSeen = false;
@@ -97,11 +79,7 @@ protected:
     }
     static void TearDownTestSuite() {
         if (!s) return;
-        if (s->run) s->run->proc.Stop();
-        s->run.reset();
-        s->x.Close();
-        s->xvfb.Stop();
-        if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(s->work);
+        CloseDesk(s->run, s->x, s->xvfb, s->work);
         delete s;
         s = nullptr;
     }
@@ -111,49 +89,17 @@ protected:
 
     // The root position of a point of the virtual screen (the picture is the bottom 720 rows of
     // the window: a menu bar may sit above it).
-    static std::pair<int, int> Root(int vx, int vy) {
-        auto w = s->x.Describe(s->window.id);
-        const int top = w ? w->y + w->h - 720 : 0;
-        return {(w ? w->x : 0) + vx, top + vy};
-    }
+    static std::pair<int, int> Root(int vx, int vy) { return RootOfPicture(s->x, s->window.id, vx, vy); }
     static void PointAt(int vx, int vy) {
         auto [x, y] = Root(vx, vy);
         s->x.MoveTo(x, y);
     }
     // The picture area as the player sees it now.
-    static xdrive::Image Picture() {
-        auto img = s->x.Capture(s->window.id);
-        if (!img) return {};
-        xdrive::Image out;
-        out.w = 1280;
-        out.h = 720;
-        out.bgra.resize(1280u * 720u * 4u);
-        const int top = img->h - 720;
-        for (int y = 0; y < 720; ++y)
-            std::memcpy(&out.bgra[static_cast<size_t>(y) * 1280 * 4],
-                        &img->bgra[(static_cast<size_t>(y + top) * img->w) * 4], 1280 * 4);
-        return out;
-    }
-    static void Shot(const xdrive::Image& img, const std::string& name) {
-        fs::create_directories(ShotFolder());
-        img.WritePng(ShotFolder() / (name + ".png"));
-    }
+    static xdrive::Image Picture() { return PictureOf(s->x, s->window.id); }
+    static void Shot(const xdrive::Image& img, const std::string& name) { WriteShot(img, name); }
     // Waits until the picture stops changing for `quiet` (a page fully typed, a fade done).
     static xdrive::Image Settled(milliseconds quiet = 400ms, milliseconds timeout = 8s) {
-        xdrive::Image last = Picture();
-        auto stableSince = steady_clock::now();
-        const auto until = steady_clock::now() + timeout;
-        while (steady_clock::now() < until) {
-            std::this_thread::sleep_for(50ms);
-            xdrive::Image now = Picture();
-            if (now.bgra != last.bgra) {
-                last = std::move(now);
-                stableSince = steady_clock::now();
-            } else if (steady_clock::now() - stableSince >= quiet) {
-                break;
-            }
-        }
-        return last;
+        return SettledPicture(Picture, quiet, timeout);
     }
     // Waits until the text rows stop changing for `quiet` (a page fully typed).
     static xdrive::Image TextSettled(milliseconds quiet = 500ms, milliseconds timeout = 8s) {

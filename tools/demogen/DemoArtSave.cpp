@@ -61,8 +61,10 @@ DemoCanvas DrawParts(bool load) {
         c.RoundRect(484, y + 4, 120, 40, 10, fills[cell], 0.95);
         c.Text(544 - DemoCanvas::TextWidth("BACK", 3) / 2, y + 14, "BACK", 3, cell == 2 ? Rgb{30, 20, 10} : Rgb{240, 244, 255});
     }
-    c.RoundRect(609, 169, 70, 30, 8, {255, 200, 90}, 0.95);
-    c.Text(644 - DemoCanvas::TextWidth("NEW", 3) / 2, 176, "NEW", 3, {40, 20, 0});
+    // The newest mark's cell is 72x32 and stands 505 px into a 560 px row: only its first 55
+    // columns lie on the row, so the badge keeps to them and the rest of the cell stays clear.
+    c.RoundRect(609, 171, 48, 26, 7, {255, 200, 90}, 0.95);
+    c.Text(633 - DemoCanvas::TextWidth("NEW", 2) / 2, 177, "NEW", 2, {40, 20, 0});
     return c;
 }
 

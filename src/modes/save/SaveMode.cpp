@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
+#include <vector>
 
 #include "central/CentralFlags.h"
 #include "graphics/CAntiFont.h"
@@ -36,6 +38,12 @@ constexpr int kThumbX = 43, kThumbY = 157;
 constexpr int kFieldFontHeight = 36;
 constexpr int kFieldPad = 8;
 constexpr uint32_t kSelectionColour = 0x00A05828;  // COLORREF
+// A damaged slot's row, in a light red (COLORREF).
+constexpr const char* kDamagedRowText = "このセーブデータは壊れていて読み込めません";
+constexpr uint32_t kDamagedColour = 0x009090FF;
+// Asked before a save replaces a damaged slot file (after the slot's label).
+constexpr const char* kOverwriteDamagedText =
+    " のセーブデータは壊れていて読み込めません。\n上書きすると、残っているデータは失われます。上書きしますか？";
 constexpr uint32_t kRoutedKeys[] = {KEY_DECIDE, KEY_CANCEL, KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
 
 int Fail(const char* utf8) {
@@ -67,6 +75,46 @@ int TextWidth(std::string_view text) {
         i += n;
     }
     return w;
+}
+
+// The comment field's text as it is drawn, in the field's font: the committed text with the
+// composition standing at the caret until it is committed, and the x of its first character
+// (the text scrolls to keep the caret inside the field).
+struct FieldText {
+    std::string shown;
+    size_t caret = 0;  // where the composition stands, in bytes of the committed text
+    int caretX = 0;    // the caret's offset from x0
+    int x0 = 0;
+};
+
+FieldText LayoutField(const CChildEditWnd& box) {
+    const ButtonDef& f = CSaveMode::kDialog[CSaveMode::kDlgComment];
+    FieldText t;
+    const std::string& text = box.GetLine();
+    t.caret = std::min(box.Caret(), text.size());
+    t.shown = text.substr(0, t.caret) + box.Composition() + text.substr(t.caret);
+    t.caretX = TextWidth(std::string_view(t.shown).substr(0, t.caret + box.CompositionCaret()));
+    const int inner = f.w - 2 * kFieldPad;
+    const int scroll = t.caretX > inner - 2 ? t.caretX - (inner - 2) : 0;
+    t.x0 = f.x + kFieldPad - scroll;
+    return t;
+}
+
+// The byte of the committed text where a click at x puts the caret: before the character
+// whose left half holds x.
+size_t FieldCaretAt(const CChildEditWnd& box, int x) {
+    ModeFont font(kFieldFontHeight, 700);
+    const FieldText t = LayoutField(box);
+    const std::string& text = box.GetLine();
+    int left = t.x0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharBytes(text, i);
+        const int adv = Advance(n);
+        if (x < left + adv / 2) return i;
+        left += adv;
+        i += n;
+    }
+    return text.size();
 }
 
 }  // namespace
@@ -232,63 +280,85 @@ void CSaveMode::Init() {
 // ---- Slots
 
 void CSaveMode::FindNewestSlot() {
-    int64_t best = 0;
-    bool found = false;
-    for (int slot = 0; slot < kQuickSaveSlot; ++slot) {
-        const std::optional<int64_t> t = FileSystem().LastWriteTime(SlotFilePath(slot));
-        if (!t) continue;
-        if (!found || *t > best) {
-            best = *t;
-            m_nNewest = slot;
-            found = true;
-        }
+    // The newest file time first (the lower slot of equal times); a damaged file is no save,
+    // so the mark goes to the newest slot that lists as saved.
+    std::vector<std::pair<int64_t, int>> byTime;
+    for (int slot = 0; slot < kQuickSaveSlot; ++slot)
+        if (const std::optional<int64_t> t = FileSystem().LastWriteTime(SlotFilePath(slot))) byTime.push_back({-*t, slot});
+    std::sort(byTime.begin(), byTime.end());
+    for (const auto& [negTime, slot] : byTime) {
+        if (ListSlot(slot).state != SlotState::kSaved) continue;
+        m_nNewest = slot;
+        m_nPage = slot / 10;
+        return;
     }
-    if (found) m_nPage = m_nNewest / 10;
+}
+
+CSaveMode::SlotListing CSaveMode::ListSlot(int slot) {
+    SlotListing out;
+    const std::string path = SlotFilePath(slot);
+    IFileSystem& fs = FileSystem();
+    if (!fs.IsFile(path)) return out;
+    out.time = fs.LastWriteTime(path);
+    // A file that is there but does not read back whole as a slot is a lost save, never an
+    // unused row.
+    out.state = SlotState::kDamaged;
+    const std::optional<std::vector<std::byte>> bytes = fs.ReadAll(path);
+    if (!bytes) return out;
+    if (std::optional<SlotHeaderText> text = ReadSlotListing(*bytes)) {
+        out.state = SlotState::kSaved;
+        out.text = std::move(*text);
+    }
+    return out;
+}
+
+std::string CSaveMode::LabelPrefix(int slot) {
+    if (slot == kQuickSaveSlot) return "QSave:";
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, "No.%02d", slot == 99 ? 0 : slot + 1);
+    return prefix;
 }
 
 void CSaveMode::ReadPageHeaders() {
     for (int r = 0; r < 10; ++r) {
         const int slot = m_nPage * 10 + r;
-        char prefix[16];
-        std::snprintf(prefix, sizeof prefix, "No.%02d", slot == 99 ? 0 : slot + 1);
-        ReadSlotHeader(slot, prefix, r);
+        ReadSlotHeader(slot, LabelPrefix(slot), r);
     }
-    ReadSlotHeader(kQuickSaveSlot, "QSave:", kQuickRowIndex);
+    ReadSlotHeader(kQuickSaveSlot, LabelPrefix(kQuickSaveSlot), kQuickRowIndex);
 }
 
 void CSaveMode::ReadSlotHeader(int slot, const std::string& prefix, int row) {
     Row& out = m_Rows[static_cast<size_t>(row)];
     out = Row{};
     out.label = prefix + " ----/--/-- --:--";
-    const std::string path = SlotFilePath(slot);
-    std::unique_ptr<IFile> file = FileSystem().OpenRead(path);
-    if (!file) return;
-    // Only a whole header of a saved slot is shown; a short or damaged one reads as empty.
-    std::byte head[kSlotHeaderTextBytes];
-    if (file->ReadAt(0, head) != static_cast<int64_t>(kSlotHeaderTextBytes)) return;
-    std::optional<SlotHeaderText> text = ReadSlotHeaderText(head);
-    const std::optional<int64_t> t = FileSystem().LastWriteTime(path);
-    if (!text || !t) return;
-    const time_t when = static_cast<time_t>(*t);
+    SlotListing listing = ListSlot(slot);
+    if (listing.state == SlotState::kUnused) return;
+    out.exists = 1;
+    out.damaged = listing.state == SlotState::kDamaged ? 1 : 0;
+    out.memo = std::move(listing.text.memo);
+    out.comment = std::move(listing.text.comment);
+    if (!listing.time) return;
+    const time_t when = static_cast<time_t>(*listing.time);
     std::tm local{};
     if (!localtime_r(&when, &local)) return;
     char label[64];
     std::snprintf(label, sizeof label, "%s %04d/%02d/%02d %02d:%02d", prefix.c_str(), local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min);
     out.label = label;
-    out.memo = std::move(text->memo);
-    out.comment = std::move(text->comment);
-    out.exists = 1;
 }
 
 void CSaveMode::ShowThumbnail(int slot, bool draw) {
-    // The back picture's thumbnail area first, so that a missing or short file shows it.
-    CBuffer::CopyRect32(m_BackSurface, m_CaptureSurface, 0, 0, kThumbnailWidth, kThumbnailHeight, kThumbX, kThumbY);
-    if (slot >= 0) {
+    auto backPicture = [this] {
+        CBuffer::CopyRect32(m_BackSurface, m_CaptureSurface, 0, 0, kThumbnailWidth, kThumbnailHeight, kThumbX, kThumbY);
+    };
+    backPicture();
+    if (slot >= 0 && m_CaptureSurface.Pixels() && m_CaptureSurface.Stride() == kThumbnailWidth * 4) {
         if (std::unique_ptr<IFile> file = FileSystem().OpenRead(SlotThumbnailPath(slot))) {
+            // Only a whole thumbnail is shown: a file of another size (cut short, emptied) or
+            // a failed read shows the back picture, never half a picture.
             const size_t bytes = static_cast<size_t>(kThumbnailWidth) * kThumbnailHeight * 4;
-            if (m_CaptureSurface.Pixels() && m_CaptureSurface.Stride() == kThumbnailWidth * 4)
-                file->ReadAt(0, std::span<std::byte>(reinterpret_cast<std::byte*>(m_CaptureSurface.Pixels()), bytes));
+            const std::span<std::byte> into(reinterpret_cast<std::byte*>(m_CaptureSurface.Pixels()), bytes);
+            if (file->Size() != bytes || file->ReadAt(0, into) != static_cast<int64_t>(bytes)) backPicture();
         }
     }
     if (draw)
@@ -316,11 +386,17 @@ void CSaveMode::DrawRowText(int index) {
     const Row& r = m_Rows[static_cast<size_t>(row)];
     std::span<uint8_t> px(m_ScreenView.Pixels(), static_cast<size_t>(kW) * kH * 4);
     CAntiFont::DrawString(px, b.x + 56, b.y + 10, kWhite, r.label);
-    // The comment of an existing slot only: its label carries a date.
-    bool dated = r.label.size() >= 10;
-    for (size_t i = 6; dated && i < 10; ++i)
-        if (r.label[i] == '-') dated = false;
-    if (dated) CAntiFont::DrawString(px, b.x + 110, b.y + 28, kWhite, r.comment);
+    if (r.damaged) {
+        // A lost save says so where its comment would stand.
+        static const std::string kDamaged = Utf8ToCp932(kDamagedRowText);
+        CAntiFont::DrawString(px, b.x + 110, b.y + 28, kDamagedColour, kDamaged);
+    } else {
+        // The comment of an existing slot only: its label carries a date.
+        bool dated = r.label.size() >= 10;
+        for (size_t i = 6; dated && i < 10; ++i)
+            if (r.label[i] == '-') dated = false;
+        if (dated) CAntiFont::DrawString(px, b.x + 110, b.y + 28, kWhite, r.comment);
+    }
     if (index != kQuickRow && m_nNewest != kNoButton && SlotOfEntry(index) == m_nNewest) {
         const ButtonDef& m = kButtons[kNewestMark];
         CBuffer::AlphaBlt32(m_ScreenView, b.x + m.x, b.y + m.y, m.w, m.h, m_ChipSurface, m.normalX, m.normalY);
@@ -604,16 +680,13 @@ void CSaveMode::DrawCommentField() {
     CBuffer::AlphaBlt32(m_ScreenView, f.x, f.y, f.w, f.h, m_YesNoSurface, f.x - dlg.x, f.y - dlg.y);
 
     ModeFont font(kFieldFontHeight, 700);
-    // The composition stands at the caret until it is committed.
     const std::string& text = box.GetLine();
-    const size_t caret = std::min(box.Caret(), text.size());
     const std::string& comp = box.Composition();
-    const std::string shown = text.substr(0, caret) + comp + text.substr(caret);
-    const int caretX = TextWidth(std::string_view(shown).substr(0, caret + box.CompositionCaret()));
-    // The text scrolls to keep the caret inside the field.
-    const int inner = f.w - 2 * kFieldPad;
-    const int scroll = caretX > inner - 2 ? caretX - (inner - 2) : 0;
-    const int x0 = f.x + kFieldPad - scroll;
+    const FieldText layout = LayoutField(box);
+    const std::string& shown = layout.shown;
+    const size_t caret = layout.caret;
+    const int caretX = layout.caretX;
+    const int x0 = layout.x0;
     const int h = CAntiFont::PixelSize() > 0 ? std::min(CAntiFont::PixelSize(), f.h) : f.h - 4;
     const int y = f.y + (f.h - h) / 2;
     auto visible = [&](int x, int w) { return x >= f.x + kFieldPad / 2 && x + w <= f.x + f.w - kFieldPad / 2; };
@@ -664,7 +737,11 @@ void CSaveMode::DialogDecide() {
     DrawDialogButton(m_nDlgHover, true);
     PresentAll();
     WaitKeyRelease(KEY_DECIDE);
-    if (m_nDlgHover == kDlgYes) {
+    if (m_nDlgHover == kDlgYes && !MayOverwrite()) {
+        // Declined: the damaged file stays as it is, and so does the dialog.
+        DrawDialogButton(m_nDlgHover, false);
+        PresentAll();
+    } else if (m_nDlgHover == kDlgYes) {
         if (DoSaveLoad() == 1) {
             m_nNewest = m_nDlgSlot == kQuickSaveSlot ? m_nNewest : m_nDlgSlot;
             m_nDlgOutcome = 1;
@@ -677,6 +754,13 @@ void CSaveMode::DialogDecide() {
         m_nDlgOutcome = 2;
     }
     WaitKeyRelease(KEY_DECIDE);
+}
+
+bool CSaveMode::MayOverwrite() {
+    // What is left of a damaged save is the player's to give up: the save asks first.
+    if (m_nKind != kSave || ListSlot(m_nDlgSlot).state != SlotState::kDamaged) return true;
+    const std::string text = LabelPrefix(m_nDlgSlot) + Utf8ToCp932(kOverwriteDamagedText);
+    return MessageBox().Show(Utf8ToCp932("確認"), text, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
 }
 
 void CSaveMode::DialogCancel() {
@@ -715,8 +799,31 @@ int CSaveMode::DoSaveLoad() {
     return r;
 }
 
+void CSaveMode::FieldMouse(uint32_t msg, WPARAM wParam, LPARAM lParam) {
+    if (m_nKind != kSave || !m_bCommentShown) return;
+    CChildEditWnd& box = ActiveEditWindow();
+    Point p{XFromLParam(lParam), YFromLParam(lParam)};
+    if (m_context.display) p = m_context.display->ClientToVirtual(p);
+    if (msg == WM_LBUTTONDOWN) {
+        // A press on the field takes the focus there and places the caret under the pointer.
+        if (HitTestButtons(std::span(kDialog).first(kDlgComment + 1), p, kDlgComment) != kDlgComment) return;
+        box.SetFocus(true);
+        box.PressAt(FieldCaretAt(box, p.x));
+    } else if (msg == WM_MOUSEMOVE) {
+        if (!box.Dragging()) return;
+        // A release the window never saw (outside it) ends the drag with the next move.
+        if (!(LoWord(wParam) & MK_LBUTTON)) box.Release();
+        else box.DragTo(FieldCaretAt(box, p.x));
+    } else {
+        box.Release();
+    }
+    // The selection follows the drag while the dialog waits for the button's release.
+    DrawCommentField();
+}
+
 int CSaveMode::WinHookProc(CWindow* window, uint32_t msg, WPARAM wParam, LPARAM lParam) {
     CChildEditWnd& box = ActiveEditWindow();
+    if (msg == WM_LBUTTONDOWN || msg == WM_MOUSEMOVE || msg == WM_LBUTTONUP) FieldMouse(msg, wParam, lParam);
     if (msg == WM_KEYDOWN && wParam == VK_TAB) {
         if (!box.IsComposing()) box.SetFocus(m_nKind == kSave && !box.HasFocus());
     } else if (msg == WM_KEYDOWN && wParam == VK_RETURN) {

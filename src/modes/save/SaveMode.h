@@ -1,10 +1,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "modes/ProgMode.h"
 #include "platform/EditField.h"
+#include "savedata/SlotFile.h"
 
 // The save and load screen: ten pages of ten slot rows with their dates and comments, the
 // thumbnail of the row under the mouse, the newest slot marked; a click on a row asks through
@@ -70,6 +72,9 @@ public:
         std::string memo;
         std::string comment;
         int exists = 0;
+        // The file is there but does not read as a slot: listed as damaged, loading it is
+        // refused by the slot reader, saving over it asks first.
+        int damaged = 0;
     };
     static constexpr int kQuickRowIndex = 10;
     const Row& RowAt(int row) const { return m_Rows[static_cast<size_t>(row)]; }
@@ -79,6 +84,17 @@ public:
     int Kind() const { return m_nKind; }
     bool CommentShown() const { return m_bCommentShown != 0; }
 
+    // What the screen lists of a slot file.
+    enum class SlotState { kUnused, kSaved, kDamaged };
+    struct SlotListing {
+        SlotState state = SlotState::kUnused;
+        SlotHeaderText text;
+        std::optional<int64_t> time;
+    };
+    static SlotListing ListSlot(int slot);
+
+    // "No.01" to "No.99", "No.00" for slot 99, "QSave:" for the quick save.
+    static std::string LabelPrefix(int slot);
     void FindNewestSlot();
     void ReadPageHeaders();
     void ReadSlotHeader(int slot, const std::string& prefix, int row);
@@ -105,8 +121,12 @@ private:
     void DialogArrow(uint32_t key, int fromYes, int fromNo, int fromOther);
     void DrawDialogButton(int index, bool pressed);
     void DrawCommentField();
+    // The mouse on the comment field: a press places the caret, a drag selects.
+    void FieldMouse(uint32_t msg, platform::WPARAM wParam, platform::LPARAM lParam);
     void PositionEditWindow(platform::CChildEditWnd& box);
     int DoSaveLoad();
+    // False when the player declined to save over the damaged file of the dialog's slot.
+    bool MayOverwrite();
     bool CommentHasFocus();
 
     platform::CChildEditWnd m_EditWnd[2];
