@@ -7,3 +7,4 @@ ISoundStorySeams* s_installed = nullptr;
 
 ISoundStorySeams& SeamSoundStory() { return s_installed ? *s_installed : s_defaults; }
 void SetSoundStorySeams(ISoundStorySeams* seams) { s_installed = seams; }
+void ResetSoundStorySeams() { s_installed = nullptr; }

@@ -25,5 +25,6 @@ public:
 };
 
 ISoundStorySeams& SeamSoundStory();
-// Installs the story's answers; null puts the defaults back.
 void SetSoundStorySeams(ISoundStorySeams* seams);
+// The defaults back (tests, shutdown).
+void ResetSoundStorySeams();

@@ -29,7 +29,7 @@ void ResetEngineWiring() {
     ResetScriptWiring();
     ResetPresentWiring();
     ResetGraphicsSeams();
-    SetSoundStorySeams(nullptr);
+    ResetSoundStorySeams();
     SetGlyphCellWidthQuery(nullptr);
     ResetGraphicsWiring();
 }

@@ -1,4 +1,4 @@
-#include "OpenerFixture.h"
+#include "SoundCommandFixture.h"
 #include "story/script/ReadMarks.h"
 #include "central/AppSeams.h"
 #include "story/present/sound/SoundCommands.h"
@@ -10,10 +10,10 @@ using namespace sound_test;
 
 namespace {
 
-class SoundCommandTest : public OpenerTest {
+class SoundCommandTest : public StoryOpenerTest {
 protected:
     void SetUp() override {
-        OpenerTest::SetUp();
+        StoryOpenerTest::SetUp();
         Add("bgm\\bgm01.wav", MusicWav(3.0));
         Add("bgm\\bgm02.wav", MusicWav(3.0));
         Add("se\\env_wind.wav", EffectWav(3.0));
