@@ -1,6 +1,7 @@
 # The real program under a real X server: a small library that drives it (Xvfb, XTest, XGetImage,
-# the window tree), reused by the whole-program benchmark, and the test that plays the demo game
-# with it. The test is one ctest with the label "realprogram"; it starts its own Xvfb.
+# the window tree, a window manager and an input method of its own), reused by the whole-program
+# benchmark, and the test that plays the demo game with it. The test is one ctest with the label
+# "realprogram"; it plays twice, on a bare Xvfb and under openbox, each started by the test.
 if(NOT X11_XTest_FOUND)
   message(FATAL_ERROR "the XTest library (libxtst-dev) is needed for the real-program test")
 endif()
@@ -24,5 +25,5 @@ foreach(suite ${IXA_REALPROGRAM_OWN_SUITES})
 endforeach()
 set_tests_properties(${IXA_REALPROGRAM_TESTS} PROPERTIES
   LABELS realprogram
-  TIMEOUT 120
+  TIMEOUT 600
   ENVIRONMENT "IXA_PROGRAM=$<TARGET_FILE:ixa>;IXA_GAME_DIR=${CMAKE_RUNTIME_OUTPUT_DIRECTORY}")

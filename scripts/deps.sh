@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   sound-theme-freedesktop alsa-utils
   xvfb libx11-dev libxtst-dev x11-utils xfonts-base
+  openbox dbus-daemon fcitx5 fcitx5-anthy
 )
 missing=()
 for p in "${packages[@]}"; do

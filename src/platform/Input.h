@@ -36,13 +36,18 @@ enum Dik : uint8_t {
 
 // 256 bytes by key code; bit 7 set while the key is held.
 using KeyboardState = std::array<uint8_t, 256>;
+// Key-down events by key code since the previous reading (up to 255 each; repeats of a held
+// key are not counted), so that a key pressed and released between two reads is not lost.
+using KeyPresses = std::array<uint8_t, 256>;
 
 // Button bytes, bit 7 set while held: 0 left, 1 right, 2 middle, 3 fourth. `presses` counts
 // the button-down events since the previous read (up to 255), so that a press and release
-// that both fall between two reads are not lost.
+// that both fall between two reads are not lost; `pressAt` is where the first of them was
+// made (client coordinates), valid while its count is not 0.
 struct MouseState {
     std::array<uint8_t, 4> buttons{};
     std::array<uint8_t, 4> presses{};
+    std::array<Point, 4> pressAt{};
 };
 
 // Polled input of the main window. Main thread only.
@@ -51,6 +56,8 @@ public:
     virtual ~IInput() = default;
     // False when the state cannot be read (the window has no focus, no device).
     virtual bool ReadKeyboard(KeyboardState& state) = 0;
+    // The key presses since the previous call; an input that cannot count them reports none.
+    virtual void TakeKeyPresses(KeyPresses& presses) { presses.fill(0); }
     virtual bool ReadMouse(MouseState& state) = 0;
     // The system cursor in client coordinates of the main window.
     virtual Point GetCursorPos() = 0;

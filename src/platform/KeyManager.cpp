@@ -116,41 +116,71 @@ void CKeyManager::Release() {
     m_init = false;
 }
 
+void UnseenPresses::Add(uint8_t n, uint32_t now, Point place) {
+    if (!n) return;
+    if (!count) {
+        at = now;
+        where = place;
+    }
+    count = static_cast<uint8_t>(std::min(255, count + n));
+}
+
+int UnseenPresses::Take(bool held) {
+    if (held) {
+        count = 0;
+        releaseNext = false;
+        return 1;
+    }
+    if (releaseNext) {
+        releaseNext = false;
+        return 0;
+    }
+    if (count > 0) {
+        --count;
+        releaseNext = true;
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+uint32_t Now() {
+    IClock* clock = GetServices().clock;
+    return clock ? clock->NowMs() : 0;
+}
+}  // namespace
+
+void CKeyManager::CollectKeyTaps() {
+    KeyPresses presses{};
+    Input().TakeKeyPresses(presses);
+    const uint32_t now = Now();
+    for (size_t i = 0; i < presses.size(); ++i) m_unseenTaps[i].Add(presses[i], now);
+}
+
 int CKeyManager::IsKeyboardKeyDown(uint8_t code) {
     KeyboardState state{};
     if (!Input().ReadKeyboard(state)) return 0;
-    return (state[code] & 0x80) ? 1 : 0;
+    CollectKeyTaps();
+    UnseenPresses& tap = m_unseenTaps[code];
+    if (tap.Pending() && ElapsedMs(Now(), tap.at) > kTapKeepMs) tap.Forget();
+    return tap.Take((state[code] & 0x80) != 0);
 }
 
 int CKeyManager::IsMouseButtonDown(int button) {
     if (button < 0 || button > 3) return 0;
     MouseState state;
     if (!Input().ReadMouse(state)) return 0;
-    for (size_t i = 0; i < m_unseenPresses.size(); ++i)
-        m_unseenPresses[i] = static_cast<uint8_t>(std::min(255, m_unseenPresses[i] + state.presses[i]));
-    const size_t b = static_cast<size_t>(button);
+    const uint32_t now = Now();
+    for (size_t i = 0; i < m_unseenPresses.size(); ++i) m_unseenPresses[i].Add(state.presses[i], now, state.pressAt[i]);
+    UnseenPresses& press = m_unseenPresses[static_cast<size_t>(button)];
+    // A press not yet seen counts where it was made, wherever the cursor went since.
+    if (press.Pending()) m_cursor = press.where;
     // Both edges of the click area count as inside.
     if (m_cursor.x < 0 || m_cursor.x > m_clickW || m_cursor.y < 0 || m_cursor.y > m_clickH) {
-        m_unseenPresses[b] = 0;
+        press.Forget();
         return 0;
     }
-    if (state.buttons[b] & 0x80) {
-        // The press is seen as the held button.
-        m_unseenPresses[b] = 0;
-        m_releaseNext[b] = false;
-        return 1;
-    }
-    // A press released before this read is seen once as held, and as released the next time.
-    if (m_releaseNext[b]) {
-        m_releaseNext[b] = false;
-        return 0;
-    }
-    if (m_unseenPresses[b] > 0) {
-        --m_unseenPresses[b];
-        m_releaseNext[b] = true;
-        return 1;
-    }
-    return 0;
+    return press.Take((state.buttons[static_cast<size_t>(button)] & 0x80) != 0);
 }
 
 void CKeyManager::ApplyGlide() {

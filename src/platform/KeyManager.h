@@ -62,6 +62,21 @@ private:
 
 class CWindow;
 
+// The presses of one key or button that came and went between two reads: each is seen once as
+// held and as released at the next read; a press seen while held is not seen again.
+struct UnseenPresses {
+    uint8_t count = 0;
+    bool releaseNext = false;
+    uint32_t at = 0;  // when the oldest unseen one was collected
+    Point where;      // where the oldest unseen one was made (buttons)
+
+    void Add(uint8_t n, uint32_t now, Point place = {});
+    bool Pending() const { return count > 0 && !releaseNext; }
+    // 1 while held or for an unseen press, 0 otherwise.
+    int Take(bool held);
+    void Forget() { count = 0; }
+};
+
 // Polled keys and mouse through the Input service, the click area, the wheel value, and the
 // glide thread. Also the third window hook (it records the wheel). Main thread only.
 class CKeyManager final : public IWinHook {
@@ -93,13 +108,20 @@ public:
     // Moves the system cursor to where the glide has brought it.
     void ApplyGlide();
 
+    // How long a key tap no test of its key has seen is kept (a screen that never tests a key
+    // must not find an old tap of it when the story tests it again).
+    static constexpr uint32_t kTapKeepMs = 500;
+
 private:
+    // Adds the key presses counted since the last reading to the unseen taps.
+    void CollectKeyTaps();
+
     CWindow* m_window = nullptr;
     CMouse m_mouse;
     Point m_cursor;
-    // Presses of each button that came and went between two reads and were not yet seen.
-    std::array<uint8_t, 4> m_unseenPresses{};
-    std::array<bool, 4> m_releaseNext{};
+    // Presses of each button and taps of each key (by key code) not yet seen.
+    std::array<UnseenPresses, 4> m_unseenPresses{};
+    std::array<UnseenPresses, 256> m_unseenTaps{};
     bool m_decideHeld = false;
     bool m_cancelHeld = false;
     int m_clickW = 1280;

@@ -16,6 +16,7 @@
 #include "platform/TextCodec.h"
 #include "platform/TerminationSignals.h"
 #include "platform/sdl/SdlMessageBox.h"
+#include "support/FakeInput.h"
 #include "support/FakeDisplay.h"
 #include "support/FakeFontEngine.h"
 
@@ -337,6 +338,28 @@ TEST_F(SdlMessageBoxTest, TheBoxInTheGameWindowAnswersTheKeysItShows) {
         EXPECT_TRUE(w.display.open);
     }
     EXPECT_FALSE(w.fonts.rendered.empty());
+}
+
+// What the player pressed while the box was up (counted as it came) was the box's: the game
+// that reads its input after the box sees none of it, so a click on OK does not also click the
+// story behind it.
+TEST_F(SdlMessageBoxTest, TheKeysAndClicksGivenToTheBoxNeverReachTheGame) {
+    testing_support::FakeInput input;
+    Services s = GetServices();
+    s.input = &input;
+    SetServices(s);
+    w.display.ShowWindow(ShowCmd::Show);
+    input.QuickClickAt(0, {640, 450});
+    input.QuickTap(DIK_RETURN);
+    input.QuickTap(DIK_Z);
+    w.display.QueueEvent(Key(VK_RETURN));
+    EXPECT_EQ(boxes.Show(Utf8ToCp932("バージョン情報"), Utf8ToCp932("Ver.1.00"), MB_OK), IDOK);
+    KeyPresses keys{};
+    input.TakeKeyPresses(keys);
+    EXPECT_EQ(keys, KeyPresses{});
+    MouseState mouse{};
+    input.ReadMouse(mouse);
+    EXPECT_EQ(mouse.presses, (std::array<uint8_t, 4>{}));
 }
 
 TEST_F(SdlMessageBoxTest, WithoutTheGameWindowTheBoxHasAWindowOfItsOwn) {

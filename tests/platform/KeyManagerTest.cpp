@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/KeyManager.h"
 #include "platform/Msg.h"
 #include "platform/ScreenPresenter.h"
@@ -92,6 +94,66 @@ TEST_F(KeyManagerTest, EveryPressIsSeenExactlyOnceAlsoWhenItCameAndWentBetweenRe
     env.input.QuickClick(0);
     EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
     env.input.cursor = {640, 360};
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
+}
+
+// A key pressed and released between two reads acts as a click does: seen once as held, then
+// as released; a tap seen while held counts once; a tap no test of its key took in time goes.
+TEST_F(KeyManagerTest, EveryKeyTapIsSeenOnceAlsoWhenItCameAndWentBetweenReads) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> taps;
+        uint8_t heldAfter;     // held once the taps came (0 none)
+        uint32_t firstTested;  // a bit tested before the tapped key's own (its read collects the tap)
+        uint32_t waitMs;       // time before the tapped key is tested
+        uint32_t bit;
+        std::vector<int> seen;
+    } cases[] = {
+        {"one tap of Enter", {DIK_RETURN}, 0, 0, 0, KEY_DECIDE, {1, 0, 0}},
+        {"keypad Enter", {DIK_NUMPADENTER}, 0, 0, 0, KEY_DECIDE, {1, 0}},
+        {"two taps of Space", {DIK_SPACE, DIK_SPACE}, 0, 0, 0, KEY_CANCEL, {1, 0, 1, 0, 0}},
+        {"a tap waits for its own key", {DIK_Z}, 0, KEY_DECIDE, 0, KEY_Z, {1, 0}},
+        {"a tap seen while held", {DIK_DOWN}, DIK_DOWN, 0, 0, KEY_DOWN, {1, 1}},
+        {"a tap a while ago", {DIK_X}, 0, KEY_UP, 400, KEY_X, {1, 0}},
+        {"a tap no test took in time", {DIK_C}, 0, KEY_UP, CKeyManager::kTapKeepMs + 1, KEY_C, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.input.ReleaseAll();
+        for (uint8_t dik : c.taps) env.input.QuickTap(dik);
+        if (c.heldAfter) env.input.Press(c.heldAfter);
+        if (c.firstTested) {
+            EXPECT_EQ(keys.IsKeyDown(c.firstTested), 0);
+        }
+        env.clock.Advance(c.waitMs);
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.seen.size(); ++i) seen.push_back(keys.IsKeyDown(c.bit));
+        EXPECT_EQ(seen, c.seen);
+        env.input.ReleaseAll();
+        while (keys.IsKeyDown(c.bit)) {
+        }
+    }
+}
+
+// A click counts where its press was made: the pointer may have moved on before the read.
+TEST_F(KeyManagerTest, APressCountsWhereItWasMade) {
+    env.input.cursor = {900, 100};
+    env.input.QuickClickAt(0, {100, 200});
+    Point p;
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE, &p), 1);
+    EXPECT_EQ(p, (Point{100, 200}));
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE, &p), 0);
+    keys.IsKeyDown(KEY_UP, &p);
+    EXPECT_EQ(p, (Point{900, 100})) << "after the click the cursor is read again";
+    // Pressed and still held: the point stays where the press began.
+    env.input.QuickClickAt(0, {300, 400});
+    env.input.PressButton(0);
+    EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE, &p), 1);
+    EXPECT_EQ(p, (Point{300, 400}));
+    env.input.PressButton(0, false);
+    keys.IsKeyDown(KEY_DECIDE);
+    // A press made outside the click area is no click, wherever the cursor is now.
+    env.input.QuickClickAt(0, {1300, 200});
     EXPECT_EQ(keys.IsKeyDown(KEY_DECIDE), 0);
 }
 

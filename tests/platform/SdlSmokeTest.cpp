@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/MenuBar.h"
@@ -10,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlTextInput.h"
 
 using namespace platform;
 
@@ -195,4 +197,137 @@ TEST_F(SdlSmoke, InputReadsTheKeyboardAndMouse) {
     EXPECT_TRUE(input.ReadMouse(mouse));
     input.SetCursorPos({10, 10});  // harmless without a pointer
     (void)input.GetCursorPos();
+}
+
+// What the window showed is gone after an expose, a resize, a map or a restore: each asks for
+// a repaint, and the next present draws the whole picture even when no pixel changed.
+TEST_F(SdlSmoke, AfterAnExposeAResizeOrARestoreThePictureIsDrawnWhole) {
+    ASSERT_TRUE(display.CreatePresenter());
+    std::vector<uint8_t> px(static_cast<size_t>(kVirtualW) * kVirtualH * 4, 0x40);
+    const PixelView view{px.data(), kVirtualW * 4, kVirtualW, kVirtualH};
+    PresentLayout dirty{{0, 0, kVirtualW, kVirtualH}, false, Rect::FromXYWH(10, 20, 30, 40)};
+    display.UploadPicture(view, {0, 0, kVirtualW, kVirtualH}, {0, 0});
+    ASSERT_EQ(display.Present({{0, 0, kVirtualW, kVirtualH}, false, {}}), PresentResult::Ok);
+    struct Case {
+        const char* what;
+        Uint8 event;
+        int w, h;
+    } cases[] = {
+        {"expose", SDL_WINDOWEVENT_EXPOSED, 0, 0},
+        {"map", SDL_WINDOWEVENT_SHOWN, 0, 0},
+        {"restore", SDL_WINDOWEVENT_RESTORED, 0, 0},
+        {"resize back to its size", SDL_WINDOWEVENT_SIZE_CHANGED, kVirtualW, kVirtualH},
+        {"resize by the window manager", SDL_WINDOWEVENT_SIZE_CHANGED, 900, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        uint64_t before = display.PresentCount();
+        display.Present(dirty);
+        ASSERT_EQ(display.PresentCount(), before) << "nothing new: left out";
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = c.event;
+        e.window.data1 = c.w;
+        e.window.data2 = c.h;
+        std::vector<Msg> out;
+        display.Translate(e, out);
+        bool paint = false;
+        for (const Msg& m : out) paint = paint || m.id == WM_PAINT;
+        EXPECT_TRUE(paint) << "a repaint is asked for";
+        before = display.PresentCount();
+        display.Present(dirty);
+        EXPECT_EQ(display.PresentCount(), before + 1) << "the next present draws";
+    }
+}
+
+// A window manager takes the focus away for a moment as it frames the window anew: while the
+// program's own placement settles, a loss taken back is no loss at all.
+TEST_F(SdlSmoke, AFocusLossTakenBackWhileAPlacementSettlesIsNoLoss) {
+    auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
+        std::vector<Msg> out;
+        display.Translate(e, out);
+        return out;
+    };
+    const std::vector<Msg> lost = focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_EQ(lost.size(), 2u) << "without a placement the loss counts at once";
+    EXPECT_EQ(lost[0].id, WM_ACTIVATE);
+    EXPECT_EQ(lost[1].id, WM_ACTIVATEAPP);
+    EXPECT_EQ(focus(SDL_WINDOWEVENT_FOCUS_GAINED).size(), 2u);
+    display.PlaceWindow({Rect::FromXYWH(0, 0, 1920, 1080), false, true});
+    EXPECT_TRUE(focus(SDL_WINDOWEVENT_FOCUS_LOST).empty()) << "the loss waits while the placement settles";
+    EXPECT_TRUE(focus(SDL_WINDOWEVENT_FOCUS_GAINED).empty()) << "taken back, neither is seen";
+}
+
+TEST_F(SdlSmoke, InputCountsKeyTapsAndWhereEachPressWasMade) {
+    display.SetMenuShown(true);
+    SdlInput input(display);
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    input.Watch(e);
+    e.key.repeat = 1;  // a held key's repeat is no new press
+    input.Watch(e);
+    e.key.repeat = 0;
+    input.Watch(e);
+    e.key.keysym.scancode = SDL_SCANCODE_F9;  // a key the engine does not read
+    input.Watch(e);
+    KeyPresses presses{};
+    input.TakeKeyPresses(presses);
+    EXPECT_EQ(presses[DIK_RETURN], 2);
+    int others = 0;
+    for (uint8_t n : presses) others += n;
+    EXPECT_EQ(others, 2);
+    input.TakeKeyPresses(presses);
+    EXPECT_EQ(presses[DIK_RETURN], 0) << "taken once";
+
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 100;
+    e.button.y = kMenuBarHeight + 50;
+    input.Watch(e);
+    e.button.x = 300;
+    input.Watch(e);
+    e.button.y = 5;  // on the menu bar: the menu's
+    input.Watch(e);
+    MouseState mouse;
+    ASSERT_TRUE(input.ReadMouse(mouse));
+    EXPECT_EQ(mouse.presses[0], 2);
+    EXPECT_EQ(mouse.pressAt[0], (Point{100, 50})) << "the first press, in client coordinates";
+    ASSERT_TRUE(input.ReadMouse(mouse));
+    EXPECT_EQ(mouse.presses[0], 0);
+}
+
+// A composition comes whole however long it is (SDL's extended event), with its caret where the
+// input method put it, or at its end when the method names none.
+TEST_F(SdlSmoke, ALongCompositionComesWholeWithItsCaret) {
+    SdlTextInput text(display);
+    text.Start(Rect::FromXYWH(384, 336, 512, 40));
+    std::string longText = "にほんごにゅうりょくのてすとです";  // 48 bytes: past the short event's buffer
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING_EXT;
+    e.editExt.text = longText.data();
+    e.editExt.start = -1;
+    std::vector<Msg> out;
+    display.Translate(e, out);
+    e = {};
+    e.type = SDL_TEXTEDITING;
+    std::strcpy(e.edit.text, "にほ");
+    e.edit.start = 1;
+    display.Translate(e, out);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].id, WM_TEXTINPUT);
+    auto first = text.TakeEvent();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->kind, TextInputEvent::Kind::Composition);
+    EXPECT_EQ(first->utf8, longText);
+    EXPECT_EQ(first->cursor, 16) << "no caret named: at the end";
+    auto second = text.TakeEvent();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->utf8, "にほ");
+    EXPECT_EQ(second->cursor, 1);
+    text.Stop();
 }

@@ -2,6 +2,7 @@
 // What the real-program tests share: one running program on a game folder of its own, the demo
 // game copied for it, and small readings of its sound and pictures.
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,7 +48,8 @@ public:
         fs::permissions(m_work / "runtime", fs::perms::owner_all);
         fs::create_directories(m_work / "config");
     }
-    bool Start(const fs::path& game, const std::string& name = "ixa") {
+    // `extraEnv` ("NAME=value") reaches the program too (an input method's bus, for example).
+    bool Start(const fs::path& game, const std::string& name = "ixa", const std::vector<std::string>& extraEnv = {}) {
         m_log = m_work / (name + ".log");
         m_audio = m_work / (name + ".pcm");
         const fs::path program = FromEnv("IXA_PROGRAM", "bin/ixa");
@@ -64,6 +67,7 @@ public:
                                                 "XDG_CONFIG_HOME=" + (m_work / "config").string(),
                                                 "HOME=" + m_work.string()};
         environment.insert(environment.end(), env.begin(), env.end());
+        environment.insert(environment.end(), extraEnv.begin(), extraEnv.end());
         return proc.Start({program.string(), game.string()}, environment, m_log);
     }
     std::string Output() const { return proc.Output(); }
@@ -206,6 +210,22 @@ inline bool AnswerBox(xdrive::Session& x, ProgramRun& run, const std::string& ca
     return xdrive::WaitUntil(5s, [&] {
         return !x.FindWindow(0, [&](const xdrive::WindowInfo& w) { return w.id == id; }).has_value();
     });
+}
+
+// The program's tools live beside it (ixa-save, ...).
+inline fs::path ToolPath(const char* tool) {
+    return FromEnv("IXA_PROGRAM", "bin/ixa").parent_path() / tool;
+}
+
+// What a tool of ours prints for its arguments (stdout and stderr), or nullopt when it failed.
+inline std::optional<std::string> RunTool(const char* tool, const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> argv{ToolPath(tool).string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    xdrive::Process p;
+    if (!p.Start(argv, {}, log)) return std::nullopt;
+    const auto status = p.Wait(std::chrono::seconds(10));
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
+    return p.Output();
 }
 
 // How many of a rectangle's pixels are near white (the highlight colour of the text).

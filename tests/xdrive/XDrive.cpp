@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <thread>
 
@@ -264,17 +265,112 @@ std::optional<WindowInfo> Session::Describe(unsigned long window) {
     return info;
 }
 
-std::vector<WindowInfo> Session::TopLevelWindows() {
-    Display* d = D(m_display);
-    std::vector<WindowInfo> out;
+namespace {
+std::vector<Window> Children(Display* d, Window w) {
+    std::vector<Window> out;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int n = 0;
-    if (!::XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &n)) return out;
-    for (unsigned int i = 0; i < n; ++i)
-        if (auto info = Describe(children[i])) out.push_back(*info);
+    if (::XQueryTree(d, w, &root, &parent, &children, &n)) out.assign(children, children + n);
     if (children) ::XFree(children);
     return out;
+}
+
+bool HasProperty(Display* d, Window w, const char* name) { return Property(d, w, name).has_value(); }
+
+// A client message about `window` of the given type and words, to the window itself or (as a
+// request to the window manager) to the root.
+bool SendClientMessage(Display* d, Window window, const char* type, std::initializer_list<long> words, bool toRoot) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = ::XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    int i = 0;
+    for (long w : words) e.xclient.data.l[i++] = w;
+    const bool ok = toRoot ? ::XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e)
+                           : ::XSendEvent(d, window, False, NoEventMask, &e);
+    ::XSync(d, False);
+    return ok;
+}
+constexpr long kFromAPager = 2;  // the source of a request: a pager or a person's tool
+
+// The program's own window under a root child: the child itself, or (under a window manager)
+// the client window the manager put inside its frame.
+std::optional<Window> ClientOf(Display* d, Window w, int depth = 0) {
+    if (HasProperty(d, w, "WM_STATE") || HasProperty(d, w, "_NET_WM_PID")) return w;
+    if (depth >= 3) return std::nullopt;
+    for (Window c : Children(d, w))
+        if (auto found = ClientOf(d, c, depth + 1)) return found;
+    return std::nullopt;
+}
+}  // namespace
+
+std::vector<WindowInfo> Session::TopLevelWindows() {
+    Display* d = D(m_display);
+    std::vector<WindowInfo> out;
+    for (Window child : Children(d, DefaultRootWindow(d))) {
+        const Window w = ClientOf(d, child).value_or(child);
+        if (auto info = Describe(w)) {
+            // A client inside a frame is shown while its frame is.
+            if (w != child) {
+                XWindowAttributes a{};
+                if (::XGetWindowAttributes(d, child, &a)) info->viewable = info->viewable && a.map_state == IsViewable;
+            }
+            out.push_back(*info);
+        }
+    }
+    return out;
+}
+
+std::optional<WindowInfo> Session::Frame(unsigned long window) {
+    Display* d = D(m_display);
+    Window w = window;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!::XQueryTree(d, w, &root, &parent, &children, &n)) return std::nullopt;
+        if (children) ::XFree(children);
+        if (parent == root || parent == 0) break;
+        w = parent;
+    }
+    return Describe(w);
+}
+
+void Session::Iconify(unsigned long window) {
+    Display* d = D(m_display);
+    ::XIconifyWindow(d, window, DefaultScreen(d));
+    Flush();
+}
+
+void Session::Activate(unsigned long window) {
+    Display* d = D(m_display);
+    SendClientMessage(d, window, "_NET_ACTIVE_WINDOW", {kFromAPager, CurrentTime}, true);
+}
+
+unsigned long Session::FocusedWindow() {
+    Window w = 0;
+    int revert = 0;
+    ::XGetInputFocus(D(m_display), &w, &revert);
+    return w;
+}
+
+bool Session::WindowManagerRuns() {
+    Display* d = D(m_display);
+    return Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").has_value();
+}
+
+bool Session::RequestWindowState(unsigned long window, bool add, const std::vector<std::string>& states) {
+    Display* d = D(m_display);
+    long atoms[2] = {0, 0};
+    for (size_t i = 0; i < states.size() && i < 2; ++i) atoms[i] = static_cast<long>(::XInternAtom(d, states[i].c_str(), False));
+    return SendClientMessage(d, window, "_NET_WM_STATE", {add ? 1L : 0L, atoms[0], atoms[1], kFromAPager}, true);
+}
+
+void Session::ResizeWindow(unsigned long window, int w, int h) {
+    ::XResizeWindow(D(m_display), window, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    Flush();
 }
 
 std::optional<WindowInfo> Session::FindWindow(long pid, const std::function<bool(const WindowInfo&)>& match) {
@@ -295,6 +391,12 @@ std::optional<WindowInfo> Session::WaitForWindow(long pid, milliseconds timeout,
 
 void Session::MoveTo(int x, int y) {
     ::XTestFakeMotionEvent(D(m_display), -1, x, y, CurrentTime);
+    Flush();
+}
+
+void Session::WarpTo(int x, int y) {
+    Display* d = D(m_display);
+    ::XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, x, y);
     Flush();
 }
 
@@ -376,16 +478,8 @@ std::optional<Image> Session::CaptureRoot() {
 
 bool Session::RequestClose(unsigned long window) {
     Display* d = D(m_display);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = window;
-    e.xclient.message_type = ::XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(::XInternAtom(d, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    const bool ok = ::XSendEvent(d, window, False, NoEventMask, &e) != 0;
-    Flush();
-    return ok;
+    return SendClientMessage(d, window, "WM_PROTOCOLS",
+                             {static_cast<long>(::XInternAtom(d, "WM_DELETE_WINDOW", False)), CurrentTime}, false);
 }
 
 bool Session::ApplyWindowState(unsigned long window, bool maximised, bool fullscreen, int x, int y, int w, int h) {
@@ -421,6 +515,98 @@ bool WaitUntil(milliseconds timeout, const std::function<bool()>& done, millisec
         if (steady_clock::now() >= until) return false;
         std::this_thread::sleep_for(step);
     }
+}
+
+// ---- WindowManager, InputMethod ---------------------------------------------------------------
+
+namespace {
+// A home of its own for a desktop program under the work folder.
+std::vector<std::string> HomeEnv(const fs::path& home, const std::string& display) {
+    std::error_code ec;
+    for (const char* sub : {"config", "data", "cache", "runtime"}) fs::create_directories(home / sub, ec);
+    fs::permissions(home / "runtime", fs::perms::owner_all, ec);
+    return {"DISPLAY=" + display,
+            "HOME=" + home.string(),
+            "XDG_CONFIG_HOME=" + (home / "config").string(),
+            "XDG_DATA_HOME=" + (home / "data").string(),
+            "XDG_CACHE_HOME=" + (home / "cache").string(),
+            "XDG_RUNTIME_DIR=" + (home / "runtime").string()};
+}
+
+bool WriteText(const fs::path& path, const std::string& text) {
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+}  // namespace
+
+bool WindowManager::Start(const std::string& display, const fs::path& workDir) {
+    const fs::path home = workDir / "wm";
+    if (!m_wm.Start({"openbox", "--sm-disable"}, HomeEnv(home, display), workDir / "openbox.log")) return false;
+    Display* d = ::XOpenDisplay(display.c_str());
+    if (!d) return false;
+    const bool up = WaitUntil(seconds(10), [&] {
+        return !m_wm.Running() || Property(d, DefaultRootWindow(d), "_NET_SUPPORTING_WM_CHECK").has_value();
+    });
+    ::XCloseDisplay(d);
+    return up && m_wm.Running();
+}
+
+void WindowManager::Stop() { m_wm.Stop(); }
+
+bool InputMethod::Start(const std::string& display, const fs::path& workDir) {
+    const fs::path home = workDir / "im";
+    std::vector<std::string> env = HomeEnv(home, display);
+    const fs::path socket = home / "bus";
+    std::error_code ec;
+    fs::remove(socket, ec);
+    const std::string address = "unix:path=" + socket.string();
+    // A session bus that starts no service of its own accord: asked before it is up, fcitx5
+    // would be started a second time by the bus.
+    const fs::path busConfig = home / "bus.conf";
+    WriteText(busConfig,
+              "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+              "<busconfig>\n  <type>session</type>\n  <listen>" + address + "</listen>\n"
+              "  <auth>EXTERNAL</auth>\n"
+              "  <policy context=\"default\">\n    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+              "    <allow eavesdrop=\"true\"/>\n    <allow own=\"*\"/>\n  </policy>\n</busconfig>\n");
+    if (!m_bus.Start({"dbus-daemon", "--config-file=" + busConfig.string(), "--nofork", "--nopidfile"}, env,
+                     workDir / "dbus.log"))
+        return false;
+    if (!WaitUntil(seconds(10), [&] { return !m_bus.Running() || fs::exists(socket, ec); }) || !m_bus.Running())
+        return false;
+    env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+    // The first group holds the keyboard and Anthy, Anthy the default, and a new text field
+    // starts with it switched on (as a player's desktop has it once set up).
+    const fs::path conf = home / "config" / "fcitx5";
+    WriteText(conf / "profile",
+              "[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=anthy\n\n"
+              "[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n"
+              "[Groups/0/Items/1]\nName=anthy\nLayout=\n\n"
+              "[GroupOrder]\n0=Default\n");
+    WriteText(conf / "config", "[Behavior]\nActiveByDefault=True\nShareInputState=No\n");
+    if (!m_im.Start({"fcitx5", "--keep"}, env, workDir / "fcitx5.log")) return false;
+    // Up once it answers on the bus.
+    const bool up = WaitUntil(seconds(15), [&] {
+        if (!m_im.Running()) return true;
+        Process remote;
+        if (!remote.Start({"fcitx5-remote"}, env, workDir / "fcitx5-remote.log")) return false;
+        const auto status = remote.Wait(seconds(3));
+        const std::string out = remote.Output();
+        return status && WIFEXITED(*status) && !out.empty() && out[0] >= '0' && out[0] <= '2';
+    }, milliseconds(200));
+    if (!up || !m_im.Running()) return false;
+    m_env = {"DBUS_SESSION_BUS_ADDRESS=" + address, "XMODIFIERS=@im=fcitx", "SDL_IM_MODULE=fcitx"};
+    return true;
+}
+
+void InputMethod::Stop() {
+    m_im.Stop();
+    m_bus.Stop();
+    m_env.clear();
 }
 
 }  // namespace xdrive

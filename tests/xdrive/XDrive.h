@@ -82,6 +82,41 @@ private:
     int m_number = -1;
 };
 
+// A window manager of our own on a display (openbox from Debian), with its own home.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager() { Stop(); }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    // Starts it and waits until it manages the screen (_NET_SUPPORTING_WM_CHECK on the root).
+    bool Start(const std::string& display, const std::filesystem::path& workDir);
+    void Stop();
+    std::string Output() const { return m_wm.Output(); }
+
+private:
+    Process m_wm;
+};
+
+// An input method of our own: a D-Bus session bus and fcitx5 on it with the Japanese engine
+// Anthy, active in every new text field (romaji typed, Space converts, Return commits). `Env`
+// is what a program needs to reach it (SDL takes the fcitx path).
+class InputMethod {
+public:
+    InputMethod() = default;
+    ~InputMethod() { Stop(); }
+    InputMethod(const InputMethod&) = delete;
+    InputMethod& operator=(const InputMethod&) = delete;
+    bool Start(const std::string& display, const std::filesystem::path& workDir);
+    void Stop();
+    const std::vector<std::string>& Env() const { return m_env; }
+    std::string Output() const { return m_bus.Output() + m_im.Output(); }
+
+private:
+    Process m_bus, m_im;
+    std::vector<std::string> m_env;
+};
+
 // A top-level window as the window tree shows it.
 struct WindowInfo {
     unsigned long id = 0;
@@ -114,7 +149,10 @@ public:
     std::optional<WindowInfo> Describe(unsigned long window);
 
     // Pointer and keys (root coordinates; buttons 1 left, 2 middle, 3 right, 4/5 wheel).
+    // MoveTo is an absolute move of the XTest device (as remote desktops and automation send
+    // them); WarpTo moves the pointer by XWarpPointer, which no device reports as motion.
     void MoveTo(int rootX, int rootY);
+    void WarpTo(int rootX, int rootY);
     void Button(int button, bool down);
     void Click(int button = 1, std::chrono::milliseconds hold = std::chrono::milliseconds(60));
     // A key by its keysym name ("Return", "Escape", "space", "Down").
@@ -133,6 +171,21 @@ public:
     bool ApplyWindowState(unsigned long window, bool maximised, bool fullscreen, int x, int y, int w, int h);
     // Whether the window's size hints allow it to be resized up to (w, h).
     bool HintsAllowSize(unsigned long window, int w, int h);
+    // What a pager, a task bar or a frame's button asks of a running window manager: states
+    // ("_NET_WM_STATE_FULLSCREEN", ...) added or removed.
+    bool RequestWindowState(unsigned long window, bool add, const std::vector<std::string>& states);
+    // What `xdotool windowsize` does: the window asks for a new size (a window manager decides).
+    void ResizeWindow(unsigned long window, int w, int h);
+    // The frame a window manager put around a window (its outer rectangle on the root), or the
+    // window itself without one.
+    std::optional<WindowInfo> Frame(unsigned long window);
+    // What a task bar does to minimise a window and to bring it back.
+    void Iconify(unsigned long window);
+    void Activate(unsigned long window);
+    // The window with the keyboard focus.
+    unsigned long FocusedWindow();
+    // Whether a window manager runs on the screen.
+    bool WindowManagerRuns();
 
     void Flush();
     // Disconnects (before the server goes).

@@ -84,6 +84,44 @@ void StoreLegacyName(SDL_Window* window, const std::string& utf8) {
     XFlush(d);
 }
 
+// Takes back a maximised or full-screen state the window manager gave the window (it would
+// hold the window at the desktop's size): the program places its window itself.
+void LeaveWindowManagerStates(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* d = info.info.x11.display;
+    const ::Window w = info.info.x11.window;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom taken[] = {XInternAtom(d, "_NET_WM_STATE_FULLSCREEN", False),
+                          XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                          XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) != Success) return;
+    bool held[3] = {};
+    if (data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            for (int k = 0; k < 3; ++k)
+                if (reinterpret_cast<const Atom*>(data)[i] == taken[k]) held[k] = true;
+    if (data) XFree(data);
+    for (int k = 0; k < 3; ++k) {
+        if (!held[k]) continue;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = state;
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = 0;  // remove
+        e.xclient.data.l[1] = static_cast<long>(taken[k]);
+        e.xclient.data.l[3] = 1;  // from an application
+        XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    XFlush(d);
+}
+
 }  // namespace
 
 SdlDisplay::~SdlDisplay() {
@@ -98,6 +136,8 @@ bool SdlDisplay::OpenWindow(std::string_view titleSjis, const WindowPlacement& p
         // close of the window is a question, never a quit by itself.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        // A composition longer than SDL's event buffer comes whole, not cut into pieces.
+        SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             std::fprintf(stderr, "ixa: SDL video: %s\n", SDL_GetError());
             return false;
@@ -144,11 +184,70 @@ void SdlDisplay::SetTitle(std::string_view titleSjis) {
 
 void SdlDisplay::ApplyWindowGeometry() {
     if (!m_window) return;
-    const int barH = ClientOriginY();
+    LeaveWindowManagerStates(m_window);
     SDL_SetWindowBordered(m_window, m_placement.captioned ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(m_window, m_placement.topmost ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowSize(m_window, m_placement.client.Width(), m_placement.client.Height() + barH);
-    SDL_SetWindowPosition(m_window, m_placement.client.left, m_placement.client.top - barH);
+    RestoreWindowSize();
+    // A window manager takes its time to add or remove the frame, and SDL places the window by
+    // the frame it knew before: the place is checked again as the window manager's answers come.
+    m_settleUntil = SDL_GetTicks64() + kSettleMs;
+    m_settleTries = 0;
+    m_settleSeen = {};
+    PlaceWindowOrigin();
+}
+
+void SdlDisplay::RestoreWindowSize() {
+    SDL_SetWindowSize(m_window, m_placement.client.Width(), m_placement.client.Height() + ClientOriginY());
+}
+
+SdlDisplay::Origin SdlDisplay::WantedOrigin() const {
+    // A captioned window has its frame where the placement puts the window, as at its creation;
+    // a borderless one (full screen) has its own top-left corner there, whatever frame the
+    // window manager had drawn around it before.
+    Origin o;
+    o.x = m_placement.client.left;
+    o.y = m_placement.client.top - ClientOriginY();
+    if (m_placement.captioned) {
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(m_window, &top, &left, nullptr, nullptr) == 0) {
+            o.x += left;
+            o.y += top;
+        }
+    }
+    return o;
+}
+
+void SdlDisplay::PlaceWindowOrigin() {
+    const Origin want = WantedOrigin();
+    SDL_SetWindowPosition(m_window, want.x, want.y);
+    m_settleSeen = CurrentOrigin();
+}
+
+SdlDisplay::Origin SdlDisplay::CurrentOrigin() const {
+    Origin o;
+    SDL_GetWindowPosition(m_window, &o.x, &o.y);
+    SDL_GetWindowBordersSize(m_window, &o.top, &o.left, nullptr, nullptr);
+    return o;
+}
+
+void SdlDisplay::SettlePlacement() {
+    if (!m_window || m_settleUntil == 0) return;
+    if (SDL_GetTicks64() > m_settleUntil) {
+        m_settleUntil = 0;
+        return;
+    }
+    // Asked again only once the window manager answered (the window moved or its frame
+    // changed), so a request on its way is not repeated.
+    const Origin now = CurrentOrigin();
+    if (now == m_settleSeen) return;
+    m_settleSeen = now;
+    const Origin want = WantedOrigin();
+    if (now.x == want.x && now.y == want.y) return;
+    if (++m_settleTries > kSettleTries) {
+        m_settleUntil = 0;
+        return;
+    }
+    PlaceWindowOrigin();
 }
 
 void SdlDisplay::PlaceWindow(const WindowPlacement& placement) {
@@ -390,7 +489,29 @@ PresentResult SdlDisplay::Present(const PresentLayout& layout) {
 
 void SdlDisplay::PollEvents(std::vector<Msg>& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) Translate(e, out);
+    while (SDL_PollEvent(&e)) {
+        Translate(e, out);
+        // The extended composition's text is ours to free once it was read.
+        if (e.type == SDL_TEXTEDITING_EXT) SDL_free(e.editExt.text);
+    }
+    SettlePlacement();
+    // Once the placement settled, a loss of the focus that was not taken back counts.
+    if (m_focusLossHeld && m_settleUntil == 0) {
+        m_focusLossHeld = false;
+        if (m_window && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS)) PushFocusLoss(out);
+    }
+}
+
+void SdlDisplay::PushFocusLoss(std::vector<Msg>& out) {
+    out.push_back({WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), 0});
+    out.push_back({WM_ACTIVATEAPP, 0, 0});
+}
+
+void SdlDisplay::Repaint(std::vector<Msg>& out) {
+    // What the window showed is gone (a new window surface, an expose, a new frame): the next
+    // present draws the whole picture, and the repaint brings it.
+    m_drawnValid = false;
+    out.push_back({WM_PAINT, 0, 0});
 }
 
 namespace {
@@ -416,14 +537,26 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: out.push_back({WM_CLOSE, 0, 0}); break;
-                case SDL_WINDOWEVENT_EXPOSED: out.push_back({WM_PAINT, 0, 0}); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN: Repaint(out); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    // The loss held back was the window manager's as it framed the window anew:
+                    // the program never lost the focus.
+                    if (m_focusLossHeld) {
+                        m_focusLossHeld = false;
+                        break;
+                    }
                     out.push_back({WM_ACTIVATE, MakeWParam(WA_ACTIVE, 0), 0});
                     out.push_back({WM_ACTIVATEAPP, 1, 0});
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    out.push_back({WM_ACTIVATE, MakeWParam(WA_INACTIVE, 0), 0});
-                    out.push_back({WM_ACTIVATEAPP, 0, 0});
+                    // A window manager takes the focus away for a moment when it adds or
+                    // removes the frame: while a placement settles, the loss waits.
+                    if (m_settleUntil != 0) {
+                        m_focusLossHeld = true;
+                        break;
+                    }
+                    PushFocusLoss(out);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED: out.push_back({WM_SYSCOMMAND, SC_MINIMIZE, 0}); break;
                 case SDL_WINDOWEVENT_MAXIMIZED:
@@ -431,15 +564,22 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
                     if (m_window) SDL_RestoreWindow(m_window);
                     out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
                     break;
-                case SDL_WINDOWEVENT_RESTORED: out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0}); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    out.push_back({WM_SYSCOMMAND, SC_RESTORE, 0});
+                    Repaint(out);
+                    break;
+                case SDL_WINDOWEVENT_MOVED: SettlePlacement(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     // A size the program did not set came from the window manager: the whole
-                    // desktop (its full screen) is a maximise, anything else is undone.
+                    // desktop (its full screen) is a maximise, anything else is undone, where
+                    // the window now is. Either way the window surface is new.
                     const int w = e.window.data1, h = e.window.data2;
-                    if (!m_window || (w == m_placement.client.Width() && h == m_placement.client.Height() + originY)) break;
-                    const Size desktop = DesktopSize();
-                    if (w >= desktop.w && h >= desktop.h) out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
-                    else ApplyWindowGeometry();
+                    if (m_window && (w != m_placement.client.Width() || h != m_placement.client.Height() + originY)) {
+                        const Size desktop = DesktopSize();
+                        if (w >= desktop.w && h >= desktop.h) out.push_back({WM_SYSCOMMAND, SC_MAXIMIZE, 0});
+                        else RestoreWindowSize();
+                    }
+                    Repaint(out);
                     break;
                 }
                 default: break;
@@ -493,14 +633,18 @@ void SdlDisplay::Translate(const SDL_Event& e, std::vector<Msg>& out) {
             int dy = e.wheel.y;
             if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
             if (dy == 0) break;
-            int gx = 0;
-            int gy = 0;
-            SDL_GetGlobalMouseState(&gx, &gy);
-            out.push_back({WM_MOUSEWHEEL, MakeWParam(MouseKeyFlags(), static_cast<unsigned>(dy * kWheelDelta)), MakeLParam(gx, gy)});
+            // The wheel message names the pointer on the desktop: the window's own pointer (SDL's
+            // global one lags behind moves that are not a device's motion) plus its place.
+            int mx = 0, my = 0, wx = 0, wy = 0;
+            SDL_GetMouseState(&mx, &my);
+            if (m_window) SDL_GetWindowPosition(m_window, &wx, &wy);
+            out.push_back({WM_MOUSEWHEEL, MakeWParam(MouseKeyFlags(), static_cast<unsigned>(dy * kWheelDelta)),
+                           MakeLParam(wx + mx, wy + my)});
             break;
         }
         case SDL_TEXTINPUT:
         case SDL_TEXTEDITING:
+        case SDL_TEXTEDITING_EXT:
             if (m_textInput) m_textInput->Queue(e, out);
             break;
         case SDL_RENDER_TARGETS_RESET:

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/Display.h"
@@ -63,10 +64,29 @@ public:
     // Turns one SDL event into window messages (public for the tests).
     void Translate(const SDL_Event& e, std::vector<Msg>& out);
 
+    // How long after a placement the window's place is checked against the window manager's
+    // answers, and how many times it is asked again.
+    static constexpr uint64_t kSettleMs = 1500;
+    static constexpr int kSettleTries = 4;
+
 private:
+    // Where the window is (its client's top-left corner on the desktop) and the frame around it.
+    struct Origin {
+        int x = 0, y = 0, top = 0, left = 0;
+        bool operator==(const Origin&) const = default;
+    };
     bool CreateTextures();
     void DestroyTextures();
     void ApplyWindowGeometry();
+    void RestoreWindowSize();
+    Origin WantedOrigin() const;
+    Origin CurrentOrigin() const;
+    void PlaceWindowOrigin();
+    // Asks for the placement's position again while the window manager moved it elsewhere.
+    void SettlePlacement();
+    void PushFocusLoss(std::vector<Msg>& out);
+    // Marks the window's contents lost and asks for a repaint.
+    void Repaint(std::vector<Msg>& out);
     // Draws the menu strip when its look changed or when forced.
     void DrawMenuBar(bool force);
 
@@ -80,6 +100,10 @@ private:
     SDL_Texture* m_picture = nullptr;
     SDL_Texture* m_menuTexture = nullptr;
     WindowPlacement m_placement;
+    uint64_t m_settleUntil = 0;  // 0: no placement to check
+    int m_settleTries = 0;
+    Origin m_settleSeen;
+    bool m_focusLossHeld = false;
     CMenuBar m_menu;
     bool m_menuShown = false;
     int m_menuPressed = 0;

@@ -1,15 +1,21 @@
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "platform/Input.h"
+
+union SDL_Event;
 
 namespace platform {
 
 class SdlDisplay;
 
 // The Input service on SDL2: keyboard state by scancode, mouse buttons and the cursor in client
-// coordinates of the display's window. A press on the shown menu bar belongs to the menu, so
-// the buttons read as up while the cursor is there.
+// coordinates of the display's window. The cursor is SDL's own state of the window, which every
+// motion event moves (a warp, a tablet's or a remote desktop's absolute move as much as a
+// mouse's motion); only while the pointer is outside the window is the X server asked where it
+// is. A press on the shown menu bar belongs to the menu, so the buttons read as up while the
+// cursor is there.
 class SdlInput final : public IInput {
 public:
     explicit SdlInput(SdlDisplay& display);
@@ -17,23 +23,42 @@ public:
     SdlInput(const SdlInput&) = delete;
     SdlInput& operator=(const SdlInput&) = delete;
     bool ReadKeyboard(KeyboardState& state) override;
+    void TakeKeyPresses(KeyPresses& presses) override;
     bool ReadMouse(MouseState& state) override;
     Point GetCursorPos() override;
     void SetCursorPos(Point client) override;
     bool HasActiveWindow() override;
 
-    // Counts a button press as SDL queues it (public for the tests).
-    void NotePress(int windowX, int windowY, uint8_t sdlButton);
+    // Sees each event as SDL queues it (public for the tests): counts the button and key
+    // presses, and takes the pointer's moves.
+    void Watch(const SDL_Event& e);
+
+    // How long a warp's target stands for the cursor when no motion to it arrives.
+    static constexpr uint64_t kWarpWaitMs = 200;
 
 private:
+    // The pointer in window coordinates (the menu bar included).
     Point WindowCursor();
+    // The pointer outside the window, as the X server has it now.
+    Point OutsideCursor();
     // SDL's event pump, unless it ran within the current millisecond.
     void PumpIfStale();
     SdlDisplay& m_display;
     bool m_pumped = false;
     uint64_t m_pumpedAt = 0;
-    // Presses seen by the event watch since the last ReadMouse.
+    // Presses seen by the event watch since the last ReadMouse, and where the first was made.
     std::array<uint8_t, 4> m_presses{};
+    std::array<Point, 4> m_pressAt{};
+    // Key presses (by key code) seen since the last TakeKeyPresses.
+    KeyPresses m_keyPresses{};
+    // A warp's target stands until SDL saw the pointer arrive there.
+    bool m_warpPending = false;
+    Point m_warpTarget;
+    uint64_t m_warpAt = 0;
+    // The outside position, asked once per pump.
+    bool m_outsideValid = false;
+    uint64_t m_outsideAt = 0;
+    Point m_outside;
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "platform/Input.h"
 #include "platform/DrawnMessageBox.h"
 #include "platform/Services.h"
 #include "platform/TerminationSignals.h"
@@ -30,7 +31,16 @@ int SdlMessageBox::Show(std::string_view captionSjis, std::string_view textSjis,
             SDL_Delay(10);
         return !TerminationRequested();
     };
-    return ShowDrawnMessageBox(*display, GetServices().fonts, captionSjis, textSjis, flags, wait).value_or(cancel);
+    const int answer = ShowDrawnMessageBox(*display, GetServices().fonts, captionSjis, textSjis, flags, wait).value_or(cancel);
+    // The keys and clicks the player gave the box were the box's: counted as they came, they
+    // would reach the game once the box is gone.
+    if (IInput* input = GetServices().input) {
+        KeyPresses keys{};
+        input->TakeKeyPresses(keys);
+        MouseState mouse{};
+        input->ReadMouse(mouse);
+    }
+    return answer;
 }
 
 }  // namespace platform

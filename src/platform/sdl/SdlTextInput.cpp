@@ -6,6 +6,15 @@
 
 namespace platform {
 
+namespace {
+int Utf8Length(const std::string& utf8) {
+    int n = 0;
+    for (unsigned char c : utf8)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+}  // namespace
+
 SdlTextInput::SdlTextInput(SdlDisplay& display) : m_display(display) { m_display.SetTextInput(this); }
 
 SdlTextInput::~SdlTextInput() {
@@ -42,10 +51,14 @@ void SdlTextInput::Queue(const SDL_Event& e, std::vector<Msg>& out) {
     if (e.type == SDL_TEXTINPUT) {
         t.kind = TextInputEvent::Kind::Commit;
         t.utf8 = e.text.text;
-    } else if (e.type == SDL_TEXTEDITING) {
+    } else if (e.type == SDL_TEXTEDITING || e.type == SDL_TEXTEDITING_EXT) {
+        // A composition longer than SDL's event buffer comes whole in the extended event.
         t.kind = TextInputEvent::Kind::Composition;
-        t.utf8 = e.edit.text;
-        t.cursor = e.edit.start;
+        const bool ext = e.type == SDL_TEXTEDITING_EXT;
+        t.utf8 = ext ? (e.editExt.text ? e.editExt.text : "") : e.edit.text;
+        // An input method that names no caret (-1) has it at the end of the composition.
+        const int start = ext ? e.editExt.start : e.edit.start;
+        t.cursor = start >= 0 ? start : Utf8Length(t.utf8);
     } else {
         return;
     }

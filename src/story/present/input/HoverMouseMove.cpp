@@ -5,6 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/ScriptButtons.h"
 #include "platform/Input.h"
+#include "platform/KeyManager.h"
 #include "platform/MenuBar.h"
 #include "platform/Services.h"
 #include "platform/Window.h"
@@ -127,12 +128,21 @@ platform::Point ClientToVirtual(platform::Point client) {
     return central ? central->ClientToVirtual(client) : client;
 }
 
+// The key manager's cursor point (client coordinates): where the pointer was at its last
+// reading, and where the press began while decide or cancel is held, so a click acts where it
+// was made; the system cursor itself without a key manager.
+platform::Point CursorPoint(platform::IInput& in) {
+    ICentral* central = Central();
+    platform::CKeyManager* keys = central ? central->KeyManager() : nullptr;
+    return keys ? keys->CursorPoint() : in.GetCursorPos();
+}
+
 }  // namespace
 
 int PollCursorAutoHideMenu(platform::CWindow* window, int& x, int& y) {
     platform::IInput* in = platform::GetServices().input;
     if (!in || !in->HasActiveWindow()) return 0;
-    const platform::Point p = ClientToVirtual(in->GetCursorPos());
+    const platform::Point p = ClientToVirtual(CursorPoint(*in));
     x = p.x;
     y = p.y;
     FollowMenuBar(window, y);
@@ -142,7 +152,7 @@ int PollCursorAutoHideMenu(platform::CWindow* window, int& x, int& y) {
 bool MsgCursor(int& x, int& y) {
     platform::IInput* in = platform::GetServices().input;
     if (!in || !in->HasActiveWindow()) return false;
-    const platform::Point p = ClientToVirtual(in->GetCursorPos());
+    const platform::Point p = ClientToVirtual(CursorPoint(*in));
     x = p.x;
     y = p.y;
     return true;
