@@ -1,7 +1,8 @@
 // All 19 channels streaming Ogg for 60 s of audio on the manual device, against decoding the
 // same streams with libvorbisfile alone. Counters: CPU seconds of each (all threads of the
 // process), the overhead of mixing and refills over the bare decode, and the share of one
-// core in real time (medians over the iterations).
+// core in real time (medians over the iterations). Also the opening of one stream, against
+// the library's open alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <vorbis/vorbisfile.h>
@@ -15,6 +16,7 @@
 #include "sound/OggStream.h"
 #include "sound/SoundManager.h"
 #include "support/ManualAudioDevice.h"
+#include "support/FuzzInput.h"
 #include "support/ServicesScope.h"
 #include "support/SoundFixtures.h"
 
@@ -135,6 +137,30 @@ void BM_Mix19OggChannels60s(benchmark::State& state) {
     state.counters["core_pct_realtime"] = 100.0 * Median(mix) / kSeconds;
 }
 BENCHMARK(BM_Mix19OggChannels60s)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
+
+// Opening the 61 s music stream (about a megabyte): ours, the scan that finds the stream's
+// pages and the library's open through them, against libvorbisfile's open alone.
+void BM_OggOpenMusic61s(benchmark::State& state) {
+    testing_support::ServicesScope scope;
+    const auto& music = TheStreams().music;
+    for (auto _ : state) {
+        COggStream s;
+        benchmark::DoNotOptimize(
+            s.Open(testing_support::ReaderOver(reinterpret_cast<const uint8_t*>(music.data()), music.size()), {44100, 2, 16}));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * music.size()));
+}
+BENCHMARK(BM_OggOpenMusic61s)->Unit(benchmark::kMicrosecond);
+
+void BM_OggOpenMusic61sLibraryAlone(benchmark::State& state) {
+    for (auto _ : state) {
+        MemSource src{&TheStreams().music};
+        OggVorbis_File vf;
+        benchmark::DoNotOptimize(ov_open_callbacks(&src, &vf, nullptr, 0, ov_callbacks{MemRead, MemSeek, nullptr, MemTell}));
+        ov_clear(&vf);
+    }
+}
+BENCHMARK(BM_OggOpenMusic61sLibraryAlone)->Unit(benchmark::kMicrosecond);
 
 // The mixer alone: 19 buffers summed for one second of output, without decoding (the time per
 // iteration in ms, divided by 10, is the share of one core in per cent).

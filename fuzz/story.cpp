@@ -40,6 +40,18 @@ void Turn(testing_support::PlayerInput& hand, int t) {
     else hand.HoldButton(0, 40);
 }
 
+// A script can raise a message box, or open a screen, on every line of a loop that never
+// waits; a player facing box after box, or screen after screen, ends the session (as a
+// termination signal does) rather than answer for ever.
+constexpr int kAnswersBeforeGivingUp = 200;
+int g_boxesThisInput = 0;
+int g_cancelsThisInput = 0;
+void GiveUpAfter(int& answers) {
+    if (++answers != kAnswersBeforeGivingUp) return;
+    if (CIxaBase* ixa = g_App.Ixa(); ixa && ixa->m_hWnd) ixa->m_hWnd->SendMessage(platform::WM_ENDSESSION, 1, 0);
+}
+void AnswerBox() { GiveUpAfter(g_boxesThisInput); }
+
 // A screen that runs its own loop (the yes/no box, the logos) turns no frames of ours: when the
 // clock has gone on half a second past the last turn, the player cancels it (the right button).
 uint32_t g_lastTurnMs = 0;
@@ -48,15 +60,7 @@ void AnswerOwnLoops(testing_support::PlayerInput& hand, platform::IClock& clock)
     if (platform::ElapsedMs(now, g_lastTurnMs) < 500 || hand.Holding()) return;
     hand.HoldButton(1, 40);
     g_lastTurnMs = now;
-}
-
-// A script can raise a message box on every line of a loop that never waits; a player facing
-// box after box ends the session (as a termination signal does) rather than answer for ever.
-constexpr int kBoxesBeforeGivingUp = 200;
-int g_boxesThisInput = 0;
-void AnswerBox() {
-    if (++g_boxesThisInput != kBoxesBeforeGivingUp) return;
-    if (CIxaBase* ixa = g_App.Ixa(); ixa && ixa->m_hWnd) ixa->m_hWnd->SendMessage(platform::WM_ENDSESSION, 1, 0);
+    GiveUpAfter(g_cancelsThisInput);
 }
 
 struct World {
@@ -91,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     w.scope.files.AddFile("txt/START.TXT", std::string_view(reinterpret_cast<const char*>(data), size));
     ResetSettings();
     g_lastTurnMs = w.scope.clock.NowMs();
-    g_boxesThisInput = 0;
+    g_boxesThisInput = g_cancelsThisInput = 0;
     if (g_App.Init() == 1) {
         MsgLoadStartupImages();
         for (int t = 0; t < kTurns; ++t) {

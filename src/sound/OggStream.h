@@ -6,13 +6,21 @@
 #include <vector>
 
 #include "archive/ArcEntryReader.h"
+#include "sound/OggPageMap.h"
 #include "sound/PcmConverter.h"
 #include "sound/SoundFormat.h"
 
-// The window libvorbisfile reads through: an archive entry (or a whole loose file) with its
-// own position, every read positioned on the shared file and clamped to the entry.
+// The window libvorbisfile reads through: an archive entry (or a whole loose file), every read
+// positioned on the shared file and clamped to the entry, shown to the library as the pages of
+// its Vorbis stream alone (OggPageMap); the position is one in the stream shown.
 struct OggSlice {
     ArcEntryReader reader;
+    OggPageMap pages;
+    uint64_t position = 0;
+    uint64_t readFrom = 0;  // where the library's current reading began (its last seek)
+
+    // Takes the entry and finds its stream's pages. False when it holds no Vorbis stream.
+    bool Setup(ArcEntryReader entry);
 };
 
 size_t OggSliceRead(void* buffer, size_t itemSize, size_t itemCount, void* slice);
@@ -49,6 +57,7 @@ public:
 
 private:
     void CloseLocked();
+    bool SeekSource(int64_t frame);
 
     std::mutex m_lock;
     struct Decoder;  // the libvorbisfile state, kept out of this header

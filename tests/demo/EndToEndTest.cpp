@@ -58,7 +58,7 @@ const testing_support::PinnedPicture kPins[] = {
     {"stigma", 0x5ce2086d87bdb69eull},               // the heroine parameters from the window's PARAM button
     {"backlog", 0x6538d161ba350276ull},              // the backlog from the window's LOG button
     {"window-hidden", 0x15aa4f15063c3e26ull},        // the window hidden by the right button
-    {"quickload-box", 0x755d88dd40a592f2ull},        // the quick load's yes/no box
+    {"quickload-box", 0xff461bfe691cf3f6ull},        // the quick load's yes/no box
     {"save-comment", 0xb814247e0f6e125cull},         // the save dialog with the typed comment
     {"load-after-restart", 0x484a57fda63a7903ull},   // the load screen after a fresh start: the slot and its comment
     {"loaded-page", 0x58b29c2b20a19e0dull},          // the saved page, loaded after the fresh start

@@ -149,9 +149,7 @@ TEST_F(SaveLoadRunners, ACancelledScreenCountsAsRunAndTheCursorGoesBackToTheFirs
         {"save by Z, window closed", false, true, End::Closed, -1, 0, false},
         {"save by Z, cancelled", false, true, End::Cancel, 0, 1, true},
         {"save by Z, slot 0 saved", false, true, End::SlotZero, 1, 1, true},
-        // The window's SAVE button tests the runner's result against -1, which the runner
-        // never gives: it puts the cursor back whatever the screen did.
-        {"save by button, window closed", false, false, End::Closed, -1, 0, true},
+        {"save by button, window closed", false, false, End::Closed, -1, 0, false},
         {"save by button, cancelled", false, false, End::Cancel, 0, 1, true},
         {"save by button, slot 0 saved", false, false, End::SlotZero, 1, 1, true},
         {"load by X, window closed", true, true, End::Closed, -1, 0, true},

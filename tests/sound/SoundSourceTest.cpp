@@ -4,10 +4,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <span>
 
 #include "platform/posix/PosixFileSystem.h"
+#include "sound/OggPageMap.h"
 #include "sound/OggStream.h"
 #include "sound/WaveReader.h"
+#include "support/OggReading.h"
 #include "support/ServicesScope.h"
 #include "support/SoundFixtures.h"
 
@@ -60,6 +64,86 @@ std::vector<uint8_t> DecodeOgg(COggStream& s, const SoundFormat& fmt) {
 }
 std::vector<uint8_t> DecodeWave(CWaveReader& w, const SoundFormat& fmt) {
     return DecodeAll(fmt, [&](uint8_t* p, uint32_t n) { return w.ReadWaveData(p, 0, n); });
+}
+
+// The pages of an Ogg file, as libogg finds them.
+std::vector<std::vector<std::byte>> PagesOf(const std::vector<std::byte>& file) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    std::memcpy(ogg_sync_buffer(&sync, static_cast<long>(file.size())), file.data(), file.size());
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+    std::vector<std::vector<std::byte>> pages;
+    ogg_page og;
+    while (ogg_sync_pageout(&sync, &og) == 1) {
+        auto& page = pages.emplace_back(reinterpret_cast<std::byte*>(og.header), reinterpret_cast<std::byte*>(og.header) + og.header_len);
+        page.insert(page.end(), reinterpret_cast<std::byte*>(og.body), reinterpret_cast<std::byte*>(og.body) + og.body_len);
+    }
+    ogg_sync_clear(&sync);
+    return pages;
+}
+
+// Byte runs one after another.
+std::vector<std::byte> Cat(std::initializer_list<std::span<const std::byte>> parts) {
+    std::vector<std::byte> out;
+    for (auto p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+std::vector<std::byte> Cat(const std::vector<std::vector<std::byte>>& pages, size_t from, size_t to) {
+    std::vector<std::byte> out;
+    for (size_t i = from; i < to && i < pages.size(); ++i) out.insert(out.end(), pages[i].begin(), pages[i].end());
+    return out;
+}
+
+// libvorbisfile alone over bytes in memory: the reference our stream is compared with.
+class LibraryOgg {
+public:
+    explicit LibraryOgg(const std::vector<std::byte>& bytes) : m_bytes(bytes) {
+        ov_callbacks cb{&LibraryOgg::ReadCb, &LibraryOgg::SeekCb, nullptr, &LibraryOgg::TellCb};
+        m_ok = ov_open_callbacks(this, &m_vf, nullptr, 0, cb) == 0;
+    }
+    ~LibraryOgg() {
+        if (m_ok) ov_clear(&m_vf);
+    }
+    LibraryOgg(const LibraryOgg&) = delete;
+    LibraryOgg& operator=(const LibraryOgg&) = delete;
+    // Everything from a frame on, the frame reached by the library's own sample seek.
+    std::vector<uint8_t> From(int64_t frame) {
+        std::vector<uint8_t> out;
+        if (!m_ok || ov_pcm_seek(&m_vf, frame) != 0) return out;
+        char buf[4096];
+        int bs = 0;
+        for (long r; (r = ov_read(&m_vf, buf, sizeof buf, 0, 2, 1, &bs)) > 0;) out.insert(out.end(), buf, buf + r);
+        return out;
+    }
+
+private:
+    static size_t ReadCb(void* p, size_t size, size_t n, void* self) {
+        auto* o = static_cast<LibraryOgg*>(self);
+        const size_t bytes = std::min(size * n, o->m_bytes.size() - o->m_pos);
+        std::memcpy(p, o->m_bytes.data() + o->m_pos, bytes);
+        o->m_pos += bytes;
+        return bytes / size;
+    }
+    static int SeekCb(void* self, ogg_int64_t off, int whence) {
+        auto* o = static_cast<LibraryOgg*>(self);
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(o->m_pos) : static_cast<int64_t>(o->m_bytes.size());
+        if (base + off < 0 || base + off > static_cast<int64_t>(o->m_bytes.size())) return -1;
+        o->m_pos = static_cast<size_t>(base + off);
+        return 0;
+    }
+    static long TellCb(void* self) { return static_cast<long>(static_cast<LibraryOgg*>(self)->m_pos); }
+
+    const std::vector<std::byte>& m_bytes;
+    size_t m_pos = 0;
+    OggVorbis_File m_vf{};
+    bool m_ok = false;
+};
+
+// A tone with a little noise, which fills pages as music does.
+testing_support::Pcm Music(uint32_t rate, uint16_t channels, size_t frames) {
+    auto pcm = testing_support::Tone(rate, channels, frames, 330, 9000);
+    for (size_t i = 0; i < pcm.samples.size(); ++i) pcm.samples[i] = static_cast<int16_t>(pcm.samples[i] + (i * 7919 % 1201) - 600);
+    return pcm;
 }
 
 // Frames a linear resampler gives for n source frames.
@@ -275,7 +359,9 @@ TEST_F(SoundSourceTest, OggSliceStaysInsideItsEntry) {
     std::vector<std::byte> file(300 + ogg.size() + 500, std::byte{0x4F});
     std::memcpy(file.data() + 300, ogg.data(), ogg.size());
     auto f = std::make_shared<MemFile>(file);
-    OggSlice slice{ArcEntryReader(f, 300, ogg.size())};
+    OggSlice slice;
+    ASSERT_TRUE(slice.Setup(ArcEntryReader(f, 300, ogg.size())));
+    EXPECT_EQ(slice.pages.Size(), ogg.size());
     EXPECT_EQ(OggSliceSeek(&slice, 10, 3), -1);  // an unknown whence
     EXPECT_EQ(OggSliceTell(&slice), 0);
     EXPECT_EQ(OggSliceSeek(&slice, -4, SEEK_END), 0);
@@ -289,6 +375,111 @@ TEST_F(SoundSourceTest, OggSliceStaysInsideItsEntry) {
     ASSERT_EQ(s.Open(ArcEntryReader(f, 300, ogg.size()), {22050, 2, 16}), 0);
     std::vector<uint8_t> pcm(88200);
     EXPECT_EQ(s.Decode(pcm.data(), 0, 88200), 4410u * 4);
+}
+
+
+TEST_F(SoundSourceTest, OggSeekGivesTheSamplesOfTheLibrarysOwnSeek) {
+    // Three seconds of music over many pages; every frame sought gives from there on exactly
+    // the samples libvorbisfile's own sample seek gives, and those of a decode from the start.
+    const SoundFormat music{44100, 2, 16};
+    const auto pcm = Music(44100, 2, 3 * 44100);
+    const auto file = testing_support::OggFile(pcm, 0.4f);
+    LibraryOgg library(file);
+    const auto whole = library.From(0);
+    const uint64_t total = whole.size() / music.BlockAlign();
+    ASSERT_EQ(total, pcm.Frames());
+    std::vector<int64_t> frames{1, 100, 1023, 1024, 4000, 44100, 66150, static_cast<int64_t>(total) - 1, static_cast<int64_t>(total)};
+    ArcEntryReader probe = ReaderOf(file);
+    OggPageMap map;
+    ASSERT_TRUE(map.Scan(probe));
+    ASSERT_GT(map.Pages().size(), 8u);
+    for (const auto& page : map.Pages())
+        if (page.granule > 0)
+            for (int64_t d : {-1, 0, 1}) frames.push_back(page.granule + d);
+    COggStream s;
+    ASSERT_EQ(s.Open(ReaderOf(file), music), 0);
+    for (int64_t frame : frames) {
+        if (frame < 0 || frame > static_cast<int64_t>(total)) continue;
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(s.Seek(frame), 1);
+        EXPECT_EQ(s.Position(), static_cast<uint64_t>(frame));
+        const auto got = DecodeOgg(s, music);
+        const std::vector<uint8_t> tail(whole.begin() + frame * music.BlockAlign(), whole.end());
+        ASSERT_TRUE(got == tail) << got.size() << " bytes against " << tail.size();
+        EXPECT_TRUE(library.From(frame) == tail);
+        EXPECT_TRUE(s.AtEnd());
+    }
+    EXPECT_EQ(scope.boxes.Count(), 0u);
+}
+
+TEST_F(SoundSourceTest, OggDecoderIsShownItsStreamsPagesAlone) {
+    // A stream among bytes and pages that are not its own decodes and seeks as it does alone.
+    const SoundFormat se{22050, 2, 16};
+    const auto clean = testing_support::OggFile(Music(22050, 2, 2 * 22050));
+    const auto other = testing_support::OggFile(Music(22050, 2, 22050), 0.3f, 77);
+    const auto ours = PagesOf(clean), theirs = PagesOf(other);
+    ASSERT_GE(ours.size(), 5u);
+    // Bytes that begin no page: text, and a header that fails its CRC.
+    std::string noise = "not a page, OOO Ogg " + std::string("OggS") + std::string(23, '\0');
+    const auto junk = std::as_bytes(std::span(noise));
+    COggStream alone;
+    ASSERT_EQ(alone.Open(ReaderOf(clean), se), 0);
+    const auto expected = DecodeOgg(alone, se);
+    ASSERT_EQ(alone.Seek(30000), 1);
+    const auto expectedTail = DecodeOgg(alone, se);
+    struct Case {
+        const char* what;
+        std::vector<std::byte> file;
+    } cases[] = {
+        {"bytes before the first page and between pages", Cat({junk, Cat(ours, 0, 3), junk, junk, Cat(ours, 3, 99), junk})},
+        {"another stream begun inside the stream", Cat({Cat(ours, 0, 3), other, Cat(ours, 3, 99)})},
+        {"another stream's first page beside the first page", Cat({ours[0], theirs[0], Cat(ours, 1, 99), Cat(theirs, 1, 99)})},
+        {"the stream's first page again inside it", Cat({Cat(ours, 0, 4), ours[0], Cat(ours, 4, 99)})},
+        {"another stream after the end", Cat({clean, other})},
+        {"a page of another stream before the first page", Cat({theirs[2], clean})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COggStream s;
+        ASSERT_EQ(s.Open(ReaderOf(c.file), se), 0);
+        EXPECT_TRUE(DecodeOgg(s, se) == expected);
+        ASSERT_EQ(s.Seek(30000), 1);
+        EXPECT_TRUE(DecodeOgg(s, se) == expectedTail);
+    }
+    // Without a page of a Vorbis stream's start there is nothing to play.
+    COggStream none;
+    EXPECT_EQ(none.Open(ReaderOf(Cat(ours, 1, 99)), se), -1);
+    ASSERT_EQ(scope.boxes.Count(), 1u);
+    EXPECT_EQ(scope.boxes.Boxes()[0].text, "PCMデータのオープンに失敗しました。");
+}
+
+TEST_F(SoundSourceTest, CraftedStreamsFoundByFuzzingPlayWithoutFault) {
+    // Kept as found: a sample seek that handed libogg one page's header with another's lengths
+    // (a negative size reached memmove at the next page), and opens that leaked inside
+    // libvorbisfile on a second stream begun inside the first. Each opens on the pages of its
+    // first stream and gives the same frames every time it is read as the refills read it.
+    const fs::path folder = fs::path(IXA_SOURCE_DIR) / "tools/fuzzseeds/regress/ogg";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 4u);
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+        std::vector<std::byte> bytes(raw.size());
+        std::memcpy(bytes.data(), raw.data(), raw.size());
+        for (SoundFormat channel : {SoundFormat{44100, 2, 16}, SoundFormat{22050, 1, 16}}) {
+            uint64_t frames[2];
+            for (uint64_t& f : frames) {
+                COggStream s;
+                EXPECT_EQ(s.Open(ReaderOf(bytes), channel), 0);
+                f = testing_support::ReadAsTheRefillsDo(s, channel);
+                EXPECT_EQ(s.Close(), 1);
+            }
+            EXPECT_EQ(frames[0], frames[1]);
+        }
+    }
 }
 
 }  // namespace

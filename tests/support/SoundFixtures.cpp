@@ -69,7 +69,7 @@ std::vector<std::byte> WaveFile(const Pcm& pcm) {
     return WaveFileRaw(1, pcm.channels, pcm.rate, 16, data);
 }
 
-std::vector<std::byte> OggFile(const Pcm& pcm, float quality) {
+std::vector<std::byte> OggFile(const Pcm& pcm, float quality, int serial) {
     std::vector<std::byte> out;
     vorbis_info vi;
     vorbis_info_init(&vi);
@@ -81,7 +81,7 @@ std::vector<std::byte> OggFile(const Pcm& pcm, float quality) {
     vorbis_block vb;
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
+    ogg_stream_init(&os, serial);
     ogg_packet header, comm, code;
     vorbis_analysis_headerout(&vd, &vc, &header, &comm, &code);
     ogg_stream_packetin(&os, &header);

@@ -27,8 +27,8 @@ std::vector<std::byte> WaveFile(const Pcm& pcm);
 // A RIFF/WAVE file with any format fields and raw data bytes.
 std::vector<std::byte> WaveFileRaw(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits,
                                    const std::vector<uint8_t>& data, uint32_t declaredDataSize = 0xFFFFFFFFu);
-// An Ogg Vorbis file of the samples (libvorbisenc, quality q).
-std::vector<std::byte> OggFile(const Pcm& pcm, float quality = 0.3f);
+// An Ogg Vorbis file of the samples (libvorbisenc, quality q), its stream numbered serial.
+std::vector<std::byte> OggFile(const Pcm& pcm, float quality = 0.3f, int serial = 1234);
 
 // Records what the sound threads post, with the device frame count at the time.
 class RecordingSoundEvents final : public ISoundEvents {

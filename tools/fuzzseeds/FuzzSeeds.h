@@ -35,6 +35,10 @@ private:
     std::filesystem::path m_folder, m_dictionary;
 };
 
+// The inputs found by fuzzing that made the target fail, kept as they were found in
+// tools/fuzzseeds/regress/TARGET/, each written as a regression seed of its own name.
+void FoundRegressions(const Demo& demo, const char* target, Seeds& seeds);
+
 using Writer = void (*)(const Demo&, Seeds&);
 struct Registration {
     Registration(const char* target, Writer writer);

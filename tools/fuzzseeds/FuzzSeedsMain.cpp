@@ -1,4 +1,5 @@
 // ixa-fuzzseeds WORK GAME OUT: writes every registered target's seeds under OUT.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,14 @@ void Seeds::Regression(std::string_view name, std::span<const std::byte> bytes) 
     Write("regress-" + std::string(name), bytes);
 }
 void Seeds::Regression(std::string_view name, std::string_view bytes) { Regression(name, fuzzseeds::Bytes(bytes)); }
+
+void FoundRegressions(const Demo& demo, const char* target, Seeds& seeds) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(IXA_FUZZ_REGRESS_DIR) / target))
+        found.push_back(e.path());
+    std::sort(found.begin(), found.end());
+    for (const auto& path : found) seeds.Regression(path.filename().string(), demo.Read(path));
+}
 
 void Seeds::Words(const std::vector<std::string>& words) {
     std::ofstream out(m_dictionary, std::ios::trunc);

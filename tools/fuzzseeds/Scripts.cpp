@@ -48,9 +48,12 @@ FUZZ_SEEDS(story) {
     seeds.Regression("string-into-a-number-global",
                      ScriptText("::START\nglobal(%k,3)\nglobal($k,\"s\")\nglobal(%k,1)\n^go(TITLE)\n::END\n"));
     seeds.Regression("font-of-21028-pixels", ScriptText("::START\nfnt(21028,60)\n^go(TITLE)\n::END\n"));
+    seeds.Regression("font-of-30000-pixels", ScriptText("::START\nfnt(30000,0xFFFFFF)\n^go(TITLE)\n::END\n"));
+    seeds.Regression("font-of-minus-30000-pixels", ScriptText("::START\nfnt(-30000,0xFFFFFF)\n^go(TITLE)\n::END\n"));
     // Loops that never wait and raise a box on every turn (the player ends the session).
     seeds.Regression("box-on-every-turn-of-a-loop", ScriptText("::START\n>0\n^go()\n::END\n"));
     seeds.Regression("unknown-keyword-in-a-loop", ScriptText("::START\n^aaaa\n^go()\n::END\n"));
+    seeds.Regression("settings-screen-in-a-loop", ScriptText("::START\n:again\nfloat(9)\n^jp(again)\n::END\n"));
     seeds.Regression("window-table-of-two-billion", ScriptText("::START\nwnd(2000000000)\n>0\n^go(TITLE)\n::END\n"));
     seeds.Regression("keyword-of-256-bytes", ScriptText("::START\n^" + std::string(256, 'a') + "\n^go(TITLE)\n::END\n"));
 }

@@ -1,8 +1,13 @@
 // Seeds of the sound sources: WAVE files of every sample width and of one to eight channels,
 // the start of a demo sound, the demo's short Ogg Vorbis sounds, and the inputs that once failed.
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 #include "FuzzSeeds.h"
+#include "MovieWriter.h"
 
 namespace {
 
@@ -70,6 +75,10 @@ FUZZ_SEEDS(wave) {
 
 FUZZ_SEEDS(ogg) {
     for (const char* name : {"aa_sys00.ogg", "se_star.ogg"}) seeds.Seed(name, demo.Read(demo.work / "se" / name));
+    // crash-*: a sample seek handed libogg a page's header with another page's lengths (a
+    // negative size reached memmove at the next page); leak-*: opens that failed on a second
+    // stream begun inside the first and leaked in libvorbisfile.
+    FoundRegressions(demo, "ogg", seeds);
 }
 
 FUZZ_SEEDS(cog) {
@@ -92,4 +101,24 @@ FUZZ_SEEDS(movie) {
         bytes.resize(bytes.size() / 3);
         seeds.Seed(name[0] == 'm' ? "meteor-cut.mpg" : "ending-cut.avi", bytes);
     }
+    // The demo's movie declaring pictures of 4095 x 4095 in every sequence header: its frames
+    // took hundreds of megabytes.
+    std::vector<std::byte> huge = demo.Read(demo.game / "movie/meteor.mpg");
+    for (size_t i = 0; i + 7 <= huge.size(); ++i)
+        if (huge[i] == std::byte{0} && huge[i + 1] == std::byte{0} && huge[i + 2] == std::byte{1} && huge[i + 3] == std::byte{0xB3}) {
+            huge[i + 4] = std::byte{0xFF};  // width 0xFFF, height 0xFFF
+            huge[i + 5] = std::byte{0xFF};
+            huge[i + 6] = std::byte{0xFF};
+        }
+    seeds.Regression("picture-of-4095x4095.mpg", huge);
+    // An H.264 picture of 4096 x 4096 in a program stream, whose streams show only as they are
+    // read: the library's probing decoder took 260 MB for it.
+    const auto h264 = std::filesystem::temp_directory_path() / ("ixa-fuzzseeds-" + std::to_string(::getpid()) + ".mpg");
+    std::string error;
+    if (tools::WriteMovie(h264.string(), {.frames = 2, .width = 4096, .height = 4096, .h264 = true}, error)) {
+        seeds.Regression("h264-picture-of-4096x4096.mpg", demo.Read(h264));
+        std::filesystem::remove(h264);
+    }
+    // sound-of-a-crafted-rate.avi: its resampler's filter took 51 MB.
+    FoundRegressions(demo, "movie", seeds);
 }

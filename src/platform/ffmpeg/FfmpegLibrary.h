@@ -6,6 +6,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
@@ -16,7 +17,8 @@ namespace platform {
 // Every FFmpeg function the movie back end calls, with the library that holds it.
 #define IXA_FFMPEG_FUNCTIONS(X)                                                                                    \
     X(avutil, av_channel_layout_compare) X(avutil, av_channel_layout_copy) X(avutil, av_channel_layout_default)   \
-    X(avutil, av_channel_layout_uninit) X(avutil, av_frame_alloc) X(avutil, av_frame_free)                         \
+    X(avutil, av_channel_layout_uninit) X(avutil, av_dict_free) X(avutil, av_dict_set) X(avutil, av_frame_alloc)   \
+    X(avutil, av_frame_free)                                                                                       \
     X(avutil, av_frame_unref) X(avutil, av_free) X(avutil, av_freep) X(avutil, av_log_set_level)                   \
     X(avutil, av_malloc) X(avutil, av_rescale) X(avutil, av_rescale_q)                                             \
     X(avcodec, av_packet_alloc) X(avcodec, av_packet_free) X(avcodec, av_packet_move_ref)                          \

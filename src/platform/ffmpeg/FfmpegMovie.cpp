@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/ffmpeg/FfmpegLibrary.h"
 
@@ -15,9 +17,23 @@ namespace {
 const FfmpegApi& Ff() { return *Ffmpeg(); }
 
 constexpr int kIoBufferBytes = 32768;
-// Packets of the picture read ahead while sound is decoded; more means the file holds its
-// streams far apart, and the sound waits for the picture then.
+// A movie larger than the picture cannot be shown whole; a crafted size only makes the
+// decoders' frames huge. The bound holds for the decoders too, the probing ones included, so
+// a stream that grows in the middle loses those frames.
+constexpr int kMaxPixels = kVirtualW * kVirtualH;
+// Sound rates a movie may have; past them the resampler's filter for a crafted rate grows to
+// tens of megabytes.
+constexpr int kMinSoundRate = 4000;
+constexpr int kMaxSoundRate = 192000;
+// Packets of the picture read ahead while sound is decoded (their count and their bytes); more
+// means the file holds its streams far apart, and the sound waits for the picture then.
 constexpr size_t kMaxQueuedPackets = 2000;
+constexpr size_t kMaxQueuedBytes = 32u << 20;
+// Sound decoded ahead of the player, ten seconds: what the picture's reading brings beyond
+// that (a file whose streams lie that far apart) is dropped.
+constexpr size_t kMaxPcmFrames = 10 * IMovieDecoder::kAudioRate;
+// Packets read at most to find the picture's stream of a format without a header.
+constexpr int kPacketsToFindThePicture = 256;
 // Undecodable packets in a row after which the stream counts as broken.
 constexpr int kMaxBadPackets = 64;
 
@@ -53,6 +69,10 @@ int64_t SeekIo(void* opaque, int64_t offset, int whence) {
     return to;
 }
 
+bool FitsThePicture(int width, int height) {
+    return width > 0 && height > 0 && width <= kVirtualW && height <= kVirtualH;
+}
+
 AVCodecContext* OpenDecoder(AVStream* stream) {
     const AVCodec* codec = Ff().avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) return nullptr;
@@ -60,6 +80,7 @@ AVCodecContext* OpenDecoder(AVStream* stream) {
     if (!c) return nullptr;
     // One thread: frame threading would add a delay of frames and costs more time in all.
     c->thread_count = 1;
+    c->max_pixels = kMaxPixels;
     if (Ff().avcodec_parameters_to_context(c, stream->codecpar) < 0 || Ff().avcodec_open2(c, codec, nullptr) < 0) {
         Ff().avcodec_free_context(&c);
         return nullptr;
@@ -98,16 +119,19 @@ public:
         m_fmt->pb = m_avio;
         m_fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
         if (Ff().avformat_open_input(&m_fmt, nullptr, nullptr, nullptr) < 0) return false;  // frees m_fmt
-        if (Ff().avformat_find_stream_info(m_fmt, nullptr) < 0) return false;
         m_pkt = Ff().av_packet_alloc();
         m_audio = Ff().av_frame_alloc();
-        if (!m_pkt || !m_audio) return false;
+        if (!m_pkt || !m_audio || !FindPictureStream() || !FindStreamInfo()) return false;
         m_startUs = m_fmt->start_time != AV_NOPTS_VALUE ? m_fmt->start_time : 0;
         if (m_fmt->duration != AV_NOPTS_VALUE && m_fmt->duration > 0) m_info.durationMs = m_fmt->duration / 1000;
 
         m_vIndex = Ff().av_find_best_stream(m_fmt, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_vIndex >= 0) m_vdec = OpenDecoder(m_fmt->streams[m_vIndex]);
-        if (m_vdec && m_vdec->width > 0 && m_vdec->height > 0) {
+        if (m_vIndex >= 0) {
+            const AVCodecParameters* par = m_fmt->streams[m_vIndex]->codecpar;
+            if (par->width > kVirtualW || par->height > kVirtualH) return false;
+            m_vdec = OpenDecoder(m_fmt->streams[m_vIndex]);
+        }
+        if (m_vdec && FitsThePicture(m_vdec->width, m_vdec->height)) {
             AVStream* vs = m_fmt->streams[m_vIndex];
             m_info.hasVideo = true;
             m_info.width = m_vdec->width;
@@ -164,7 +188,7 @@ public:
 
     void FillAudio(size_t frames) override {
         while (!m_audioDone && PcmFrames() < frames) {
-            if (m_eof || m_queue.size() >= kMaxQueuedPackets) {
+            if (m_eof || m_queue.size() >= kMaxQueuedPackets || m_queuedBytes >= kMaxQueuedBytes) {
                 if (!m_eof) return;
                 // The end of the file: what the decoder and the resampler still hold.
                 Ff().avcodec_send_packet(m_adec, nullptr);
@@ -221,6 +245,34 @@ public:
     }
 
 private:
+    // A format without a header (an MPEG program stream) shows its streams only as they are
+    // read, and the library would probe those with decoders of its own that know no pixel
+    // bound: the start is read until the picture's stream has shown itself, then the reading
+    // begins again at the first byte.
+    bool FindPictureStream() {
+        if (!(m_fmt->ctx_flags & AVFMTCTX_NOHEADER)) return true;
+        auto hasPicture = [this] {
+            for (unsigned i = 0; i < m_fmt->nb_streams; ++i)
+                if (m_fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) return true;
+            return false;
+        };
+        for (int i = 0; i < kPacketsToFindThePicture && !hasPicture(); ++i) {
+            if (Ff().av_read_frame(m_fmt, m_pkt) < 0) break;
+            Ff().av_packet_unref(m_pkt);
+        }
+        return Ff().av_seek_frame(m_fmt, -1, 0, AVSEEK_FLAG_BYTE) >= 0;
+    }
+
+    // The streams' parameters, read ahead by the library with probing decoders of its own that
+    // keep the picture's bound.
+    bool FindStreamInfo() {
+        std::vector<AVDictionary*> options(m_fmt->nb_streams, nullptr);
+        for (AVDictionary*& o : options) Ff().av_dict_set(&o, "max_pixels", std::to_string(kMaxPixels).c_str(), 0);
+        const bool found = Ff().avformat_find_stream_info(m_fmt, options.empty() ? nullptr : options.data()) >= 0;
+        for (AVDictionary*& o : options) Ff().av_dict_free(&o);
+        return found;
+    }
+
     // A frame's time from the file's start in ms; a frame without one follows the previous.
     int64_t FramePtsMs(const AVFrame* f, const AVStream* s, int64_t previous, int64_t step) const {
         const int64_t ts = f->best_effort_timestamp != AV_NOPTS_VALUE ? f->best_effort_timestamp : f->pts;
@@ -236,7 +288,8 @@ private:
     bool MakeResampler(const AVChannelLayout& layout, int format, int rate) {
         Ff().swr_free(&m_swr);
         m_swrReady = false;
-        if (rate <= 0 || layout.nb_channels <= 0 || layout.nb_channels > 64 || format < 0) return false;
+        if (rate < kMinSoundRate || rate > kMaxSoundRate || layout.nb_channels <= 0 || layout.nb_channels > 64 || format < 0)
+            return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout in{};
         if (Ff().av_channel_layout_copy(&in, &layout) < 0) return false;
@@ -269,6 +322,7 @@ private:
     void ClearQueue() {
         for (AVPacket* p : m_queue) Ff().av_packet_free(&p);
         m_queue.clear();
+        m_queuedBytes = 0;
     }
 
     // Decodes the next picture onto the end of m_frames.
@@ -278,6 +332,15 @@ private:
         int bad = 0;
         for (;;) {
             const int r = Ff().avcodec_receive_frame(m_vdec, f);
+            if (r == 0 && !FitsThePicture(f->width, f->height)) {
+                // A picture larger than the screen's (the stream changed its size) is skipped.
+                Ff().av_frame_unref(f);
+                if (++bad > kMaxBadPackets) {
+                    Ff().av_frame_free(&f);
+                    return MovieRead::Error;
+                }
+                continue;
+            }
             if (r == 0) {
                 const int64_t pts = FramePtsMs(f, m_fmt->streams[m_vIndex], m_lastVideoPts, m_info.frameUs / 1000);
                 m_lastVideoPts = pts;
@@ -307,6 +370,7 @@ private:
             const int s = Ff().avcodec_send_packet(m_vdec, p);
             if (s == AVERROR(EAGAIN)) continue;  // frames to take first
             m_queue.pop_front();
+            m_queuedBytes -= static_cast<size_t>(p->size);
             Ff().av_packet_free(&p);
             if (s < 0 && ++bad > kMaxBadPackets) {
                 Ff().av_frame_free(&f);
@@ -334,6 +398,7 @@ private:
             AVPacket* p = Ff().av_packet_alloc();
             if (p) {
                 Ff().av_packet_move_ref(p, m_pkt);
+                m_queuedBytes += static_cast<size_t>(p->size);
                 m_queue.push_back(p);
             }
         } else if (m_pkt->stream_index == m_aIndex && !m_audioDone) {
@@ -363,7 +428,7 @@ private:
     void AppendResampled(const uint8_t** in, int samples) {
         if (!m_swr || !m_swrReady) return;
         const int room = Ff().swr_get_out_samples(m_swr, samples);
-        if (room <= 0) return;
+        if (room <= 0 || PcmFrames() + static_cast<size_t>(room) > kMaxPcmFrames) return;
         const size_t at = m_pcm.size();
         m_pcm.resize(at + 2 * static_cast<size_t>(room));
         uint8_t* out[1] = {reinterpret_cast<uint8_t*>(m_pcm.data() + at)};
@@ -385,6 +450,7 @@ private:
     AVPacket* m_pkt = nullptr;
     AVFrame* m_audio = nullptr;
     std::deque<AVPacket*> m_queue;
+    size_t m_queuedBytes = 0;
     // Decoded pictures not yet converted or dropped: the next one and at most one after it.
     struct Decoded {
         AVFrame* frame;

@@ -5,7 +5,10 @@
 
 #include "central/AppSeams.h"
 #include "central/Central.h"
+#include "graphics/CAntiFont.h"
+#include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
+#include "savedata/Settings.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -18,6 +21,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptState.h"
+#include "story/script/StorySeams.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
@@ -35,6 +39,10 @@ void CopyField(char* dst, size_t size, std::string_view text) {
     std::memcpy(dst, text.data(), n);
     dst[n] = '\0';
 }
+
+// The picture is 720 pixels tall: a font taller than that shows nothing of a line, and the
+// screen's font would only take memory for its glyphs (a negative height counts as its size).
+constexpr int32_t kMaxFontSize = 720;
 
 std::string_view StringArg(int i) { return cmdarg::String(i); }
 int32_t IntArg(int i) { return cmdarg::Int(i); }
@@ -138,6 +146,27 @@ void Cmd_float() {
     }
 }
 
+void Cmd_fnt() {
+    int32_t height = IntArg(0);
+    if (height > kMaxFontSize || height < -kMaxFontSize) {
+        ShowDebugBox(SjisText("fnt サイズ指定に 720 より大きいサイズは渡せません。"));
+        height = height < 0 ? -kMaxFontSize : kMaxFontSize;
+    }
+    const auto fill = static_cast<COLORREF>(IntArg(1));
+    const int32_t width = IntArg(2);
+    const auto outline =
+        width != 0 ? (static_cast<COLORREF>(width & 0xFF) << 24) | (static_cast<COLORREF>(IntArg(3)) & 0xFFFFFF) : 0u;
+    IMessageWindows& windows = SeamWindows();
+    const bool changed =
+        height != g_nFontHeight || fill != windows.TextFill() || (width != 0 && outline != windows.TextOutline());
+    if (!changed) return;
+    g_nFontHeight = height;
+    windows.SetTextFill(fill);
+    if (width != 0) windows.SetTextOutline(outline);
+    VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
+    g_nFontWidth = CAntiFont::CellWidth();
+}
+
 void Cmd_saveenable() {
     if (g_nTextMode == 0)
         if (ICentral* central = Central()) central->SaveEnabled() = 1;
@@ -217,6 +246,7 @@ std::span<const CommandBinding> SystemCommandTable() {
         {"pause", &Cmd_pause},
         {"backtitle", &Cmd_backtitle},
         {"float", &Cmd_float},
+        {"fnt", &Cmd_fnt},
         {"saveenable", &Cmd_saveenable},
         {"savedisable", &Cmd_savedisable},
         {"loadenable", &Cmd_loadenable},

@@ -10,7 +10,7 @@ inline constexpr size_t kMemoSize = 64;
 extern char (&g_szTitle)[kTitleSize];
 extern char (&g_szMemo)[kMemoSize];
 
-// The system and utility commands: title, memo, mode, exit, pause, backtitle, float, the save,
+// The system and utility commands: title, memo, mode, exit, pause, backtitle, float, fnt, the save,
 // load and skip permissions, max, min, num, str and rand.
 void Cmd_title();
 void Cmd_memo();
@@ -19,6 +19,7 @@ void Cmd_exit();
 void Cmd_pause();
 void Cmd_backtitle();
 void Cmd_float();
+void Cmd_fnt();
 void Cmd_saveenable();
 void Cmd_loadenable();
 void Cmd_savedisable();

@@ -50,22 +50,24 @@ inline uint64_t Hash(const VirtualScreen* vs) {
     return h;
 }
 
-// Writes the screen as a PNG under the test's temporary folder (for a failing golden frame).
-inline std::string DumpPng(const VirtualScreen* vs, const std::string& name) {
+// Writes 1280x720 B, G, R, A pixels as a PNG under the test's temporary folder (for a failing
+// golden frame).
+inline std::string DumpPng(const uint8_t* bgra, const std::string& name) {
     tools::RgbaImage image;
     image.w = kW;
     image.h = kH;
     image.rgba.resize(static_cast<size_t>(kW) * kH * 4);
     for (size_t i = 0; i < static_cast<size_t>(kW) * kH; ++i) {
-        image.rgba[4 * i] = vs->pixels[4 * i + 2];
-        image.rgba[4 * i + 1] = vs->pixels[4 * i + 1];
-        image.rgba[4 * i + 2] = vs->pixels[4 * i];
+        image.rgba[4 * i] = bgra[4 * i + 2];
+        image.rgba[4 * i + 1] = bgra[4 * i + 1];
+        image.rgba[4 * i + 2] = bgra[4 * i];
         image.rgba[4 * i + 3] = 255;
     }
     const std::filesystem::path path = std::filesystem::temp_directory_path() / (name + ".png");
     tools::WritePng(path, image, nullptr);
     return path.string();
 }
+inline std::string DumpPng(const VirtualScreen* vs, const std::string& name) { return DumpPng(vs->pixels, name); }
 
 // Pictures made in code.
 inline GrpImage Image32(int w, int h, uint32_t pixel) {

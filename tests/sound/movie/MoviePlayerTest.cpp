@@ -123,12 +123,20 @@ TEST_F(MoviePlayerTest, AFullSizeMovieCoversTheScreen) {
 
 TEST_F(MoviePlayerTest, FailuresShowTheirMessageOnceAndLeaveThePlayerClosed) {
     scope.files.AddFile("movie/garbage.mpg", std::string(4096, 'x'));
+    // A picture wider or taller than the screen's is not one the player can show.
+    AddMovie("wide.mpg", {.frames = 2, .width = 1296, .height = 720});
+    AddMovie("tall.avi", {.frames = 2, .width = 1280, .height = 736});
+    // A program stream shows its streams only as they are read, H.264 is probed by decoding.
+    AddMovie("large264.mpg", {.frames = 2, .width = 1920, .height = 1080, .h264 = true});
     struct Case {
         const char* path;
         const char* text;
     } cases[] = {
         {"movie\\missing.mpg", "ムービーの読み込みエラーです。\nmovie\\missing.mpg"},
         {"movie\\garbage.mpg", "ムービーの読み込みエラーです。\nmovie\\garbage.mpg"},
+        {"movie\\wide.mpg", "ムービーの読み込みエラーです。\nmovie\\wide.mpg"},
+        {"movie\\tall.avi", "ムービーの読み込みエラーです。\nmovie\\tall.avi"},
+        {"movie\\large264.mpg", "ムービーの読み込みエラーです。\nmovie\\large264.mpg"},
     };
     for (const Case& c : cases) {
         scope.boxes.Clear();
@@ -257,6 +265,62 @@ public:
 private:
     std::vector<std::byte> m_bytes;
 };
+
+// A program stream's streams are found by reading its start before the library probes them:
+// its pictures play from the first, H.264 as MPEG-1.
+TEST_F(MoviePlayerTest, AProgramStreamPlaysFromItsFirstFrame) {
+    for (bool h264 : {false, true}) {
+        SCOPED_TRACE(h264 ? "H.264" : "MPEG-1");
+        player.Close();
+        AddMovie("ps.mpg", {.frames = 8, .width = 64, .height = 48, .h264 = h264});
+        ASSERT_EQ(player.Open("movie\\ps.mpg"), 0);
+        player.Play();
+        EXPECT_EQ(StepAndLook(64, 48), 0);
+        scope.clock.Advance(34);
+        EXPECT_EQ(StepAndLook(64, 48), 1);
+    }
+}
+
+// A stream whose picture grows past the screen's in the middle (two movies one after the
+// other): the frames before play, the larger ones are never decoded into memory.
+TEST(MovieDecoderTest, APictureThatGrowsPastTheScreenMidStreamIsLeftOut) {
+    auto bytes = MakeMovie("small.mpg", {.frames = 8, .width = 64, .height = 48});
+    const auto large = MakeMovie("large.mpg", {.frames = 8, .width = 1296, .height = 720});
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_FALSE(large.empty());
+    bytes.insert(bytes.end(), large.begin(), large.end());
+    platform::FfmpegMovieOpener opener;
+    auto movie = opener.Open(std::make_unique<OneBuffer>(std::move(bytes)), {});
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->OutputSize().w, 64);
+    std::vector<uint8_t> pixels(64 * 48 * 4);
+    int frames = 0;
+    int64_t pts = 0;
+    while (frames < 100 && movie->PeekFrame(pts) == platform::MovieRead::Frame) {
+        movie->ConvertFrame(pixels.data(), 64 * 4);
+        ++frames;
+    }
+    // Eight frames before the change (the last held back by the decoder may go with it), none
+    // after.
+    EXPECT_GE(frames, 7);
+    EXPECT_LE(frames, 8);
+}
+
+// Sound of a rate no movie has (the resampler's filter for it would be tens of megabytes) is
+// left out and the picture plays on; the rates of telephone speech and above play.
+TEST_F(MovieSoundTest, SoundOfARateNoMovieHasIsLeftOut) {
+    for (int rate : {2000, 3999, 4000, 8000, 22050, 48000}) {
+        SCOPED_TRACE(rate);
+        auto bytes = MakeMovie("rate.avi", {.frames = 6, .width = 64, .height = 48, .sound = true, .soundRate = rate});
+        ASSERT_FALSE(bytes.empty());
+        auto movie = opener.Open(std::make_unique<OneBuffer>(std::move(bytes)), {});
+        ASSERT_NE(movie, nullptr);
+        EXPECT_TRUE(movie->Info().hasVideo);
+        EXPECT_EQ(movie->Info().hasAudio, rate >= 4000);
+        int64_t pts = 0;
+        EXPECT_EQ(movie->PeekFrame(pts), platform::MovieRead::Frame);
+    }
+}
 
 // Sound whose channel layout changes in the middle (two streams one after the other, stereo
 // then mono): each part is resampled as what it is.

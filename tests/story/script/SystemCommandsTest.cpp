@@ -1,7 +1,14 @@
 // The system and utility commands through the headless runner.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "graphics/CAntiFont.h"
+#include "graphics/VirtualScreen.h"
+#include "platform/Services.h"
+#include "savedata/Settings.h"
 #include "story/script/ScriptWorld.h"
+#include "support/FakeFontEngine.h"
 #include "story/script/SystemCommands.h"
 
 namespace {
@@ -77,6 +84,38 @@ TEST(SystemCommandsTest, TitleAndMemoFormTheCaption) {
     longer.Script("START", "::START\ntitle(\"" + text + "あ\")\nbacktitle\n::END\n");
     longer.Run();
     EXPECT_EQ(std::string(g_szTitle).size(), kTitleSize - 1);
+}
+
+TEST(SystemCommandsTest, FontSizeIsBoundByThePicture) {
+    // Sizes up to the picture's height are taken as they are (the glyph renderer draws what is
+    // taller than 64 at 64, with its own message); beyond it the size is the bound, said once,
+    // and no font the screen makes is larger.
+    struct Case {
+        const char* args;
+        int32_t height;
+        bool box;
+    } cases[] = {
+        {"24,0xFFFFFF", 24, false},   {"720,0xFFFFFF", 720, false},     {"-720,0xFFFFFF", -720, false},
+        {"721,0xFFFFFF", 720, true},  {"30000,0xFFFFFF", 720, true},    {"-30000,0xFFFFFF", -720, true},
+        {"2147483647,0", 720, true},  {"-2147483648,0", -720, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ScriptWorld w;
+        testing_support::FakeFontEngine fonts;
+        platform::Services s = platform::GetServices();
+        s.fonts = &fonts;
+        platform::SetServices(s);
+        CAntiFont::StaticInit();
+        g_pvsScreen = VS_Create();
+        w.Script("START", std::string("::START\nfnt(") + c.args + ")\nbacktitle\n::END\n");
+        w.Run();
+        EXPECT_EQ(g_nFontHeight, c.height);
+        EXPECT_EQ(w.SawBox("デバッグ: fnt サイズ指定に 720 より大きいサイズは渡せません。"), c.box);
+        ASSERT_FALSE(fonts.created.empty());
+        for (const auto& lf : fonts.created) EXPECT_LE(std::abs(lf.lfHeight), 720);
+        CAntiFont::StaticExit();
+    }
 }
 
 }  // namespace

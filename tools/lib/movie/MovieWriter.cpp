@@ -7,6 +7,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/opt.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
@@ -17,7 +18,6 @@ namespace tools {
 namespace {
 
 constexpr uint32_t kColours[8] = {0xE02020, 0x20C040, 0x2040E0, 0xE0E020, 0x20D0D0, 0xD030D0, 0xF0F0F0, 0x404040};
-constexpr int kAudioRate = 44100;
 
 uint8_t Clamp8(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
@@ -90,7 +90,8 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
         error = "no muxer";
         return false;
     }
-    const AVCodec* vcodec = avcodec_find_encoder(avi ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG1VIDEO);
+    const AVCodec* vcodec = spec.h264 ? avcodec_find_encoder_by_name("libx264")
+                                      : avcodec_find_encoder(avi ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG1VIDEO);
     if (!vcodec) {
         error = "no picture encoder";
         return false;
@@ -109,10 +110,15 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
     w.venc->gop_size = 12;
     w.venc->max_b_frames = 0;
     // A fixed fine quantiser keeps the flat colours within a few levels.
-    w.venc->flags |= AV_CODEC_FLAG_QSCALE;
-    w.venc->global_quality = FF_QP2LAMBDA * 2;
-    w.venc->bit_rate = 4000000;
-    w.venc->rc_max_rate = 0;
+    if (spec.h264) {
+        av_opt_set(w.venc->priv_data, "preset", "ultrafast", 0);
+        av_opt_set(w.venc->priv_data, "qp", "10", 0);
+    } else {
+        w.venc->flags |= AV_CODEC_FLAG_QSCALE;
+        w.venc->global_quality = FF_QP2LAMBDA * 2;
+        w.venc->bit_rate = 4000000;
+        w.venc->rc_max_rate = 0;
+    }
     if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (avcodec_open2(w.venc, vcodec, nullptr) < 0 || avcodec_parameters_from_context(w.vs->codecpar, w.venc) < 0) {
         error = "the picture encoder does not open";
@@ -129,12 +135,12 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
             return false;
         }
         w.aenc->sample_fmt = AV_SAMPLE_FMT_S16;
-        w.aenc->sample_rate = kAudioRate;
+        w.aenc->sample_rate = spec.soundRate;
         w.aenc->bit_rate = 192000;
         AVChannelLayout layout{};
         av_channel_layout_default(&layout, spec.soundChannels == 1 ? 1 : 2);
         av_channel_layout_copy(&w.aenc->ch_layout, &layout);
-        w.aenc->time_base = AVRational{1, kAudioRate};
+        w.aenc->time_base = AVRational{1, spec.soundRate};
         if (w.oc->oformat->flags & AVFMT_GLOBALHEADER) w.aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(w.aenc, acodec, nullptr) < 0 || avcodec_parameters_from_context(w.as->codecpar, w.aenc) < 0) {
             error = "the sound encoder does not open";
@@ -170,7 +176,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
     const int chunk = w.aenc && w.aenc->frame_size > 0 ? w.aenc->frame_size : 1024;
     if (w.aenc) {
         w.audio->format = AV_SAMPLE_FMT_S16;
-        w.audio->sample_rate = kAudioRate;
+        w.audio->sample_rate = spec.soundRate;
         av_channel_layout_copy(&w.audio->ch_layout, &w.aenc->ch_layout);
         w.audio->nb_samples = chunk;
         if (av_frame_get_buffer(w.audio, 0) < 0) {
@@ -178,7 +184,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
             return false;
         }
     }
-    const int64_t totalSamples = static_cast<int64_t>(spec.frames) * kAudioRate / spec.fps;
+    const int64_t totalSamples = static_cast<int64_t>(spec.frames) * spec.soundRate / spec.fps;
     int64_t samplesDone = 0;
     for (int i = 0; i < spec.frames; ++i) {
         if (av_frame_make_writable(w.frame) < 0) {
@@ -207,7 +213,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
             return false;
         }
         // The tone up to the end of this frame.
-        const int64_t until = static_cast<int64_t>(i + 1) * kAudioRate / spec.fps;
+        const int64_t until = static_cast<int64_t>(i + 1) * spec.soundRate / spec.fps;
         while (w.aenc && samplesDone < std::min(until, totalSamples)) {
             if (av_frame_make_writable(w.audio) < 0) {
                 error = "sound frame not writable";
@@ -215,7 +221,7 @@ bool WriteMovie(const std::string& path, const MovieSpec& spec, std::string& err
             }
             auto* s = reinterpret_cast<int16_t*>(w.audio->data[0]);
             for (int k = 0; k < chunk; ++k) {
-                const double t = static_cast<double>(samplesDone + k) / kAudioRate;
+                const double t = static_cast<double>(samplesDone + k) / spec.soundRate;
                 const auto value = static_cast<int16_t>(std::lround(kMovieToneAmplitude * std::sin(2 * std::numbers::pi * kMovieToneHz * t)));
                 const int16_t v = samplesDone + k < totalSamples ? value : 0;
                 if (spec.soundChannels == 1) s[k] = v;

@@ -14,6 +14,8 @@ struct MovieSpec {
     int fps = 30;
     bool sound = false;
     int soundChannels = 2;  // 1 or 2
+    int soundRate = 44100;  // an MPEG movie's sound takes the rates of MPEG audio only
+    bool h264 = false;      // the picture in H.264 (libx264) instead of MPEG-1 or MPEG-4 Part 2
 };
 
 inline constexpr int kMovieToneHz = 1000;

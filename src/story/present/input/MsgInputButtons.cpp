@@ -76,7 +76,7 @@ int MsgWindowButtonHit(int act, int pressOnly) {
 
 void MsgSysSaveMenu() {
     const int result = SeamModes().RunSaveMode();
-    if (result != -1 && g_WaitState == PND_SLCT) SeamStoryInput().PlaceCursorOnFirstChoice();
+    if (result == 1 && g_WaitState == PND_SLCT) SeamStoryInput().PlaceCursorOnFirstChoice();
 }
 
 int MsgSysLoadMenu() {

@@ -325,9 +325,9 @@ void SlideScene(int32_t id, int k, CBuffer& screen, CBuffer& next) {
                         r.source.y, r.source.w, r.source.h, 0);
 }
 
-// The visible cell of a 24- or 32-bit sprite as a view with its place on the screen; false for
-// other formats or when nothing of it shows.
-bool SpriteCell(const GrpImage& s, CBuffer& view, Box& onScreen, int& srcX, int& srcY) {
+// The current cell of a 24- or 32-bit sprite as a view; false for other formats (they have no
+// stretched or turned drawing) or a cell the pixels do not hold.
+bool CellView(const GrpImage& s, CBuffer& view) {
     if (s.format != ABM_RGB24 && s.format != ABM_RGBA32) return false;
     const int cells = s.cellRowsMinus1 + 1;
     if (cells < 1 || s.currentCell < 0 || s.currentCell >= cells || s.width <= 0 || s.height <= 0) return false;
@@ -336,6 +336,14 @@ bool SpriteCell(const GrpImage& s, CBuffer& view, Box& onScreen, int& srcX, int&
     const size_t top = static_cast<size_t>(s.currentCell) * static_cast<size_t>(cellH);
     if (cellH <= 0 || (top + static_cast<size_t>(cellH)) * rowBytes > s.pixels.size()) return false;
     engineblit::AimView(view, s.width, cellH, s.pixels.data() + top * rowBytes);
+    return true;
+}
+
+// The cell's view with the part of it that lies on the screen at the sprite's place; false as
+// CellView, or when nothing of it shows.
+bool SpriteCell(const GrpImage& s, CBuffer& view, Box& onScreen, int& srcX, int& srcY) {
+    if (!CellView(s, view)) return false;
+    const int cellH = view.Height();
     const int left = std::max<int>(s.x, 0), right = std::min<int>(s.x + s.width, kW);
     const int upper = std::max<int>(s.y, 0), lower = std::min<int>(s.y + cellH, kH);
     if (right <= left || lower <= upper) return false;
@@ -421,10 +429,10 @@ int StepRotation(const EffectSlot& e, CBuffer& screen) {
     const double angle = (e.p5 == 1 ? 1.0 : -1.0) * q * 180.0 / 255.0;
     return MovingFrame([&](int32_t i, GrpImage& s) {
         CBuffer cell;
-        Box r{};
-        int sx = 0, sy = 0;
-        if (i != e.target || !SpriteCell(s, cell, r, sx, sy)) {
-            DrawAt(s, i == e.target ? e.p1 : s.x, i == e.target ? e.p2 : s.y, g_pvsScreen, 255);
+        // A format without the turned drawing stays at rest, as the other sprites do. The turned
+        // picture lies at the turning place, wherever the sprite rests.
+        if (i != e.target || !CellView(s, cell)) {
+            DrawAt(s, s.x, s.y, g_pvsScreen, 255);
             return;
         }
         CBuffer::RotateBlt(screen, e.p1, e.p2, cell, cell.Width(), cell.Height(), cell.Width() / 2,

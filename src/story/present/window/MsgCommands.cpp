@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "archive/ArcGlobals.h"
-#include "graphics/CAntiFont.h"
-#include "graphics/VirtualScreen.h"
 #include "graphics/engine/LoadGraphic.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MessageWindow.h"
@@ -246,21 +244,6 @@ void Cmd_clrbacklog() {
     PageClear();
 }
 
-void Cmd_fnt() {
-    const int32_t height = cmdarg::Int(0);
-    const auto fill = static_cast<COLORREF>(cmdarg::Int(1));
-    const int32_t width = cmdarg::Int(2);
-    const auto outline =
-        width != 0 ? (static_cast<COLORREF>(width & 0xFF) << 24) | (static_cast<COLORREF>(cmdarg::Int(3)) & 0xFFFFFF) : 0u;
-    const bool changed = height != g_nFontHeight || fill != g_crTextFill || (width != 0 && outline != g_crTextOutline);
-    if (!changed) return;
-    g_nFontHeight = height;
-    g_crTextFill = fill;
-    if (width != 0) g_crTextOutline = outline;
-    VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
-    g_nFontWidth = CAntiFont::CellWidth();
-}
-
 std::span<const CommandBinding> MessageCommandTable() {
     static constexpr CommandBinding kTable[] = {
         {"wnd", &Cmd_wnd},
@@ -269,7 +252,6 @@ std::span<const CommandBinding> MessageCommandTable() {
         {"clrbacklog", &Cmd_clrbacklog},
         {"wndon", &Cmd_wndon},
         {"wndoff", &Cmd_wndoff},
-        {"fnt", &Cmd_fnt},
     };
     return kTable;
 }

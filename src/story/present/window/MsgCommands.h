@@ -8,8 +8,6 @@ void Cmd_cls();
 void Cmd_clrbacklog();
 void Cmd_wndon();
 void Cmd_wndoff();
-// The text colours of the windows and the font height (the glyph renderer's font made anew).
-void Cmd_fnt();
 // The commands of this subsystem by word.
 std::span<const CommandBinding> MessageCommandTable();
 void MsgRegisterCommands();

@@ -127,6 +127,18 @@ TEST_P(WindowButtonActionTest, ReleaseRunsAction) {
 
 INSTANTIATE_TEST_SUITE_P(Actions, WindowButtonActionTest, ::testing::ValuesIn(kActions));
 
+// A save screen that could not run (saving not allowed, the window closed) leaves the cursor
+// where it is, during a choice too.
+TEST_F(StoryInputFixture, ASaveScreenThatCouldNotRunLeavesTheCursor) {
+    WindowButton& b = AddSystemButton("savemenu");
+    CursorOn(b);
+    g_WaitState = PND_SLCT;
+    modes.saveResult = 0;
+    EXPECT_EQ(MsgWindowButtonHit(1, 1), 1);
+    EXPECT_EQ(MsgWindowButtonHit(1, 0), 1);
+    EXPECT_EQ(seams.Joined(), "Save");
+}
+
 TEST_F(StoryInputFixture, AutomodeButtonTogglesSetting) {
     WindowButton& b = AddSystemButton("automode");
     CursorOn(b);

@@ -136,7 +136,8 @@ public:
     // Calls go into the seams' log, so that the order of both shows.
     explicit RecordingModes(std::vector<std::string>& log) : log(log) {}
     std::vector<std::string>& log;
-    int saveResult = 0, loadResult = 0;
+    // The runners' results: 1 the screen ran (and was left), 0 it could not run.
+    int saveResult = 1, loadResult = 0;
     int RunSaveMode() override {
         log.push_back("Save");
         return saveResult;

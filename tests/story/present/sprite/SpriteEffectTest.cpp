@@ -11,6 +11,7 @@
 #include "story/present/sprite/SpriteCommandFixture.h"
 #include "story/present/sprite/SpriteEffects.h"
 #include "story/present/transition/Transitions.h"
+#include "story/present/window/MessageWindow.h"
 
 using namespace sprite_test;
 using compose_test::Hash;
@@ -255,12 +256,20 @@ TEST_F(SpriteEffectTest, RefusedFormsSayWhyAndDoNotWait) {
         const char* word;
         const char* args;
     };
-    for (Case c : {Case{"ef", "(1, 10)"}, Case{"ef", "(1, 31)"}, Case{"ef", "(1, 0)"}, Case{"efex", "(1, 5)"},
+    // The types without an effect (ef 10, 13, 14, 15 and outside 1..30; efex 4..10, below 1 and
+    // above 13) start nothing: no wait that no stepper would end, the windows left as they are.
+    MsgCreateWindows(1);
+    for (Case c : {Case{"ef", "(1, 10)"}, Case{"ef", "(1, 13)"}, Case{"ef", "(1, 14)"}, Case{"ef", "(-1, 15)"},
+                   Case{"ef", "(1, 31)"}, Case{"ef", "(1, 0)"}, Case{"ef", "(1, -2)"}, Case{"efex", "(1, 5)"},
+                   Case{"efex", "(1, 4)"}, Case{"efex", "(1, 10)"}, Case{"efex", "(1, 0)"}, Case{"efex", "(1, 14)"},
                    Case{"ef", "(-1, 1, 5, 5, 5)"}, Case{"ef", "(-1, 30)"}, Case{"ef", "(9, 11)"},
                    Case{"efex", "(-1, 11, 5, 5)"}}) {
         services.boxes.Clear();
+        g_apMsgWindow[0]->m_nState = WND_SHOWN;
         Run(c.word, c.args);
         EXPECT_EQ(g_WaitState, PND_NONE) << c.word << c.args;
+        EXPECT_EQ(g_aEffectSlot[0].id, 0) << c.word << c.args;
+        EXPECT_EQ(g_apMsgWindow[0]->m_nState, WND_SHOWN) << c.word << c.args;
         EXPECT_EQ(Boxes("デバッグ").size(), 1u) << c.word << c.args;
     }
 }
