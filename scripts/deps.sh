@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libfreetype-dev libfontconfig-dev libvorbis-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-motoya-l-cedar
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev libpixman-1-dev libpng-dev
   clang libclang-rt-14-dev
   sound-theme-freedesktop alsa-utils

@@ -145,9 +145,12 @@ AntiFontState& S() {
     return state;
 }
 
-uint64_t KeyOf(uint32_t code, int pixelSize, int faceId) {
-    return static_cast<uint64_t>(code) << 32 | static_cast<uint64_t>(pixelSize & 0xFFFF) << 16 |
-           static_cast<uint64_t>(faceId & 0xFFFF);
+// A mask is found again only for the cell width it was cut to: two fonts of one face and size
+// can measure different cells (a caller's height given as the em or as the cell), and a mask of
+// another width read as the current one would be read past its end.
+uint64_t KeyOf(uint32_t code, int pixelSize, int faceId, int cellWidth) {
+    return static_cast<uint64_t>(code) << 32 | static_cast<uint64_t>(cellWidth & 0xFF) << 24 |
+           static_cast<uint64_t>(pixelSize & 0xFF) << 16 | static_cast<uint64_t>(faceId & 0xFFFF);
 }
 
 int InternFace(const std::string& folded) {
@@ -466,7 +469,7 @@ int CAntiFont::GetGlyph(uint32_t code, std::string_view chars, const uint8_t** m
     *mask = nullptr;
     const int bytes = MaskBytes();
     if (bytes <= 0 || chars.empty()) return 0;
-    const uint64_t key = KeyOf(code, s.pixelSize, s.faceId);
+    const uint64_t key = KeyOf(code, s.pixelSize, s.faceId, s.cellWidth);
     if (auto it = s.index.find(key); it != s.index.end()) {
         const CacheNode& node = s.nodes[it->second];
         *mask = node.mask;

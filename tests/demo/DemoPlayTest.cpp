@@ -67,21 +67,21 @@ using Checkpoint = testing_support::PinnedPicture;
 const Checkpoint kCheckpoints[] = {
     {"logo-first", 0xd141609fa551402aull},   // the first brand logo at full, while it stays
     {"logo-second", 0x6f2180dc61953f49ull},  // the second brand logo at full
-    {"title", 0x030156c664a67314ull},        // the title's first menu
-    {"first-page", 0x64095cba14cc97f5ull},   // the first page of the story
-    {"first-choice", 0xb55e41619cd11b88ull}, // the story's first choice, the first branch under the cursor
+    {"title", 0x69491ee6ac3025dbull},        // the title's first menu
+    {"first-page", 0x84a9142d5a0a8497ull},   // the first page of the story
+    {"first-choice", 0x419af21a9efba5ffull}, // the story's first choice, the first branch under the cursor
     {"button-menu", 0x0bbbb4f74dc609f1ull},  // the telescope's buttons and gauge, the first button lit
-    {"ending", 0xb441ae5df514d865ull},       // the last page of the first play
-    {"title-again", 0x1bd023767426649cull},  // the title's menu after the ending, with its added line
+    {"ending", 0x33903d78c3557551ull},       // the last page of the first play
+    {"title-again", 0x5048a857b4c92a07ull},  // the title's menu after the ending, with its added line
     {"load-box", 0xc956ec641712a174ull},     // the yes/no box of the quick load, "yes" under the cursor
-    {"quit-box", 0x1795fc75b6baa4a8ull},     // the yes/no box of おわる, "yes" under the cursor
-    {"memory-petals", 0x725e49fe7cb6f2a0ull}, // the first page of the memory: petals and the overlay
+    {"quit-box", 0x95b4072ac0ef48daull},     // the yes/no box of おわる, "yes" under the cursor
+    {"memory-petals", 0x32924d3fc0407e8aull}, // the first page of the memory: petals and the overlay
     {"stigma-change", 0x87bf8407874a1bf0ull}, // the parameter screen after the first choice, animated
     {"stigma-button", 0x9b09339bee7a6497ull}, // the parameter screen from the window's PARAM button
-    {"config-page1", 0xdbb9a5b2e3124fa1ull}, // the settings screen's first page, from the title
-    {"config-page2", 0xfa555fb27dcb8836ull}, // its second page, after the changes
+    {"config-page1", 0xf4fb3ce2c208fb1eull}, // the settings screen's first page, from the title
+    {"config-page2", 0xf8f32ba496a0a60full}, // its second page, after the changes
     {"music-room", 0xa9fd72595d1b2ffeull},  // the music room, repeat on, the second track under the cursor
-    {"ending-list", 0x43ac39ab89f23e92ull},  // the ending list with two endings seen
+    {"ending-list", 0xa7fd078c5131ba59ull},  // the ending list with two endings seen
     {"gallery", 0xa4a6afd5828b3163ull},         // the CG gallery after one play: three groups seen, the meadow locked
     {"gallery-viewer", 0x97a7b7f135e07129ull},  // the night sky's picture panned up to its top
     {"replay", 0xe15d35e80e6db717ull},          // the scene replay: the night seen, the meadow locked
@@ -103,6 +103,7 @@ struct PlayRecord {
     int pages = 0;
     int choices = 0;
     int titlePages = 0;
+    bool titleLineWithMenu = false;  // the title's line after an ending on the menu's page
     bool reachedStory = false;
     bool backAtTitle = false;
     std::optional<int> trust;
@@ -339,7 +340,10 @@ protected:
                 rec.backAtTitle = true;
                 input.watcher = nullptr;
                 rec.weatherEnded = Ixa()->m_Particle.m_nState == 0 && Ixa()->m_FrameOverlay.m_nState == 0;
-                if (g_WaitState == PND_SLCT) break;
+                if (g_WaitState == PND_SLCT) {
+                    rec.titleLineWithMenu = std::string(PageText()).find(testing_support::Sj("もう一度")) == 0;
+                    break;
+                }
                 ++rec.titlePages;
                 Turns(kSettleTurns);
                 Click();
@@ -473,7 +477,8 @@ TEST_F(DemoPlay, PlaysEveryBranchToTheEndingAndLeavesThroughTheTitle) {
         EXPECT_TRUE(rec.reachedStory);
         EXPECT_TRUE(rec.backAtTitle);
         EXPECT_EQ(rec.choices, 2);
-        EXPECT_EQ(rec.titlePages, 1) << "the title's line after an ending";
+        EXPECT_EQ(rec.titlePages, 0) << "the title's line after an ending waits for no click";
+        EXPECT_TRUE(rec.titleLineWithMenu) << "the line stands above the menu";
         EXPECT_GT(rec.pages, 20);
         EXPECT_EQ(rec.trust, p.trust);
         EXPECT_EQ(rec.item, testing_support::Sj(p.item));

@@ -44,25 +44,25 @@ namespace {
 // One picture per screen, where the player looks at it.
 const testing_support::PinnedPicture kPins[] = {
     {"logo", 0xd141609fa551402aull},                 // the first brand logo, while it stays
-    {"title", 0x030156c664a67314ull},                // the title's menu
-    {"config", 0xde25dd85d9730fe9ull},               // the settings screen from the title's せってい
-    {"quit-box", 0xff48409b0d07acd0ull},             // おわる's yes/no box, "no" under the cursor
-    {"extras", 0xa4853d76b21e6023ull},               // the extras' menu
+    {"title", 0x69491ee6ac3025dbull},                // the title's menu
+    {"config", 0xdebba62f8f4d4c8aull},               // the settings screen from the title's せってい
+    {"quit-box", 0x64d3c1a0f781cf3eull},             // おわる's yes/no box, "no" under the cursor
+    {"extras", 0x3a62bcb9c771a500ull},               // the extras' menu
     {"gallery-empty", 0x8a982cc7a02822f9ull},        // the CG gallery before any play: nothing seen
     {"replay-empty", 0xe2e955a7c4248d67ull},         // the scene replay before any play
     {"music-room", 0xf638a813838bbda5ull},           // the music room
-    {"ending-list-none", 0x25bbf3d2288c282dull},     // the ending list before any play
-    {"first-page", 0x64095cba14cc97f5ull},           // the story's first page
+    {"ending-list-none", 0xe54e3a405c460079ull},     // the ending list before any play
+    {"first-page", 0x84a9142d5a0a8497ull},           // the story's first page
     {"save-screen", 0x2a90b3a251ffc021ull},          // the save screen from the window's SAVE button
     {"load-screen", 0xde3d7a65ef01c36cull},          // the load screen from the window's LOAD button
     {"stigma", 0x5ce2086d87bdb69eull},               // the heroine parameters from the window's PARAM button
-    {"backlog", 0x6538d161ba350276ull},              // the backlog from the window's LOG button
+    {"backlog", 0xb297582524a97b1aull},              // the backlog from the window's LOG button
     {"window-hidden", 0x15aa4f15063c3e26ull},        // the window hidden by the right button
-    {"quickload-box", 0xff461bfe691cf3f6ull},        // the quick load's yes/no box
+    {"quickload-box", 0x3f291c43f02b9d74ull},        // the quick load's yes/no box
     {"save-comment", 0xb814247e0f6e125cull},         // the save dialog with the typed comment
     {"load-after-restart", 0x484a57fda63a7903ull},   // the load screen after a fresh start: the slot and its comment
     {"loaded-page", 0x58b29c2b20a19e0dull},          // the saved page, loaded after the fresh start
-    {"ending-list-all", 0x480f81d4b04b6505ull},      // the ending list with every ending of the story seen
+    {"ending-list-all", 0xe10acf217b8c0739ull},      // the ending list with every ending of the story seen
     {"gallery-seen", 0xbf8f1d3737bd8db5ull},         // the CG gallery after every ending
     {"gallery-viewer", 0xab4c79445c088e75ull},       // a seen picture in the gallery's viewer
     {"replay-seen", 0xcfd5d35d65b18f32ull},          // the scene replay with the night scene seen

@@ -8,6 +8,7 @@
 
 #include "AntiFontTestSupport.h"
 #include "graphics/CAntiFont.h"
+#include "platform/freetype/FaceNameMap.h"
 #include "platform/freetype/FreeTypeFontEngine.h"
 #include "support/ServicesScope.h"
 
@@ -108,6 +109,64 @@ TEST_F(GlyphFreeTypeTest, TheFaceListNamesTheIpaFacesInJapaneseAndTellsTheirPitc
         else EXPECT_FALSE(asciiSeen) << "Japanese names come first";
     }
     EXPECT_EQ(engine.ResolveFace(gothic->nameSjis).family, "IPAGothic");
+}
+
+// One face and size set with its height as the em (the story's text) and, after another face,
+// as the cell (a screen's font) measures two cell widths: each finds masks of its own width, as
+// a fresh render draws them, never the other's (which would be read past their end).
+TEST_F(GlyphFreeTypeTest, MasksOfOneFaceAndSizeAreKeptApartByTheirCellWidth) {
+    Select("ＭＳ ゴシック", -24);
+    const int emCell = CAntiFont::CellWidth();
+    const std::vector<uint8_t> emMask = Mask(Sj("Ｍ"));
+    EXPECT_EQ(emMask.size(), static_cast<size_t>(CAntiFont::MaskBytes()));
+    Select("ＭＳ 明朝", -24);
+    Select("ＭＳ ゴシック", 24);
+    const int cell = CAntiFont::CellWidth();
+    ASSERT_NE(cell, emCell) << "the two heights measure two cells";
+    const std::vector<uint8_t> cellMask = Mask(Sj("Ｍ"));
+    EXPECT_EQ(cellMask.size(), static_cast<size_t>(CAntiFont::MaskBytes()));
+    CAntiFont::ClearCache();
+    EXPECT_EQ(Mask(Sj("Ｍ")), cellMask) << "as a fresh render";
+    Select("ＭＳ 明朝", -24);
+    Select("ＭＳ ゴシック", -24);
+    EXPECT_EQ(Mask(Sj("Ｍ")), emMask);
+}
+
+// Kana with a sound mark after them, combining or spacing, become the composed kana; nothing
+// else changes.
+TEST(FaceNameComposition, KanaAndTheirSoundMarksBecomeOneKana) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"モトヤLシータ\u309B3等幅", "モトヤLシーダ3等幅"},  // the spacing mark, as that font's name has it
+        {"タ\u3099", "ダ"},                                 // the combining mark
+        {"は\u309Aひ\u309Cふ\u3099", "ぱぴぶ"},
+        {"カキクケコ\u3099ウ\u3099ワ\u3099ヽ\u3099", "カキクケゴヴヷヾ"},
+        {"ア\u309B", "ア\u309B"},     // no voiced form: kept
+        {"\u309Bタ", "\u309Bタ"},     // a mark before anything: kept
+        {"ダ\u309B", "ダ\u309B"},     // already voiced
+        {"IPAゴシック", "IPAゴシック"},
+        {"Caf\xC3\xA9 \xFF", "Caf\xC3\xA9 \xFF"},  // other text and a broken byte pass through
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ComposeKanaSoundMarks(c.in), c.out) << c.in;
+}
+
+// A face whose name fontconfig spells with a spacing sound mark (Debian's
+// fonts-motoya-l-cedar): the list offers it composed, that name finds the face again, and it is
+// no longer the fallback.
+TEST_F(GlyphFreeTypeTest, AFaceNameSpelledWithASoundMarkIsListedComposedAndFindsItsFace) {
+    const std::string composed = Sj("モトヤLシーダ3等幅");
+    const std::vector<platform::FontFaceInfo> faces = engine.ListFaces();
+    bool apart = false, listed = false;
+    for (const auto& f : faces) {
+        listed = listed || f.nameSjis == composed;
+        apart = apart || f.nameSjis == Sj("モトヤLシータ゛3等幅");
+    }
+    if (!listed && !apart) GTEST_SKIP() << "fonts-motoya-l-cedar is not installed";
+    EXPECT_TRUE(listed);
+    EXPECT_FALSE(apart) << "no detached sound mark in the list";
+    EXPECT_EQ(engine.ResolveFace(composed).family, "MotoyaLCedar");
 }
 
 }  // namespace

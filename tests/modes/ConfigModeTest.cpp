@@ -172,20 +172,25 @@ TEST_F(ConfigModeTest, OpacityAndFaceReachTheStoryWhenTheScreenIsLeft) {
     EXPECT_EQ(opacityDuring, 70) << "the story keeps its opacity while the screen shows";
     EXPECT_EQ(faceDuring, platform::Utf8ToCp932("ＭＳ ゴシック"));
     EXPECT_EQ(g_nWindowOpacity, 100);
-    EXPECT_EQ(std::string(FontFace()), platform::Utf8ToCp932("IPAゴシック")) << "a face not listed starts at the first";
+    EXPECT_EQ(std::string(FontFace()), platform::Utf8ToCp932("IPAゴシック")) << "the face after the default";
 }
 
-TEST_F(ConfigModeTest, TheFontListWrapsAtBothEnds) {
+// The default face leads the list, so the arrows come back to it (on the last face, and from
+// the first installed one), and a face not listed starts from either end.
+TEST_F(ConfigModeTest, TheFontListWrapsAtBothEndsThroughTheDefaultFace) {
     fonts.faces = {Face("IPAゴシック"), Face("IPA明朝"), Face("VL ゴシック")};
     EnumerateFonts();
-    ASSERT_EQ(FontCount(), 3);
+    ASSERT_EQ(FontCount(), 4);
     const Point prev = ButtonCentre(CConfigMode::kItemTable[14]), next = ButtonCentre(CConfigMode::kItemTable[15]);
     struct Case {
         const char* start;
         Point button;
         const char* expected;
     };
-    const Case cases[] = {{"VL ゴシック", next, "IPAゴシック"}, {"IPAゴシック", prev, "VL ゴシック"}, {"IPAゴシック", next, "IPA明朝"}};
+    const Case cases[] = {{"VL ゴシック", next, "ＭＳ ゴシック"}, {"ＭＳ ゴシック", prev, "VL ゴシック"},
+                          {"IPAゴシック", prev, "ＭＳ ゴシック"}, {"IPAゴシック", next, "IPA明朝"},
+                          {"ＭＳ ゴシック", next, "IPAゴシック"},  {"Unlisted", next, "ＭＳ ゴシック"},
+                          {"Unlisted", prev, "VL ゴシック"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
         SetFontFace(platform::Utf8ToCp932(c.start));
@@ -206,23 +211,31 @@ TEST_F(ConfigModeTest, TheListOffersOutlineJapaneseFixedPitchFacesAndMeiryo) {
                    {std::string(), true, true, true},
                    Face("An Extremely Long Face Name Beyond 31")};
     EnumerateFonts();
-    ASSERT_EQ(FontCount(), 2);
+    ASSERT_EQ(FontCount(), 3);
     std::string_view name;
     ASSERT_EQ(GetFontName(0, name), 1);
-    EXPECT_EQ(name, platform::Utf8ToCp932("IPAゴシック"));
+    EXPECT_EQ(name, platform::Utf8ToCp932("ＭＳ ゴシック")) << "the default face first";
     ASSERT_EQ(GetFontName(1, name), 1);
+    EXPECT_EQ(name, platform::Utf8ToCp932("IPAゴシック"));
+    ASSERT_EQ(GetFontName(2, name), 1);
     EXPECT_EQ(name, platform::Utf8ToCp932("メイリオ"));
-    EXPECT_EQ(GetFontName(2, name), 0);
+    EXPECT_EQ(GetFontName(3, name), 0);
     EXPECT_EQ(GetFontName(-1, name), 0);
-    EXPECT_EQ(FindFontIndex(platform::Utf8ToCp932("メイリオ")), 1);
-    EXPECT_EQ(FindFontIndex(platform::Utf8ToCp932("ＭＳ ゴシック")), -1);
+    EXPECT_EQ(FindFontIndex(platform::Utf8ToCp932("メイリオ")), 2);
+    EXPECT_EQ(FindFontIndex(platform::Utf8ToCp932("ＭＳ ゴシック")), 0);
+
+    // An engine that lists the default face itself has it once.
+    fonts.faces = {Face("IPAゴシック"), Face("ＭＳ ゴシック")};
+    EnumerateFonts();
+    EXPECT_EQ(FontCount(), 2);
+    EXPECT_EQ(FindFontIndex(platform::Utf8ToCp932("ＭＳ ゴシック")), 0);
 
     fonts.faces.clear();
     for (int i = 0; i < 5000; ++i) fonts.faces.push_back(Face(("F" + std::to_string(i)).c_str()));
     EnumerateFonts();
     EXPECT_EQ(FontCount(), 4095) << "only the first 4,095 faces are offered";
     ASSERT_EQ(GetFontName(4094, name), 1);
-    EXPECT_EQ(name, "F4094");
+    EXPECT_EQ(name, "F4093");
 }
 
 TEST_F(ConfigModeTest, ResetBringsBackTheDefaults) {

@@ -116,8 +116,12 @@ xdrive::Image ClickPage(milliseconds hold) {
     PointAt(640, 300);
     const uint64_t before = TextOf(Picture());
     s->x.Click(1, hold);
-    // The next page is typed after the lines between the pages (a sound, a pause).
-    xdrive::WaitUntil(4s, [&] { return TextOf(Picture()) != before; });
+    // The next page is typed after the lines between the pages (a sound, a pause), which
+    // show the emptied window: the page is one with text in it.
+    xdrive::WaitUntil(4s, [&] {
+        const xdrive::Image now = Picture();
+        return TextOf(now) != before && WhitePixels(now, kTextX, kTextY, kTextW, kTextH) > 50;
+    });
     return TextSettled();
 }
 

@@ -26,6 +26,16 @@ void Track(DemoCanvas& c, int x, int y) {
     c.RoundRect(x + 2, y + 16, 16 + 302, 8, 4, {60, 70, 130}, 0.8);
 }
 
+// The labels follow the places of the screen's items: a group's title (gold) above its row, an
+// option's name right of its radio button, at the button's middle.
+constexpr double kTitleLift = 31;  // a title's top above its row of 48-pixel buttons
+
+void Title(DemoCanvas& c, double x, int rowY, const char* text) { Label(c, x, rowY - kTitleLift, text, 3, kGold); }
+// The option right of a radio button at (x, y), s its size; the smaller ones a little closer.
+void Option(DemoCanvas& c, int x, int y, const char* text, double s = 3) {
+    Label(c, x + (s < 3 ? 52 : 56), y + 24 - 3.5 * s, text, s);
+}
+
 DemoCanvas Page(int page) {
     DemoCanvas c(kW, kH, kNight, 255);
     c.VerticalGradient({{0.0, {10, 14, 40}}, {1.0, {30, 36, 80}}});
@@ -41,59 +51,56 @@ DemoCanvas Page(int page) {
         c.Text(x + (232 - DemoCanvas::TextWidth(name, 4)) / 2, 45, name, 4, t == page ? Rgb{30, 20, 10} : kInk);
     }
     c.Text(640 - DemoCanvas::TextWidth("SETTINGS", 5) / 2, 42, "SETTINGS", 5, kGold);
+    // The radio groups: the title over the first button, each option beside its button (where
+    // the buttons stand close together, a size smaller).
+    struct Choice {
+        int x;
+        const char* name;
+    };
+    struct Group {
+        int page, y;
+        const char* title;
+        std::vector<Choice> options;
+        double size = 3;
+    };
+    const Group groups[] = {
+        {0, 154, "SCREEN", {{128, "WINDOW"}, {338, "FULL SCREEN"}}},
+        {0, 249, "EFFECTS", {{175, "ON"}, {385, "OFF"}}},
+        {0, 342, "TEXT SPEED", {{97, "SLOW"}, {236, "MID"}, {368, "FAST"}, {482, "NOW"}}, 2.5},
+        {0, 154, "STOP VOICE ON CLICK", {{765, "ON"}, {975, "OFF"}}},
+        {0, 249, "CURSOR GLIDE", {{788, "ON"}, {998, "OFF"}}},
+        {0, 342, "SKIP", {{788, "ALL"}, {998, "READ"}}},
+        {1, 437, "VOICE DUCKING", {{119, "ON"}, {347, "OFF"}}},
+        {1, 531, "GROUP A", {{56, "ON"}, {147, "OFF"}}, 2.5},
+        {1, 531, "GROUP B", {{329, "ON"}, {420, "OFF"}}, 2.5},
+    };
+    for (const Group& g : groups) {
+        if (g.page != page) continue;
+        Title(c, g.options.front().x, g.y, g.title);
+        for (const Choice& o : g.options) Option(c, o.x, g.y, o.name, g.size);
+    }
     if (page == 0) {
-        Label(c, 128, 124, "SCREEN", 3, kGold);
-        Label(c, 184, 168, "WINDOW");
-        Label(c, 394, 168, "FULL SCREEN");
-        Label(c, 175, 219, "EFFECTS", 3, kGold);
-        Label(c, 231, 263, "ON");
-        Label(c, 441, 263, "OFF");
-        Label(c, 788, 219, "CURSOR GLIDE", 3, kGold);
-        Label(c, 844, 263, "ON");
-        Label(c, 1054, 263, "OFF");
-        Label(c, 97, 312, "TEXT SPEED", 3, kGold);
-        Label(c, 153, 356, "SLOW");
-        Label(c, 292, 356, "MID");
-        Label(c, 424, 356, "FAST");
-        Label(c, 538, 356, "NOW");
-        Label(c, 788, 312, "SKIP", 3, kGold);
-        Label(c, 844, 356, "ALL");
-        Label(c, 1054, 356, "READ");
-        Label(c, 765, 124, "STOP VOICE ON CLICK", 3, kGold);
-        Label(c, 821, 168, "ON");
-        Label(c, 1031, 168, "OFF");
-        Label(c, 174, 414, "AUTO SPEED", 3, kGold);
+        // The auto speed: its slider's ends named beside the groove.
+        Title(c, 174, 442, "AUTO SPEED");
         Track(c, 174, 442);
-        Label(c, 174, 488, "SLOW", 2, kDim);
-        Label(c, 474, 488, "FAST", 2, kDim);
-        Label(c, 109, 508, "FONT", 3, kGold);
+        Label(c, 174 - 10 - DemoCanvas::TextWidth("SLOW", 2), 455, "SLOW", 2, kDim);
+        Label(c, 174 + 16 + 306 + 10, 455, "FAST", 2, kDim);
+        Title(c, 109, 532, "FONT");
         c.RoundRect(176, 532, 342, 52, 10, {6, 8, 20}, 0.95);
-        Label(c, 754, 414, "WINDOW OPACITY", 3, kGold);
+        Title(c, 754, 436, "WINDOW OPACITY");
         c.RoundRect(748, 442, 384, 92, 8, {150, 170, 230}, 0.6);
         Track(c, 787, 539);
     } else {
-        const struct {
-            int y;
-            const char* name;
-        } rows[] = {{154, "MUSIC"}, {249, "VOICE"}, {343, "EFFECTS"}};
-        for (const auto& r : rows) {
-            Label(c, 93, r.y - 32, r.name, 3, kGold);
-            Track(c, 196, r.y);
-        }
-        const char* voices[] = {"VOICE AA", "VOICE GA", "OTHER VOICES"};
+        // Sliders with their switch in front; the row's title above the groove.
+        const int rows[] = {154, 249, 343};
+        const char* left[] = {"MUSIC", "VOICE", "EFFECTS"};
+        const char* right[] = {"VOICE AA", "VOICE GA", "OTHER VOICES"};
         for (int i = 0; i < 3; ++i) {
-            Label(c, 808, rows[i].y - 32, voices[i], 3, kGold);
-            Track(c, 883, rows[i].y);
+            Title(c, 196, rows[i], left[i]);
+            Track(c, 196, rows[i]);
+            Title(c, 883, rows[i], right[i]);
+            Track(c, 883, rows[i]);
         }
-        Label(c, 119, 408, "VOICE DUCKING", 3, kGold);
-        Label(c, 175, 450, "ON");
-        Label(c, 403, 450, "OFF");
-        Label(c, 56, 502, "GROUP A", 3, kGold);
-        Label(c, 112, 544, "ON");
-        Label(c, 203, 544, "OFF");
-        Label(c, 329, 502, "GROUP B", 3, kGold);
-        Label(c, 385, 544, "ON");
-        Label(c, 476, 544, "OFF");
     }
     return c;
 }
@@ -155,15 +162,16 @@ DemoCanvas Parts() {
     return c;
 }
 
-// The message window the preview shows at its opacity: the frame of the story's window with
-// two lines of sample text where the preview looks (from 479, 93).
+// The message window the preview blends over the story's picture at the opacity setting, as
+// the story draws its window: the panel with its rim, and no text (the story draws its text at
+// full strength over the window, so text in this picture would be dimmed with it). Where the
+// preview looks (372 x 80 from 479, 93) the panel's corner and rim show.
 DemoCanvas MessageWindow() {
     DemoCanvas c(1280, 288);
-    c.RoundRect(0, 0, 1280, 288, 18, {12, 16, 40}, 1.0);
-    c.RoundRect(6, 6, 1268, 276, 14, {150, 170, 230}, 0.45);
-    c.RoundRect(9, 9, 1262, 270, 12, {12, 16, 40}, 1.0);
-    c.Text(500, 108, "THE STARS ARE", 3, kInk);
-    c.Text(500, 136, "OUT TONIGHT.", 3, kInk);
+    c.RoundRect(499, 111, 781, 177, 18, {12, 16, 40}, 1.0);
+    c.RoundRect(505, 117, 769, 165, 14, {150, 170, 230}, 0.45);
+    c.RoundRect(508, 120, 763, 159, 12, {12, 16, 40}, 1.0);
+    for (int i = 0; i < 5; ++i) c.Circle(760 + i * 22, 134, 3, {255, 230, 150}, 0.8);
     return c;
 }
 

@@ -44,19 +44,49 @@ void Star(DemoCanvas& c, double cx, double cy, double r, Rgb colour, double opac
     }
 }
 
-// The ending list's background: a dawn over the hill, a pale sheet at the top left where the
-// screen writes the list in black.
+// The ending list's background. The screen writes its heading and five rows in black at fixed
+// places in the upper left (the heading at 40, 52; the rows 370 wide at x 64, from y 98 to 248,
+// the fourth set apart), so the picture is built around them: a star log's page down the left
+// side with a margin, a gold star before each row and, under the list, the chart of the five
+// wishes; the dawn over the hill and the screen's title fill the rest.
 DemoCanvas DrawEndingBack() {
     DemoCanvas c(kW, kH);
     c.VerticalGradient({{0, {24, 30, 80}}, {0.55, {150, 120, 170}}, {0.85, {250, 190, 150}}, {1, {255, 225, 180}}});
-    Sky(c, 21, 180, 380, 0.8);
-    c.Glow(980, 640, 360, {255, 220, 160}, 0.7);
-    c.Below([](double x) { return 640 - 40 * std::sin(x / kW * 3.4 + 0.6); }, {60, 50, 80});
-    c.RoundRect(24, 32, 448, 236, 18, {255, 236, 170}, 0.6);
-    c.RoundRect(28, 36, 440, 228, 15, {252, 248, 238}, 0.96);
-    for (int i = 0; i < 5; ++i) Star(c, 660 + i * 110, 200 + (i % 2) * 40, 26, {255, 226, 140}, 0.9);
+    Sky(c, 21, 200, 420, 0.8);
+    c.Glow(960, 640, 380, {255, 220, 160}, 0.7);
+    // The observatory behind the hill's crest, its telescope's slit lit.
+    c.Ellipse(1080, 548, 70, 52, {40, 34, 62});
+    c.Rect(1010, 548, 140, 110, {40, 34, 62});
+    c.Rect(1072, 504, 16, 38, {255, 226, 140}, 0.7);
+    c.Below([](double x) { return 626 - 36 * std::sin(x / kW * 3.4 + 0.6); }, {60, 50, 80});
     const char* t = "ENDINGS";
-    c.Text(1100 - DemoCanvas::TextWidth(t, 8), 84, t, 8, {255, 240, 200});
+    c.Text(1180 - DemoCanvas::TextWidth(t, 9), 70, t, 9, {255, 240, 200});
+    c.Text(1180 - DemoCanvas::TextWidth("FIVE WAYS HOME", 3), 150, "FIVE WAYS HOME", 3, {255, 226, 140}, 0.9);
+    // The page: a shadow, the sheet, its margin line.
+    constexpr double kPageX = 20, kPageY = 24, kPageW = 470, kPageH = 672;
+    c.RoundRect(kPageX + 8, kPageY + 10, kPageW, kPageH, 14, {10, 10, 30}, 0.35);
+    c.RoundRect(kPageX, kPageY, kPageW, kPageH, 14, {255, 236, 170}, 0.7);
+    c.RoundRect(kPageX + 3, kPageY + 3, kPageW - 6, kPageH - 6, 12, {252, 248, 238}, 0.98);
+    // The margin runs from under the heading, left of the rows' own lines.
+    c.Line(58, 90, 58, kPageY + kPageH - 10, 1.5, {220, 120, 120}, 0.7);
+    // A gold star before each row (the screen's rows: 24 high at these tops).
+    for (int y : {98, 126, 154, 196, 224}) Star(c, 46, y + 13, 7, {230, 176, 60});
+    // The three heroines' endings and the two others are set apart by the screen: a thin rule
+    // in the gap.
+    c.Line(80, 187, 420, 187, 1, {200, 190, 170}, 0.8);
+    // The chart of the five wishes under the list: stars joined by dotted lines, in pencil.
+    const double stars[5][2] = {{120, 360}, {220, 310}, {330, 380}, {270, 480}, {150, 520}};
+    for (int i = 0; i < 5; ++i) {
+        const double* a = stars[i];
+        const double* b = stars[(i + 1) % 5];
+        for (int k = 1; k < 12; k += 2) {
+            const double t0 = k / 12.0, t1 = (k + 1) / 12.0;
+            c.Line(a[0] + (b[0] - a[0]) * t0, a[1] + (b[1] - a[1]) * t0, a[0] + (b[0] - a[0]) * t1,
+                   a[1] + (b[1] - a[1]) * t1, 1.5, {140, 140, 170}, 0.8);
+        }
+    }
+    for (const auto& p : stars) Star(c, p[0], p[1], 14, {230, 176, 60});
+    c.Text(kPageX + kPageW / 2 - DemoCanvas::TextWidth("STAR LOG", 3) / 2, 600, "STAR LOG", 3, {140, 140, 170});
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "modes/config/ConfigRecord.h"
 #include "platform/PathSplit.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -45,7 +46,14 @@ void EnumerateFonts() {
     g_FontFaceTable.count = 0;
     platform::IFontEngine* engine = platform::GetServices().fonts;
     if (!engine) return;
-    for (const platform::FontFaceInfo& face : engine->ListFaces()) EnumFontProc(face);
+    // The settings' default face comes first, as the systems the game was made for list it: the
+    // font engine stands in for it with an installed face, and without an entry it could be
+    // chosen again only by resetting every setting.
+    const ConfigRecord defaults = DefaultConfigRecord();
+    const std::string standIn(defaults.m_szFontFace, strnlen(defaults.m_szFontFace, sizeof defaults.m_szFontFace));
+    EnumFontProc({standIn, true, true, true});
+    for (const platform::FontFaceInfo& face : engine->ListFaces())
+        if (face.nameSjis != standIn) EnumFontProc(face);
 }
 
 int FindFontIndex(std::string_view nameSjis) {

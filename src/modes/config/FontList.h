@@ -8,7 +8,8 @@
 inline constexpr int kFontFaceEntries = 4096;
 inline constexpr int kFontFaceEntrySize = 256;
 
-// Builds the list from the font engine's faces (an empty list without one).
+// Builds the list: the settings' default face ("ＭＳ ゴシック", which the font engine maps to an
+// installed face) first, then the font engine's faces (an empty list without an engine).
 void EnumerateFonts();
 // The list's rule for one face: an outline face for Japanese text whose name is not empty, does
 // not start with "@" and fits the settings' face field, fixed-pitch or "メイリオ". Accepted

@@ -13,6 +13,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
+#include "story/script/ScriptModes.h"
 #include "story/script/ScriptNode.h"
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
@@ -75,6 +76,9 @@ int CStigmaMode::Exec(const SurfaceDesc& screen, const SurfaceDesc& modeBuffer, 
         Run();
         // Written back also when the screen did not open.
         StoreParams();
+        // A skip that Ctrl held ends with the screen when Ctrl was let go inside it: the story
+        // would otherwise skip on until its next frame saw the key up.
+        if (g_nSkipState == SKIP_CTRL && !KeyDown(KEY_CTRL)) g_nSkipState = SKIP_NORMAL;
     }
     ReleaseBuffers();
     CBuffer::CopyRect32(m_cbModeBuffer, m_cbScreen, 0, 0, kW, kH, 0, 0);

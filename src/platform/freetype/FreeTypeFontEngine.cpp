@@ -213,6 +213,25 @@ public:
 
 private:
     enum LoadMode { kRendered, kPacked };
+
+    // "―" as the Windows faces the story's text was set in draw it: a bar across its whole cell,
+    // so that "――" is one line. Faces that leave room on either side of it get the bar stretched
+    // to the advance: rendered into the slot (kRendered), or left an outline with its bitmap's
+    // place preset anew, from 0 to the advance (kPacked, rasterised within its bounds later).
+    static constexpr char32_t kHorizontalBar = 0x2015;
+    bool StretchAcrossAdvance(FT_GlyphSlot slot, LoadMode mode) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        const FT_Pos width = box.xMax - box.xMin, advance = slot->advance.x;
+        if (width <= 0 || advance <= 0) return mode == kPacked || FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+        FT_Outline_Translate(&slot->outline, -box.xMin, 0);
+        const FT_Matrix stretch{static_cast<FT_Fixed>((advance << 16) / width), 0, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &stretch);
+        if (mode == kRendered) return FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0;
+        slot->bitmap_left = 0;
+        slot->bitmap.width = static_cast<unsigned>((advance + 63) >> 6);
+        return true;
+    }
     // Loads a character and fills out's metrics (both forms of the pixels emptied); null when it
     // cannot be drawn. kRendered has FreeType render the glyph into the slot's bitmap; kPacked
     // leaves an outline in the slot, with the bitmap's size and place preset as its render would
@@ -225,11 +244,14 @@ private:
         if (ch == 0) return nullptr;
         FT_UInt index = FT_Get_Char_Index(m_face, ch);
         if (index == 0) return nullptr;
+        const bool bar = ch == kHorizontalBar;
         // Unhinted: the glyphs are drawn large and averaged down, where hinting only distorts.
-        const FT_Int32 flags = FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | (mode == kRendered ? FT_LOAD_RENDER : 0);
+        const FT_Int32 flags =
+            FT_LOAD_TARGET_MONO | FT_LOAD_NO_HINTING | (mode == kRendered && !bar ? FT_LOAD_RENDER : 0);
         if (FT_Load_Glyph(m_face, index, flags) != 0) return nullptr;
         const FT_GlyphSlot slot = m_face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_BITMAP && slot->format != FT_GLYPH_FORMAT_OUTLINE) return nullptr;
+        if (bar && slot->format == FT_GLYPH_FORMAT_OUTLINE && !StretchAcrossAdvance(slot, mode)) return nullptr;
         const FT_Bitmap& bm = slot->bitmap;
         out.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         out.left = slot->bitmap_left;
@@ -279,6 +301,27 @@ FreeTypeFontEngine::FaceFile Match(FcConfig* config, const char* family, bool* f
     return result;
 }
 
+// The family as fontconfig spells it for a name written with composed kana (the face list
+// offers names composed, ComposeKanaSoundMarks), or empty when no family spells it otherwise.
+std::string FamilySpelledApart(FcConfig* config, const std::string& composedUtf8) {
+    std::string found;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* set = pattern && objects ? FcFontList(config, pattern, objects) : nullptr;
+    if (objects) FcObjectSetDestroy(objects);
+    if (pattern) FcPatternDestroy(pattern);
+    if (!set) return found;
+    for (int i = 0; i < set->nfont && found.empty(); ++i) {
+        FcChar8* name = nullptr;
+        for (int k = 0; found.empty() && FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+            const std::string raw = reinterpret_cast<const char*>(name);
+            if (raw != composedUtf8 && ComposeKanaSoundMarks(raw) == composedUtf8) found = raw;
+        }
+    }
+    FcFontSetDestroy(set);
+    return found;
+}
+
 }  // namespace
 
 FreeTypeFontEngine::FreeTypeFontEngine() : m_shared(std::make_shared<Shared>()) {}
@@ -292,6 +335,10 @@ FreeTypeFontEngine::FaceFile FreeTypeFontEngine::ResolveFace(std::string_view fa
         std::string utf8 = Cp932ToUtf8(faceSjis);
         bool matched = false;
         if (!utf8.empty()) found = Match(config, utf8.c_str(), &matched);
+        if (!matched && !utf8.empty()) {
+            const std::string apart = FamilySpelledApart(config, utf8);
+            if (!apart.empty()) found = Match(config, apart.c_str(), &matched);
+        }
         if (!matched) {
             std::string fallback(FallbackFamilyFor(utf8));
             found = Match(config, fallback.c_str(), &matched);
@@ -355,7 +402,8 @@ std::vector<FontFaceInfo> FreeTypeFontEngine::ListFaces() {
     std::vector<std::pair<std::string, FontFaceInfo>> found;  // UTF-8 name, the face
     for (int i = 0; i < set->nfont; ++i) {
         FcPattern* font = set->fonts[i];
-        const std::string utf8 = ListedFamilyName(font);
+        // Names are offered composed: a kana and a sound mark after it as the one kana.
+        const std::string utf8 = ComposeKanaSoundMarks(ListedFamilyName(font));
         if (utf8.empty()) continue;
         FontFaceInfo info;
         info.nameSjis = Utf8ToCp932(utf8);

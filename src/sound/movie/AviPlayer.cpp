@@ -124,8 +124,9 @@ protected:
 
 private:
     uint8_t* LockFrame(int& pitch) override {
-        // The front picture is not taken yet: this frame is let go.
-        if (m_ready) return nullptr;
+        // A frame the main thread has not taken yet is replaced by the newer one, so that a
+        // main thread that falls behind still shows the newest frame, and the clip's last
+        // frame is the one that stays.
         pitch = kPitch;
         return m_back.data();
     }

@@ -76,6 +76,19 @@ TEST_F(AviTest, TheClipCoversThePictureHoldsItsLastFrameAndStopGivesTheScreenBac
     EXPECT_TRUE(scope.boxes.Boxes().empty());
 }
 
+// The main thread answers no frame until the clip has played out: the frame it then shows is
+// the clip's last, which stays.
+TEST_F(AviTest, AMainThreadThatFallsBehindShowsTheLastFrame) {
+    scope.files.AddFile("clip.avi", MakeMovie("clip.avi", {.frames = 10, .width = 160, .height = 90}));
+    PlayAvi("clip.avi");
+    for (int i = 0; i < 40; ++i) {
+        scope.clock.Advance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(PumpUntilFrame());
+    EXPECT_EQ(FrameOfColour(Presented(640, 100)), 9 % 8);
+}
+
 TEST_F(AviTest, AClipStoppedBeforeItsFrameWasShownLeavesTheNextOnePlaying) {
     scope.files.AddFile("clip.avi", MakeMovie("clip.avi", {.frames = 10, .width = 160, .height = 90}));
     PlayAvi("clip.avi");

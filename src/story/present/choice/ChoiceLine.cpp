@@ -7,6 +7,7 @@
 #include "story/present/choice/Choices.h"
 #include "story/present/window/MessageWindow.h"
 #include "story/present/input/MsgInput.h"
+#include "story/present/sprite/EffectFrameTick.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextLayout.h"
 #include "story/present/text/TextState.h"
@@ -91,6 +92,8 @@ void BeginChoiceLine(std::string_view line) {
         ShowDebugBox(SjisText("名前ラベルを表示するカレントウィンドウが設定されていません。"));
         return;
     }
+    // The page a taken choice ended is emptied before the new choices are laid out on it.
+    EffectEndPendingPageEnd();
     if (w->m_nState != WND_SHOWN) {
         w->m_nState = WND_SHOWN;
         RedrawMessageWindow(*w, kScreenScene, 1);

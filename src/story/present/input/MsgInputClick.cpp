@@ -2,6 +2,7 @@
 
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgSeams.h"
+#include "story/present/window/MsgState.h"
 #include "story/present/input/MsgInput.h"
 #include "story/present/input/MsgInputSeams.h"
 #include "story/present/input/MsgInputTexts.h"
@@ -18,13 +19,15 @@ namespace {
 
 bool SelectionOrButtons() { return g_WaitState == PND_SLCT || g_WaitState == PND_BUTTON; }
 
-// The click of a page wait: the window starts an empty page and typing goes on.
+// The click of a page wait: the window starts an empty page and typing goes on. The emptied
+// window is shown at once, as the page end while skipping shows it: what the script does next
+// (a sound, a wait) may take a while before anything else is drawn.
 void EndPageByClick(MessageWindow& w) {
     w.m_nCursorX = w.m_nOriginX;
     w.m_nCursorY = w.m_nOriginY;
     w.m_nCurColumn = 0;
     w.m_nCurLine = 0;
-    if (w.m_nState == WND_SHOWN) RedrawMessageWindow(w, kScreenScene, 0);
+    if (w.m_nState == WND_SHOWN) RedrawMessageWindow(w, kScreenScene, 1);
     PageClear();
     g_ScriptRoot.m_pTextPos = g_pMessageBuffer;
     g_ScriptRoot.m_pTextStart = g_pMessageBuffer;
@@ -43,6 +46,9 @@ void NoWindowForWait(const char* text) {
 }  // namespace
 
 void MsgOnLButtonDown() {
+    g_MsgState.m_bPressPending = true;
+    g_MsgState.m_nPressWaitState = g_WaitState;
+    g_MsgState.m_nPressClickWaitSerial = g_MsgState.m_nClickWaitSerial;
     if (IsSkipping() && !SelectionOrButtons()) return;
     MessageWindow* w = MsgCurrentWindow();
     switch (g_WaitState) {
@@ -70,6 +76,20 @@ void MsgOnLButtonDown() {
 }
 
 int MsgOnLButtonClick(int fromInput) {
+    if (fromInput) {
+        // The story runs on while the button is held: a release that finds another wait than its
+        // press found (a transition ended and the next page was typed meanwhile, auto mode turned
+        // the page) belongs to nothing the player has seen, and must not pass that page.
+        const bool pressed = g_MsgState.m_bPressPending;
+        g_MsgState.m_bPressPending = false;
+        if (pressed && (g_MsgState.m_nPressWaitState != g_WaitState ||
+                        g_MsgState.m_nPressClickWaitSerial != g_MsgState.m_nClickWaitSerial)) {
+            // A system button the press held down goes back to its normal look with the hover.
+            if (MessageWindow* w = MsgCurrentWindow())
+                for (WindowButton* b = w->m_pButtons.get(); b; b = b->m_pNextButton.get()) b->m_nPress = 0;
+            return 1;
+        }
+    }
     if (fromInput && IsSkipping() && !SelectionOrButtons()) return 0;
     if (MsgRestoreHiddenWindows(fromInput)) return 1;
     IStoryInputSeams& seams = SeamStoryInput();

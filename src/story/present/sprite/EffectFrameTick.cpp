@@ -116,17 +116,40 @@ int EffectStandInTransition(CBuffer&, CBuffer&, CBuffer&) {
     return FinishTransition(s.id);
 }
 
-int EffectFrameTick() {
-    if (!g_pvsScreen || !g_pvsPrev || !g_pvsScene || !g_pvsNext) return 0;
+namespace {
+
+struct ScreenViews {
     CBuffer screen, prev, scene, next;
-    engineblit::AimScreenView(screen, g_pvsScreen->pixels);
-    engineblit::AimScreenView(prev, g_pvsPrev->pixels);
-    engineblit::AimScreenView(scene, g_pvsScene->pixels);
-    engineblit::AimScreenView(next, g_pvsNext->pixels);
+    ScreenViews() {
+        engineblit::AimScreenView(screen, g_pvsScreen->pixels);
+        engineblit::AimScreenView(prev, g_pvsPrev->pixels);
+        engineblit::AimScreenView(scene, g_pvsScene->pixels);
+        engineblit::AimScreenView(next, g_pvsNext->pixels);
+    }
+};
+
+bool ScreensExist() { return g_pvsScreen && g_pvsPrev && g_pvsScene && g_pvsNext; }
+
+int StepTransition(ScreenViews& v) {
     auto transition = s_steppers.stepTransition ? s_steppers.stepTransition : &EffectStandInTransition;
-    const int a = EffectStepSprites(screen, next);
-    const int b = transition(screen, prev, next);
+    return transition(v.screen, v.prev, v.next);
+}
+
+}  // namespace
+
+int EffectFrameTick() {
+    if (!ScreensExist()) return 0;
+    ScreenViews v;
+    const int a = EffectStepSprites(v.screen, v.next);
+    const int b = StepTransition(v);
     return a != 0 || b != 0 ? 1 : 0;
+}
+
+void EffectEndPendingPageEnd() {
+    const int32_t id = g_aEffectSlot[0].id;
+    if ((id != EFF_PAGE_END && id != EFF_PAGE_END_REDRAW) || !ScreensExist()) return;
+    ScreenViews v;
+    StepTransition(v);
 }
 
 IEffects& EffectStorySeam() { return s_seam; }

@@ -18,6 +18,11 @@ const EffectSteppers& GetEffectSteppers();
 // screen. Nothing happens while the screens do not exist.
 int EffectFrameTick();
 
+// A page end still waiting in slot 0 (ids 1, 2: a taken choice, a skipped page) ends now, as
+// its display tick would end it. What draws into the window next (a choice line) must not be
+// wiped by the page end's redraw a tick later.
+void EffectEndPendingPageEnd();
+
 // The transition stand-in ends a page (ids 1, 2) and shows a cut (5) as the real stepper does;
 // every other transition and fade jumps to its final picture once its duration has passed (at
 // once while skipping or with effects off).

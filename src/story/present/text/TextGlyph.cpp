@@ -1,4 +1,5 @@
 // Outlined glyph cells on the composed screen.
+#include <algorithm>
 #include <cstring>
 
 #include "graphics/CAntiFont.h"
@@ -9,6 +10,8 @@
 #include "story/present/text/TextState.h"
 
 namespace {
+
+constexpr uint32_t kDashCode = 0x815C;  // "―"
 
 void SetColour(VirtualScreen* vs, COLORREF c) {
     vs->textColour[0] = static_cast<uint8_t>(c & 0xFF);
@@ -60,7 +63,7 @@ void TextDrawGlyphAt(int x, int y, std::string_view cell) {
     const int width = OutlineWidth();
     if (width > 0) {
         SetColour(vs, g_crTextOutline & 0xFFFFFF);
-        const bool dash = CellCode(cell, 0) == 0x815C;  // "―" keeps its left end clean
+        const bool dash = CellCode(cell, 0) == kDashCode;  // "―" keeps its left end clean
         for (int i = 1; i <= width; ++i) {
             const int offsets[8][2] = {{i, i}, {-i, i}, {i, -i}, {-i, -i}, {0, i}, {-i, 0}, {i, 0}, {0, -i}};
             for (const auto& o : offsets) {
@@ -74,5 +77,10 @@ void TextDrawGlyphAt(int x, int y, std::string_view cell) {
 }
 
 void TextDrawGlyph(const MessageWindow& w, std::string_view cell) {
-    TextDrawGlyphAt(w.m_nX + w.m_nCursorX, w.m_nY + w.m_nCursorY, cell);
+    const int x = w.m_nX + w.m_nCursorX, y = w.m_nY + w.m_nCursorY;
+    TextDrawGlyphAt(x, y, cell);
+    // "―" spans its whole column step, the gap between columns included, so that "――" is one
+    // line: the bar is drawn once more, shifted by the gap and one pixel further, over the soft
+    // first column of the next cell's bar.
+    if (CellCode(cell, 0) == kDashCode) TextDrawGlyphAt(x + std::max<int>(w.m_nColumnGap, 0) + 1, y, cell);
 }

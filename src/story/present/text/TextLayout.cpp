@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "graphics/CDrawRect.h"
+#include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/window/MsgWindowDraw.h"
 #include "story/present/text/TextState.h"
 #include "story/present/window/MsgTexts.h"
+#include "story/script/ScriptTables.h"
 
 namespace {
 unsigned char At(std::string_view s, size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0; }
@@ -185,6 +187,8 @@ void DrawSpeakerName(MessageWindow& w, std::string_view name, CDrawRect* dirty, 
     }
     const int colStep = ColumnStep(w);
     if (plate) {
+        // The plate shows only under a name; it is drawn afresh under each one.
+        if (g_nTextMode != 2) DrawNamePlate(w, g_pvsScreen, g_pvsScene);
         int x = w.m_nX + kPlateOffsetX + colStep;
         const int y = w.m_nY + 64 + MsgPlateHeight() / 2 - (OutlineWidth() + g_nFontHeight) / 2;
         for (size_t i = 0; i < name.size();) {

@@ -71,6 +71,12 @@ const char* CvPrefix() {
 
 void ResetTypewriter() { s_pFinishedAt = nullptr; }
 
+void BeginClickWait(uint32_t wait) {
+    g_dwPromptIconTime = 0;
+    g_WaitState = wait;
+    ++g_MsgState.m_nClickWaitSerial;
+}
+
 uint32_t TypewriterPaceMs(uint32_t now) {
     if (SeamEffects().RunningEffect() != kEffectTypewriter || g_WaitState != PND_TEXT || !PacedBySpeed()) return 0;
     const MessageWindow* w = MsgCurrentWindow();
@@ -105,14 +111,16 @@ void TextTypeStep() {
         else MsgPublish(w->m_nX, w->m_nY, w->m_nWidth, w->m_nHeight);
     }
 
-    // 2. Pacing.
+    // 2. Pacing. The fastest speed types everything up to the next click wait in one step; unlike
+    // a click while typing it keeps the skip state, so that a "\p" inside the message still waits.
     int& skip = g_nSkipState;
     const uint32_t now = platform::Clock().NowMs();
+    bool whole = false;
     if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) {
         if (PacedBySpeed()) {
             if (platform::ElapsedMs(now, g_dwLastCharTime) < kCellMs[g_nTextSpeed]) return;
         } else if (g_nTextSpeed == 3) {
-            skip = SKIP_SHOW_REST;
+            whole = true;
         }
     }
     g_dwLastCharTime = now;
@@ -158,8 +166,7 @@ void TextTypeStep() {
             if (Skipping(skip) || g_nTextSpeed > 3) {
                 EndWait();
             } else {
-                g_dwPromptIconTime = 0;
-                g_WaitState = PND_PPROMPT;
+                BeginClickWait(PND_PPROMPT);
                 skip = SKIP_NORMAL;
                 AddWindowRect(dirty, *w);
             }
@@ -196,8 +203,7 @@ void TextTypeStep() {
             } else if (e == 'p' || e == 'P') {
                 if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) {
                     PlaceIcon(w->m_PPIcon, *w);
-                    g_dwPromptIconTime = 0;
-                    g_WaitState = PND_PPROMPT;
+                    BeginClickWait(PND_PPROMPT);
                     AddWindowRect(dirty, *w);
                 }
                 ctx.m_pTextPos = p + 2;
@@ -212,8 +218,7 @@ void TextTypeStep() {
                     break;
                 }
                 if (w->m_bFPFollow == -1) PlaceIcon(w->m_FPIcon, *w);
-                g_dwPromptIconTime = 0;
-                g_WaitState = PND_FPROMPT;
+                BeginClickWait(PND_FPROMPT);
                 SeamScreen().SetSaveLoadEnabled(true);
                 LogToPage(ctx.m_pTextStart, ctx.m_pTextPos);
                 ctx.m_pTextStart = buf;
@@ -239,7 +244,7 @@ void TextTypeStep() {
         }
 
         // One item a step at normal speed; the rest at once while shown whole or skipping.
-        if (skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) break;
+        if ((skip == SKIP_FORBIDDEN || skip == SKIP_NORMAL) && !whole) break;
         if ((skip == SKIP_CTRL || skip == SKIP_MODE) && g_bSkipReadOnly && MsgLineSeam().CurrentLineUnread()) {
             if (skip == SKIP_MODE) {
                 MsgInputSeam().ToggleSkip();

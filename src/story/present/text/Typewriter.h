@@ -15,3 +15,6 @@ void TextTypeStep();
 uint32_t TypewriterPaceMs(uint32_t now);
 // Forgets which message end was handled (a new message begins; tests).
 void ResetTypewriter();
+// A click wait of the typewriter begins (PND_PPROMPT or PND_FPROMPT): the prompt icon's animation
+// starts over, and the wait counts as a new one for a button press made before it.
+void BeginClickWait(uint32_t wait);

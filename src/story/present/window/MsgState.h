@@ -37,6 +37,12 @@ struct MsgState {
     MsgStartupImage m_MsgCell;
     MsgStartupImage m_NameCell;
     int32_t m_bMenuShown = 0;
+    // Counts the click waits the typewriter began; the wait and the count the last left-button
+    // press found (until its release is handled).
+    uint32_t m_nClickWaitSerial = 0;
+    bool m_bPressPending = false;
+    uint32_t m_nPressWaitState = 0;
+    uint32_t m_nPressClickWaitSerial = 0;
 };
 
 extern MsgState g_MsgState;

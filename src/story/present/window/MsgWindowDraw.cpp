@@ -85,10 +85,14 @@ void RedrawMsgWindowPart(const int rect[4], VirtualScreen* destination) {
                     rect);
 }
 
+void RestoreNamePlate(const MessageWindow& w, VirtualScreen* destination, VirtualScreen* source) {
+    if (!source) source = VS_ScreenPassState() != 0 ? g_pvsScene : g_pvsPrev;
+    CopyRect(source, destination, w.m_nX + kPlateOffsetX, w.m_nY + kPlateOffsetY, MsgPlateWidth(), MsgPlateHeight());
+}
+
 void DrawNamePlate(const MessageWindow& w, VirtualScreen* destination, VirtualScreen* source) {
     const int x = w.m_nX + kPlateOffsetX, y = w.m_nY + kPlateOffsetY;
-    if (!source) source = VS_ScreenPassState() != 0 ? g_pvsScene : g_pvsPrev;
-    CopyRect(source, destination, x, y, MsgPlateWidth(), MsgPlateHeight());
+    RestoreNamePlate(w, destination, source);
     if (!g_NameWindow.image.Is32() || !destination || !destination->pixels) return;
     g_NameWindow.view.Release();
     g_NameWindow.view.Attach(VirtualScreen::kWidth, VirtualScreen::kHeight, 32, destination->pixels);
@@ -101,6 +105,10 @@ void DrawMessageWindowFrame(int sourceCode, const MessageWindow& w, int destinat
     VirtualScreen* dst = MsgScreen(destinationCode);
     if (!dst) return;
     CopyRect(src, dst, w.m_nX, w.m_nY, w.m_nWidth, w.m_nHeight);
+    // The name plate's place is cleared with the window, under its frame and buttons: the plate
+    // itself comes with a speaker's name (DrawSpeakerName), so a page without one shows no empty
+    // plate.
+    if (g_nTextMode != 2) RestoreNamePlate(w, dst, src);
     if (w.HasFrame()) DrawPicture(w.m_Frame, 0, 1, w.m_nX + w.m_Frame.x, w.m_nY + w.m_Frame.y, dst, MsgOpacityAlpha());
     if (w.m_pButtons) {
         int cx = 0, cy = 0;
@@ -134,7 +142,6 @@ void DrawMessageWindowFrame(int sourceCode, const MessageWindow& w, int destinat
                 DrawWindowPart(*hover->m_pHint, w.m_nX + hover->m_pHint->x, w.m_nY + hover->m_pHint->y, 0, 0, dst, src);
         }
     }
-    if (g_nTextMode != 2) DrawNamePlate(w, dst, src);
 }
 
 void RedrawMessageWindow(const MessageWindow& w, int source, int publish) {

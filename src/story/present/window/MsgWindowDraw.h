@@ -11,14 +11,17 @@ struct VirtualScreen;
 enum : int { kScreenPrev = 0, kScreenScene = 1, kScreenNext = 2, kScreenComposed = 3 };
 VirtualScreen* MsgScreen(int code);
 
-// Restore, frame at the opacity setting, system buttons with hints, name plate.
+// Restore (with the name plate's rectangle, whose picture comes with a speaker's name), frame at
+// the opacity setting, system buttons with hints.
 void DrawMessageWindowFrame(int source, const MessageWindow& window, int destination);
 // Rebuilds the layers first when the windows were taken off the picture; draws the frame from
 // source onto the composed screen; with publish 1 publishes the window (or the whole picture
 // after a rebuild).
 void RedrawMessageWindow(const MessageWindow& window, int source, int publish);
 // Restores the plate rectangle from source (null: the scene layer while a screen wave runs,
-// else the previous screen) and blends the plate picture over it.
+// else the previous screen).
+void RestoreNamePlate(const MessageWindow& window, VirtualScreen* destination, VirtualScreen* source);
+// RestoreNamePlate, then the plate picture blended over it at the opacity setting.
 void DrawNamePlate(const MessageWindow& window, VirtualScreen* destination, VirtualScreen* source);
 // One cell of a button or hint picture at (x, y).
 void DrawWindowPart(const GrpImage& part, int x, int y, int cell, int cellRowsMinus1, VirtualScreen* destination,

@@ -1,6 +1,9 @@
 #include "story/present/choice/ChoiceBacklogFixture.h"
 #include "story/present/window/MsgState.h"
 #include "story/present/window/MsgWindowDraw.h"
+#include "story/present/sprite/EffectFrameTick.h"
+#include "story/present/sprite/EffectQueue.h"
+#include "story/present/transition/Transitions.h"
 
 namespace msg_test {
 namespace {
@@ -223,6 +226,34 @@ TEST_F(ChoiceTest, RedrawingTheWindowTextDrawsThePendingChoicesAgain) {
     EXPECT_EQ(Px(g_pvsScreen, w.m_nX + 5, w.m_nY + 190), 0x00203040u);
 }
 
+// A menu that comes back at once after one of its choices was taken (the title's menu after
+// its quit question was answered no): the page end the taken choice left in the effect queue is
+// done before the new choices are drawn, so that its redraw a display tick later wipes nothing.
+TEST_F(ChoiceTest, AMenuThatComesBackAtOnceKeepsItsChoicesOnThePicture) {
+    msgSeams.effects.effectSet = [](int id, int target) { EffectSet(id, target, 0, 0, 0, 0, 0, 0, 0); };
+    SetEffectSteppers({&EffectStepTransition});
+    MsgSeams installed = msgSeams.Seams();
+    installed.choices = &ChoiceMsgSeam();
+    installed.backlog = &BacklogMsgSeam();
+    SetMsgSeams(installed);
+    Fill(g_pvsScene, 0x00203040);
+    Fill(g_pvsScreen, 0x00203040);
+    MessageWindow& w = MakeWindow(20, 4);
+    BeginChoiceLine(Sj("/はじめから/おわる//"));
+    MoveToChoice(w, 1);
+    ChoiceHover();
+    ChoiceOnClick();
+    ASSERT_EQ(g_aEffectSlot[0].id, 2) << "the page ends through the effect";
+    BeginChoiceLine(Sj("/はじめから/おわる//"));
+    EXPECT_EQ(g_aEffectSlot[0].id, 0) << "the page end is done";
+    EXPECT_EQ(g_WaitState, PND_SLCT);
+    EffectFrameTick();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(CellPx(w, g_aChoice[static_cast<size_t>(i)].m_nX, g_aChoice[static_cast<size_t>(i)].m_nY), 0xC0C0C0u)
+            << "choice " << i << " on the composed picture";
+    SetEffectSteppers({});
+}
+
 TEST_F(ChoiceTest, GoldenChoiceScreen) {
     g_bAntiAlias = 1;
     Fill(g_pvsScene, 0x00304050);
@@ -236,7 +267,7 @@ TEST_F(ChoiceTest, GoldenChoiceScreen) {
     MoveToChoice(w, 1);
     ChoiceHover();
     Dump(g_pvsScreen, "golden_choices");
-    EXPECT_EQ(Hash(g_pvsScreen), 3080918706524882216ull) << Hash(g_pvsScreen);
+    EXPECT_EQ(Hash(g_pvsScreen), 12744351780398547728ull) << Hash(g_pvsScreen);
 }
 
 }  // namespace

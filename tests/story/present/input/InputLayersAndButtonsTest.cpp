@@ -215,6 +215,23 @@ TEST_F(StoryInputFixture, VoiceStopsOnClickWhenSet) {
     EXPECT_EQ(seams.Joined(), "StopVoice");
 }
 
+// The click of a page wait shows the emptied window at once: the script may play a sound and
+// wait a while before the next page is typed.
+TEST_F(StoryInputFixture, APageClickShowsTheEmptiedWindowAtOnce) {
+    g_WaitState = PND_FPROMPT;
+    VS_Clear(g_pvsScene, 0x204060);
+    VS_Clear(g_pvsScreen, 0xFFFFFF);  // the old page's text
+    published.clear();
+    MsgOnLButtonClick(1);
+    EXPECT_EQ(g_WaitState, PND_NONE);
+    const size_t at = (static_cast<size_t>(kWinY + 30) * 1280 + kWinX + 30) * 4;
+    EXPECT_EQ(std::memcmp(g_pvsScreen->pixels + at, g_pvsScene->pixels + at, 3), 0) << "the old text is gone";
+    bool windowShown = false;
+    for (const Published& p : published)
+        windowShown = windowShown || (p.x <= kWinX && p.y <= kWinY && p.x + p.w >= kWinX + 800 && p.y + p.h >= kWinY + 200);
+    EXPECT_TRUE(windowShown) << "the window's rectangle is published";
+}
+
 TEST_F(StoryInputFixture, ResultRegisterIsRetypedToInteger) {
     g_ScriptRoot.m_pVars.AddString("reg", "text");
     g_ScriptRoot.m_pVars.AddInt("other", 5);

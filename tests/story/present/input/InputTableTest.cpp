@@ -10,7 +10,9 @@ using namespace input_test;
 
 namespace {
 
-enum class Ev { Press, Click, AutoClick, RClick, Up, Down, SkipKey, PageUp, PageDown, Home, End, Wheel };
+// ToParagraphWait: the story goes on while the button is held, and the typewriter ends a message
+// at a click wait.
+enum class Ev { Press, Click, AutoClick, RClick, Up, Down, SkipKey, PageUp, PageDown, Home, End, Wheel, ToParagraphWait };
 // What the current window is: none at all, or a window in state 0, 1 or 2.
 enum class Win { None, Hidden, Shown, Closed };
 // What lies under the cursor.
@@ -54,6 +56,21 @@ const Row kRows[] = {
     {"ClickWhileCtrlSkipsIsIgnored", PND_FPROMPT, 4, Win::Shown, Over::Nothing, {Ev::Click}, PND_FPROMPT, 4, 1, ""},
     {"PageWithoutWindowReportsAndGoesOn", PND_FPROMPT, 1, Win::None, Over::Nothing, {Ev::Press, Ev::Click}, PND_NONE,
      1, -1, "", 2},
+    // A release acts only on the wait its press found: a page that came up while the button was
+    // held (a transition ended, typing ended, auto mode turned the page) waits for a click of
+    // its own.
+    {"PressAndReleaseInTheSameWaitEndIt", PND_PPROMPT, 1, Win::Shown, Over::Nothing, {Ev::Press, Ev::Click}, PND_NONE,
+     1, 1, ""},
+    {"ReleaseAfterATransitionLeavesTheNewPage", PND_EFFECT, 1, Win::Shown, Over::Nothing,
+     {Ev::Press, Ev::ToParagraphWait, Ev::Click}, PND_PPROMPT, 1, 1, ""},
+    {"ReleaseAfterTypingEndedLeavesThePage", PND_TEXT, 1, Win::Shown, Over::Nothing,
+     {Ev::Press, Ev::ToParagraphWait, Ev::Click}, PND_PPROMPT, 1, 1, ""},
+    {"ReleaseAfterAutoModeTurnedThePageLeavesTheNext", PND_PPROMPT, 1, Win::Shown, Over::Nothing,
+     {Ev::Press, Ev::AutoClick, Ev::ToParagraphWait, Ev::Click}, PND_PPROMPT, 1, 1, ""},
+    {"ButtonHeldOverAPageChangeDoesNotAct", PND_PPROMPT, 1, Win::Shown, Over::SysButton,
+     {Ev::Press, Ev::AutoClick, Ev::ToParagraphWait, Ev::Click}, PND_PPROMPT, 1, 1, ""},
+    {"NextPressAndReleaseEndTheNewPage", PND_EFFECT, 1, Win::Shown, Over::Nothing,
+     {Ev::Press, Ev::ToParagraphWait, Ev::Click, Ev::Press, Ev::Click}, PND_NONE, 1, 1, ""},
     // Typing.
     {"TypingClickShowsRest", PND_TEXT, 1, Win::Shown, Over::Nothing, {Ev::Click}, PND_TEXT, 2, 1, ""},
     {"TypingClickWithSkipForbidden", PND_TEXT, 0, Win::Shown, Over::Nothing, {Ev::Click}, PND_TEXT, 0, 1, ""},
@@ -133,6 +150,7 @@ void Send(Ev e) {
         case Ev::Home: h.OnNavigate(NAV_HOME); break;
         case Ev::End: h.OnNavigate(NAV_END); break;
         case Ev::Wheel: h.OnWheel(0xFFFF0000u); break;
+        case Ev::ToParagraphWait: BeginClickWait(PND_PPROMPT); break;
     }
 }
 
@@ -159,6 +177,7 @@ TEST_P(InputTableTest, Transitions) {
     g_nSkipState = row.skip;
 
     for (Ev e : row.events) Send(e);
+    if (row.over == Over::SysButton) EXPECT_EQ(btn.m_nPress, 0) << "no button is left pressed";
 
     EXPECT_EQ(g_WaitState, row.wantWait);
     EXPECT_EQ(g_nSkipState, row.wantSkip);

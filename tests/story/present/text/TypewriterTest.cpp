@@ -277,6 +277,47 @@ TEST_F(ParagraphWaitTest, TheClickAtAParagraphWaitTypesTheRestBeforeTheNextLine)
     EXPECT_EQ(g_WaitState, PND_NONE) << "at the message's end the next line may run";
 }
 
+// A "\p" inside a message waits at every text speed, the fastest included (which types up to
+// the wait in one step); only a click while typing shows the rest past it.
+TEST_F(ParagraphWaitTest, AParagraphCodeWaitsAtEverySpeedButNotAfterAClickWhileTyping) {
+    struct Case {
+        int speed;
+        bool clickWhileTyping;
+        bool waitsAtTheCode;
+    };
+    for (const Case c : {Case{0, false, true}, Case{1, false, true}, Case{2, false, true}, Case{3, false, true},
+                         Case{0, true, false}, Case{2, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << (c.clickWhileTyping ? ", click while typing" : ""));
+        Fill(g_pvsScreen, 0);
+        MakeWindow(20, 4);
+        PageClear();
+        g_nSkipState = SKIP_NORMAL;
+        g_nTextSpeed = c.speed;
+        Begin(Sj("ひとつ、流れた。\\pまたひとつ。"));
+        g_dwLastCharTime = services.clock.NowMs();
+        for (int i = 0; i < 40 && g_WaitState == PND_TEXT; ++i) {
+            services.clock.Advance(100);
+            TextTypeStep();
+            if (c.clickWhileTyping && i == 0) MsgOnLButtonClick(1);
+        }
+        ASSERT_EQ(g_WaitState, PND_PPROMPT);
+        if (c.waitsAtTheCode) {
+            EXPECT_EQ(PageText(), Sj("ひとつ、流れた。\\p")) << "the wait stands at the code";
+            EXPECT_FALSE(Ink(W(), 8, 0)) << "nothing after it is typed yet";
+            MsgEndParagraphWait();
+            for (int i = 0; i < 40 && g_WaitState == PND_TEXT; ++i) {
+                services.clock.Advance(100);
+                TextTypeStep();
+            }
+            ASSERT_EQ(g_WaitState, PND_PPROMPT);
+        }
+        EXPECT_EQ(PageText(), Sj("ひとつ、流れた。\\pまたひとつ。\\n")) << "then the message's end waits";
+        EXPECT_TRUE(Ink(W(), 8, 0));
+        EXPECT_EQ(g_nSkipState, SKIP_NORMAL);
+        g_WaitState = PND_NONE;
+    }
+}
+
 TEST_F(ParagraphWaitTest, ErasingTheIconRepaintsTheFrameUnderIt) {
     MessageWindow& w = W();
     w.m_Frame = Solid(1000, 200, 0xFF2040A0);

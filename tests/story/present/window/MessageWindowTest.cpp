@@ -300,7 +300,7 @@ TEST_F(MessageWindowTest, WndonAndWndoffFadeOnTheClock) {
 }
 
 // Golden frames of the composed picture with the solid-box font.
-TEST_F(MessageWindowTest, GoldenWindowWithFrameButtonsAndPlate) {
+TEST_F(MessageWindowTest, GoldenWindowWithFrameButtonsAndThePlateOnlyUnderAName) {
     Fill(g_pvsScene, 0x00304050);
     Fill(g_pvsPrev, 0x00304050);
     MessageWindow& w = MakeWindow(20, 4);
@@ -325,9 +325,17 @@ TEST_F(MessageWindowTest, GoldenWindowWithFrameButtonsAndPlate) {
         y = w.m_nY + 150 + 3;
         return true;
     };
+    // A page without a speaker: the frame shows where the plate would lie.
     DrawMessageWindowFrame(kScreenScene, w, kScreenComposed);
     Dump(g_pvsScreen, "golden_window");
-    EXPECT_EQ(Hash(g_pvsScreen), 0x4dd864a0bc130013ull) << std::hex << Hash(g_pvsScreen);
+    const uint32_t frameOnly = Px(g_pvsScreen, w.m_nX + 10, w.m_nY + 10);
+    EXPECT_EQ(Px(g_pvsScreen, w.m_nX + 222 + 20, w.m_nY + 63 + 20), frameOnly) << "no empty plate";
+    EXPECT_EQ(Hash(g_pvsScreen), 0xc85a3b9f6a6685e3ull) << std::hex << Hash(g_pvsScreen);
+    // A speaker's name brings the plate under it.
+    DrawSpeakerName(w, Sj("名前"), nullptr, 1, 1);
+    Dump(g_pvsScreen, "golden_window_named");
+    EXPECT_NE(Px(g_pvsScreen, w.m_nX + 222 + 20, w.m_nY + 63 + 4), frameOnly) << "the plate";
+    EXPECT_EQ(Hash(g_pvsScreen), 0x7dae9f291c69467cull) << std::hex << Hash(g_pvsScreen);
 }
 
 TEST_F(MessageWindowTest, GoldenTypedPageWithOutlines) {
@@ -342,7 +350,7 @@ TEST_F(MessageWindowTest, GoldenTypedPageWithOutlines) {
     TextTypeStep();
     EXPECT_EQ(g_WaitState, PND_PPROMPT);
     Dump(g_pvsScreen, "golden_page");
-    EXPECT_EQ(Hash(g_pvsScreen), 0xf2457eb35283a962ull) << std::hex << Hash(g_pvsScreen);
+    EXPECT_EQ(Hash(g_pvsScreen), 0x68b1e101ac65e70eull) << std::hex << Hash(g_pvsScreen);
     // The same page redrawn from the page buffer gives the same picture.
     const uint64_t typed = Hash(g_pvsScreen);
     MsgRedrawWindowText(nullptr, 1);
