@@ -11,7 +11,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/LoadGraphic.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsEngineScope.h"
 #include "support/ServicesScope.h"
 
 using namespace image_fixtures;
@@ -55,7 +55,7 @@ protected:
     }
 
     testing_support::ServicesScope scope;
-    testing_support::EngineStateScope engine;
+    testing_support::GraphicsEngineScope engine;
     CArc arc;
     GrpImage img;
 };

@@ -1,4 +1,4 @@
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +27,8 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
-#include "savedata/GlobalVars.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/GlobalVars.h"
+#include "story/script/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundOpener.h"
