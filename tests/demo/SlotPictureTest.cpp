@@ -172,6 +172,8 @@ struct FilterCase {
     bool filteredFirst;    // "mono(1)" before the sprite is shown
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 class SlotSpriteFilterTest : public SlotPictureTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(SlotSpriteFilterTest, TheSpriteIsItsFileUnderTheSavedFilter) {
