@@ -103,7 +103,7 @@ bool Validate(std::span<const std::byte> file, const AbmHeader& h, int fileForma
             return paletteOk && BmpRowsLength(h, 1) != 0 && h.offBits <= file.size() &&
                    file.size() - h.offBits >= BmpRowsLength(h, 1);
         case ABM_PAL8_ALPHA:
-            return paletteOk;  // the coding is checked by its decode (DecodeCoded)
+            return paletteOk;  // the coding is checked by its one decode pass (Prepare)
         case ABM_RGB24:
             return h.offBits <= file.size() && file.size() - h.offBits >= BmpRowsLength(h, 3);
         case ABM_RGBA32:
