@@ -44,7 +44,8 @@ struct Layers {
 };
 
 std::vector<uint8_t> Pixels(const VirtualScreen* vs) {
-    return std::vector<uint8_t>(vs->pixels, vs->pixels + static_cast<size_t>(VirtualScreen::kWidth) * VirtualScreen::kHeight * 4);
+    const size_t bytes = static_cast<size_t>(VirtualScreen::kWidth) * VirtualScreen::kHeight * 4;
+    return std::vector<uint8_t>(vs->pixels, vs->pixels + bytes);
 }
 
 // The number of pixels whose B, G, R differ.
@@ -178,8 +179,10 @@ class SlotSpriteFilterTest : public SlotPictureTest, public ::testing::WithParam
 
 TEST_P(SlotSpriteFilterTest, TheSpriteIsItsFileUnderTheSavedFilter) {
     const FilterCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(StartWithTitle(std::string("::START\n>0\nspr(8)\nbgon(\"bg_room\",0,0)\n") + (c.filteredFirst ? "mono(1)\n" : "") +
-                   "chon(1,\"ch_akari1\",CENTER,120,0,0)\n" + c.commands + "ud(0)\n星を見に行こう。\n::END\n"));
+    const std::string title = std::string("::START\n>0\nspr(8)\nbgon(\"bg_room\",0,0)\n") +
+                              (c.filteredFirst ? "mono(1)\n" : "") + "chon(1,\"ch_akari1\",CENTER,120,0,0)\n" +
+                              c.commands + "ud(0)\n星を見に行こう。\n::END\n";
+    ASSERT_NO_FATAL_FAILURE(StartWithTitle(title));
     ASSERT_TRUE(UntilPlayer());
     ASSERT_EQ(SaveSlot(kSlot, nullptr, 0, 0), 1);
     const int savedFilter = g_nColorFilterMode;
