@@ -2,10 +2,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/TextCodec.h"
-#include "savedata/ReadMarks.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
 #include "story/script/NamedConstants.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptTables.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "movie/MovieTestSupport.h"
+#include "sound/movie/MovieTestSupport.h"
 #include "platform/DirectDrawMgr.h"
 #include "platform/Services.h"
 #include "platform/SteadyClock.h"

@@ -18,7 +18,7 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/Input.h"
 #include "platform/Services.h"
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/window/MessageWindow.h"

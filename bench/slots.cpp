@@ -1,15 +1,18 @@
 // Saving and loading the quick-save slot on the demo game with the real back ends (dummy SDL
 // drivers): 200 variables, 40 shown sprites, a full page and its backlog, the 560x315
 // thumbnail. Saving includes the thumbnail, the slot, global.dat and readal.dat written whole
-// and renamed; loading the script, the pictures (those already shown are kept), the scene, the
-// music and readal.dat.
+// and renamed; loading the script, every picture of the slot (each read and decoded once), the
+// scene, the music and readal.dat. Target: a load under 10 ms, with the music playing and over
+// a scene that shows none of the slot's pictures.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "BenchSummary.h"
 #include "DemoProgram.h"
 #include "app/AppBase.h"
 #include "app/IxaBase.h"
@@ -18,11 +21,11 @@
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/Services.h"
-#include "savedata/SaveSlot.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundOpener.h"
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/text/TextState.h"
+#include "story/savegame/SaveSlot.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/WaitState.h"
 #include "support/FakeMessageBox.h"
@@ -111,7 +114,7 @@ void BM_QuickLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same slot loaded over a scene that shows none of its pictures: every sprite is decoded.
+// The same slot loaded over a scene that shows none of its pictures (every sprite emptied).
 void BM_QuickLoadOverAnotherScene(benchmark::State& state) {
     if (!g_bench->Ok() || QuickSaveSlot() != 1) {
         state.SkipWithError("no slot to load");
@@ -126,7 +129,24 @@ void BM_QuickLoadOverAnotherScene(benchmark::State& state) {
 }
 BENCHMARK(BM_QuickLoadOverAnotherScene)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The same without music: the stop of a playing channel holds for its 25 ms fade to silence.
+// Over a scene of other, smaller pictures: another background and a button picture in every
+// sprite, so that each record takes new buffers (fresh memory the system maps page by page).
+void BM_QuickLoadOverSmallerPictures(benchmark::State& state) {
+    if (!g_bench->Ok() || QuickSaveSlot() != 1) {
+        state.SkipWithError("no slot to load");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadGraphic(*g_apSprite[0], "bg_past", 0, g_pArcGrp, 1, 1);
+        for (size_t i = 1; i < g_apSprite.size(); ++i) LoadGraphic(*g_apSprite[i], "btn_qsave", 0, g_pArcGrp, 1, 1);
+        state.ResumeTiming();
+        if (LoadSlot(kQuickSaveSlot, 0) != 1) state.SkipWithError("load failed");
+    }
+}
+BENCHMARK(BM_QuickLoadOverSmallerPictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same without music to stop and start again.
 void BM_QuickLoadWithoutMusic(benchmark::State& state) {
     StopSoundChannel(SOUND_CH_BGM);
     g_szBgmName[0] = '\0';
@@ -144,10 +164,21 @@ BENCHMARK(BM_QuickLoadWithoutMusic)->Unit(benchmark::kMillisecond)->Repetitions(
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    SlotBench bench;
-    g_bench = &bench;
-    benchmark::RunSpecifiedBenchmarks();
-    g_bench = nullptr;
+    bench::SummaryReporter reporter;
+    {
+        SlotBench slots;
+        g_bench = &slots;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        g_bench = nullptr;
+    }
+    std::printf("\nquick load with the music playing:                   %6.2f ms (median; target under 10 ms)\n",
+                reporter.Median("BM_QuickLoad"));
+    std::printf("quick load over a scene showing none of its pictures: %6.2f ms (median; target under 10 ms)\n",
+                reporter.Median("BM_QuickLoadOverAnotherScene"));
+    std::printf("quick load over a scene of smaller pictures:          %6.2f ms (median; every buffer new)\n",
+                reporter.Median("BM_QuickLoadOverSmallerPictures"));
+    std::printf("quick load without music:                             %6.2f ms (median)\n",
+                reporter.Median("BM_QuickLoadWithoutMusic"));
     benchmark::Shutdown();
     return 0;
 }

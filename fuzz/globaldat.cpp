@@ -4,7 +4,7 @@
 
 #include "savedata/DataFiles.h"
 #include "savedata/GlobalVarFile.h"
-#include "savedata/GlobalVars.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/ScriptState.h"
 #include "support/FuzzInput.h"
 

@@ -4,7 +4,7 @@
 
 #include "savedata/DataFiles.h"
 #include "savedata/ReadMarkFile.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptState.h"
 #include "support/FuzzInput.h"
 

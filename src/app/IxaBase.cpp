@@ -30,7 +30,7 @@
 #include "savedata/Settings.h"
 #include "story/script/Interpreter.h"
 #include "story/script/ScriptModes.h"
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/SystemCommands.h"

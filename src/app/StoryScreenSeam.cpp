@@ -4,7 +4,7 @@
 #include "app/IxaBase.h"
 #include "graphics/VirtualScreen.h"
 #include "graphics/engine/SpriteSlots.h"
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 #include "story/script/StorySeams.h"
 
 namespace {

@@ -15,13 +15,16 @@
 #include "platform/Services.h"
 #include "platform/Window.h"
 #include "central/AppSeams.h"
-#include "savedata/ReadMarks.h"
-#include "savedata/SaveSlot.h"
+#include "story/script/ReadMarks.h"
+#include "story/savegame/SaveSlot.h"
 #include "sound/CharaCheck.h"
 #include "sound/SoundGlobals.h"
-#include "sound/SoundCommands.h"
+#include "story/present/sound/SoundCommands.h"
+#include "story/present/sound/SoundEnded.h"
+#include "story/present/sound/SoundWaits.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
+#include "sound/SoundStorySeams.h"
 #include "story/present/backlog/BacklogEntries.h"
 #include "story/present/backlog/BacklogRecord.h"
 #include "story/present/button/ButtonCommands.h"
@@ -164,6 +167,7 @@ void WireStoryScreen(CIxaBase& ixa) {
     SetEffectSteppers({.stepTransition = &EffectStepTransition});
     VS_SetWavePasses(ScreenWavePasses());
     InstallSoundCommands();
+    SetSoundStorySeams(&SoundStorySeam());
     SetStoryInputSeams(&g_inputSeams);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/BmpDecode.h"
+
 namespace {
 
 // Walks the channel coding; with Write false it only checks that src completes the picture.
@@ -46,12 +48,11 @@ bool RunChannel(std::span<const std::byte> src, uint8_t* dst, size_t pixelCount)
                         k = 0;
                     }
                 }
-                for (; take >= 3; take -= 3, lit += 3, out += 4) {
-                    out[0] = lit[0];
-                    out[1] = lit[1];
-                    out[2] = lit[2];
-                    out[3] = 0xFF;
-                }
+                const size_t whole = take / 3;
+                BgrToOpaqueBgra(lit, whole, out);
+                lit += whole * 3;
+                out += whole * 4;
+                take -= whole * 3;
                 for (; take > 0; --take) out[k++] = *lit++;
             }
             i += std::min<size_t>(arg, n - i);

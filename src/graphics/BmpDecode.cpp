@@ -1,5 +1,6 @@
 #include "graphics/BmpDecode.h"
 
+#include <bit>
 #include <cstring>
 
 size_t BmpRowStride(int32_t width, unsigned bytesPerPixel) {
@@ -65,31 +66,37 @@ bool DecodeBmp8ToBgra(std::span<const std::byte> file, const AbmHeader& h, uint8
     return true;
 }
 
+static_assert(std::endian::native == std::endian::little, "pixels are B, G, R, A in memory order");
+
+void BgrToOpaqueBgra(const uint8_t* bgr, size_t pixels, uint8_t* bgra) {
+    if (pixels == 0) return;
+    // A word a pixel: its three bytes and the next pixel's first, which the alpha replaces; the
+    // last pixel has no byte after it.
+    for (size_t p = 0; p + 1 < pixels; ++p, bgr += 3, bgra += 4) {
+        uint32_t v;
+        std::memcpy(&v, bgr, 4);
+        v |= 0xFF000000u;
+        std::memcpy(bgra, &v, 4);
+    }
+    bgra[0] = bgr[0];
+    bgra[1] = bgr[1];
+    bgra[2] = bgr[2];
+    bgra[3] = 0xFF;
+}
+
 bool DecodeBmp24(std::span<const std::byte> file, const AbmHeader& h, uint8_t* dst) {
     const uint8_t* base = RowsBase(file, h, 3);
     if (!base) return false;
     const size_t w = static_cast<size_t>(h.width);
     for (uint32_t y = 0; y < h.rows(); ++y) {
         const uint8_t* row = StoredRow(base, h, 3, y);
-        uint8_t* o = dst + w * 4 * y;
-        for (size_t x = 0; x < w; ++x, o += 4, row += 3) {
-            o[0] = row[0];
-            o[1] = row[1];
-            o[2] = row[2];
-            o[3] = 0xFF;
-        }
+        BgrToOpaqueBgra(row, w, dst + w * 4 * y);
     }
     return true;
 }
 
 bool DecodeRawBgr(std::span<const std::byte> src, uint8_t* dst, size_t pixelCount) {
     if (src.size() / 3 < pixelCount) return false;
-    const auto* s = reinterpret_cast<const uint8_t*>(src.data());
-    for (size_t p = 0; p < pixelCount; ++p, s += 3, dst += 4) {
-        dst[0] = s[0];
-        dst[1] = s[1];
-        dst[2] = s[2];
-        dst[3] = 0xFF;
-    }
+    BgrToOpaqueBgra(reinterpret_cast<const uint8_t*>(src.data()), pixelCount, dst);
     return true;
 }

@@ -22,5 +22,8 @@ bool DecodeBmp24(std::span<const std::byte> file, const AbmHeader& h, uint8_t* d
 // The palette of formats 8 and -8 (1,024 bytes at 54), or an empty span when the file is short.
 std::span<const uint8_t, kAbmPaletteSize> BmpPalette(std::span<const std::byte> file, bool* ok);
 
+// pixels B, G, R triples to opaque B, G, R, A pixels (alpha 255); reads only the triples.
+void BgrToOpaqueBgra(const uint8_t* bgr, size_t pixels, uint8_t* bgra);
+
 // pixelCount raw B, G, R triples (frame 0 of format 1) to B, G, R, A, alpha 255.
 bool DecodeRawBgr(std::span<const std::byte> src, uint8_t* dst, size_t pixelCount);

@@ -26,9 +26,14 @@ void CMouse::StartGlide(Point target, Point current) {
     m_active = true;
 }
 
+int CMouse::Start() {
+    m_clock = GetServices().clock;
+    return CThread::Start();
+}
+
 uint32_t CMouse::Step() {
     ReleaseLockCount guard(m_lock);
-    IClock* clock = GetServices().clock;
+    IClock* clock = m_clock;
     const uint32_t t0 = clock ? clock->NowMs() : 0;
     if (m_active) {
         m_current.x = GlideStep(m_target.x, m_current.x);

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class IClock;
+
 // The engine key bits of CKeyManager::IsKeyDown.
 enum EngineKey : uint32_t {
     KEY_DECIDE = 0x1,
@@ -48,11 +50,15 @@ public:
     Point Current();
     void SetGlideSwitch(bool on) { m_glideSwitch = on; }
     bool GlideSwitch() const { return m_glideSwitch; }
+    // Takes the clock of the services before the thread starts: the thread never reads the
+    // services, which the main thread may replace meanwhile.
+    int Start() override;
 
 protected:
     int Run() override;
 
 private:
+    IClock* m_clock = nullptr;
     bool m_active = false;
     Point m_target;
     Point m_current;

@@ -21,6 +21,7 @@ void CSoundBuffer::Write(uint32_t offset, std::span<const uint8_t> data) {
     if (offset >= total) return;
     size_t n = std::min(data.size(), total - offset);
     std::memcpy(reinterpret_cast<uint8_t*>(m_samples.data()) + offset, data.data(), n);
+    if (n > 0) m_silent = false;
 }
 
 void CSoundBuffer::Fill(uint32_t offset, uint32_t count, uint8_t value) {
@@ -28,7 +29,12 @@ void CSoundBuffer::Fill(uint32_t offset, uint32_t count, uint8_t value) {
     size_t total = m_samples.size() * sizeof(int16_t);
     if (offset >= total) return;
     size_t n = std::min<size_t>(count, total - offset);
+    // Silence over a ring that holds nothing else changes no byte (every stop of an idle
+    // channel asks for it, and a ring never written stays unmapped zero pages).
+    if (value == 0 && m_silent) return;
     std::memset(reinterpret_cast<uint8_t*>(m_samples.data()) + offset, value, n);
+    if (value != 0 && n > 0) m_silent = false;
+    else if (value == 0 && offset == 0 && n == total) m_silent = true;
 }
 
 void CSoundBuffer::SetCurrentPosition(uint32_t offset) {

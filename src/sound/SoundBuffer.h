@@ -55,6 +55,7 @@ private:
     uint64_t m_pos = 0;   // 32.32 fixed point, in frames of the buffer
     uint64_t m_step;      // cursor advance per output frame
     bool m_playing = false;
+    bool m_silent = true;  // every byte of the ring is 0
     int m_level = 0;
     int32_t m_gain = 32768;
     CHalfBandUpsampler m_upsampler;

@@ -9,18 +9,9 @@
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
-#include "story/script/WaitState.h"
+#include "sound/SoundStorySeams.h"
 
 namespace {
-
-// The end of a fade releases the script's wait for it; a wait of another kind, which a
-// loaded save may have put in its place meanwhile, is left alone.
-void ReleaseFadeWait() {
-    if (g_WaitState == PND_FADE)
-        EndWait();
-    else if (g_WaitState == PND_BACKLOG && g_nSavedWaitState == PND_FADE)
-        g_nSavedWaitState = PND_NONE;
-}
 
 void ForgetSound(int channel) {
     if (channel == SOUND_CH_BGM) {
@@ -43,7 +34,7 @@ void StartFadeOut(int channel, int setting, int timeMs) {
     g_anFadeDelta[channel] = 100 - setting;
     g_anFadeTime[channel] = timeMs;
     g_anFadeStart[channel] = platform::Clock().NowMs();
-    g_WaitState = PND_FADE;
+    SeamSoundStory().WaitForFade();
 }
 
 bool CSoundManager::Fading() const {
@@ -67,7 +58,7 @@ void CSoundManager::FadeTick() {
             ForgetSound(ch);
             StopSoundChannel(ch);
             g_anFadeState[ch] = 0;
-            ReleaseFadeWait();
+            SeamSoundStory().FadeOver();
         }
     }
     if (g_bVoiceDucking == 1) {

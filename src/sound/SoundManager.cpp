@@ -9,7 +9,6 @@
 #include "archive/ArcGlobals.h"
 #include "archive/CArc.h"
 #include "platform/AudioDevice.h"
-#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Services.h"
 #include "platform/Sjis.h"
@@ -125,10 +124,7 @@ void CSoundManager::Release() {
         m_device->Close();
         m_device = nullptr;
     }
-    if (m_refillThread.joinable()) {
-        m_refillEvents.Quit();
-        m_refillThread.join();
-    }
+    EndRefillThread();
     for (CSoundChannel& c : m_channels) {
         if (c.buffer) {
             m_mixer.Detach(c.buffer.get());
@@ -300,15 +296,26 @@ int CSoundManager::Stop(int channel) {
     CSoundChannel& c = Channel(channel);
     if (!c.buffer) return 1;
     if (c.buffer->IsPlaying()) {
+        // Muted and stopped under the buffer's own lock, so the mixer renders nothing of it
+        // from here on: no pause is needed for the level to take effect. What the device has
+        // already taken from the mix plays out, and the other channels go on untouched.
         c.buffer->SetVolume(kSoundLevelMin);
-        platform::Clock().SleepMs(25);
         c.stopAck.Reset();
         c.buffer->Stop();
-        // The refill thread handles the events one at a time, so the acknowledgement comes
-        // after any refill in progress (and, for the voice, after the voice archive was closed).
-        if (!c.stopAck.WaitFor(std::chrono::milliseconds(m_stopTimeoutMs))) {
-            ReportSoundError(kWarning, "サウンドの停止が確認できませんでした。");
-            return 0;
+        if (m_refillThread.joinable()) {
+            // The refill thread handles the events one at a time, so the acknowledgement comes
+            // after any refill in progress (and, for the voice, after the voice archive was
+            // closed).
+            if (!c.stopAck.WaitFor(std::chrono::milliseconds(m_stopTimeoutMs))) {
+                ReportSoundError(kWarning, "サウンドの停止が確認できませんでした。");
+                return 0;
+            }
+        } else {
+            // No refill thread serves the channels (it has ended): nothing can be refilling, and
+            // the stop's own step is done here.
+            m_refillEvents.Clear(channel);
+            HandleEvent(channel, CSoundNotify::kStopped);
+            c.stopAck.Reset();
         }
         c.buffer->SetVolume(ToDirectSoundVolume(PlainVolume(channel)));
     }
@@ -333,6 +340,12 @@ bool CSoundManager::IsCurrentEnd(int channel, uint32_t serial) {
     if (channel < 0 || channel >= SOUND_CHANNEL_COUNT) return false;
     CSoundChannel& c = Channel(channel);
     return c.ended == 1 && c.playSerial == serial;
+}
+
+void CSoundManager::EndRefillThread() {
+    if (!m_refillThread.joinable()) return;
+    m_refillEvents.Quit();
+    m_refillThread.join();
 }
 
 void CSoundManager::WaitRefillsIdle() {

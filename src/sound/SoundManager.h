@@ -30,8 +30,11 @@ public:
     int OpenDevice(ISoundEvents* events);
     // Init's second step (may run on another thread; its message is then posted): 1, or 0.
     int CreateChannels();
-    // Stops every channel, ends the refill thread, closes the device.
+    // Stops every channel, closes the device, ends the refill thread.
     void Release();
+    // Ends the refill thread once its pending events are handled (Release's last step); the
+    // channels stay, and Stop then does the thread's part of a stop itself.
+    void EndRefillThread();
     int CreateChannel(int channel);
     // Stores the attenuation (clamped to 0..100) and sets the channel's level from it; 0.
     int SetVolume(int attenuation, int channel);
@@ -40,8 +43,9 @@ public:
     int Play(std::string_view name, int channel, CArc* archive = nullptr);
     // One refill step for notification n (0 start, 1 half).
     int FillHalf(int channel, int n);
-    // Stops the channel and closes its source; 1, or 0 when not ready or when the refill
-    // thread did not acknowledge the stop in time (reported; the next Stop finishes the job).
+    // Stops the channel at once (no pause) and closes its source once the refill thread has
+    // acknowledged the stop; 1, or 0 when not ready or when the refill thread did not
+    // acknowledge the stop in time (reported; the next Stop finishes the job).
     int Stop(int channel);
 
     // The per-frame sound tick: runs the fade-outs and lowers music and environment sound

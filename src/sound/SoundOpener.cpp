@@ -16,9 +16,7 @@
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundReport.h"
-#include "story/present/sprite/SpriteOps.h"
-#include "story/script/ScriptModes.h"
-#include "story/script/WaitState.h"
+#include "sound/SoundStorySeams.h"
 
 namespace {
 
@@ -75,7 +73,7 @@ CArc* VoiceArchive() {
 // The script waits for effect slot 0 when it was started in the waiting mode and really plays.
 void WaitForSlot0(int channel) {
     if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !g_SoundManager.Channel(SOUND_CH_SE0).name.empty())
-        g_WaitState = PND_EFFECT;
+        SeamSoundStory().WaitForEffectSlot0();
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ void StopSoundChannel(int channel) {
     CSoundChannel& c = g_SoundManager.Channel(channel);
     // A voice marked finished has its voice-timed sprite parts reset by the stop.
     if (channel == SOUND_CH_VOICE && !c.name.empty()) c.ended = 1;
-    if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !c.name.empty()) EndWaitFor(PND_EFFECT);
+    if (channel == SOUND_CH_SE0 && g_nSeState == 3 && !c.name.empty()) SeamSoundStory().EffectSlot0Over();
     g_SoundManager.Stop(channel);
 }
 
@@ -107,9 +105,9 @@ namespace {
 // backlog loads it but does not start the mouths.
 void LoadVoiceLipSync(const std::string& name) {
     CCharaCheck* charaCheck = CharaCheck();
-    if (!charaCheck || !IsSpriteAnimated(-2)) return;
+    if (!charaCheck || !SeamSoundStory().PartPictureShown()) return;
     const std::string cogName = name + ".cog";
-    if (LoadWholeFile(cogName, g_pArcCv, "cv\\" + cogName, *charaCheck) && g_WaitState != PND_BACKLOG)
+    if (LoadWholeFile(cogName, g_pArcCv, "cv\\" + cogName, *charaCheck) && !SeamSoundStory().BacklogOpen())
         StartLipSync(cogName);
 }
 
@@ -206,7 +204,7 @@ int OpenSound(std::string_view kindWord, std::string_view givenName, int mode, i
     CArc* archive = channel == SOUND_CH_BGM ? g_pArcBgm : channel == SOUND_CH_VOICE ? g_pArcCv : g_pArcSe;
 
     // While skipping, effects are left out but otherwise treated as played.
-    const bool leaveOut = channel >= SOUND_CH_SE0 && IsSkipping();
+    const bool leaveOut = channel >= SOUND_CH_SE0 && SeamSoundStory().Skipping();
     auto play = [&](const std::string& source, CArc* from) {
         return leaveOut ? 1 : g_SoundManager.Play(source, channel, from);
     };

@@ -45,11 +45,3 @@ int FindVoicePrefixA(std::string_view name, uint32_t* index);
 int FindVoicePrefixB(std::string_view name, uint32_t* index);
 // Loop points of a music track in frames: 1 when listed, else 0; -1 stands for none.
 int GetBgmLoopPoints(std::string_view name, int32_t* start, int32_t* end);
-
-// The handler of the end message of a channel: a played-out sound is stopped (releasing the
-// script's wait for effect slot 0), a looping one is started again.
-void OnSoundEnded(int channel);
-
-// The sound part of a return to the title: music stopped unless held, environment sound and
-// voice stopped, effect slot 0's state cleared (and its wait released), slot 0 stopped.
-void SoundResetForTitle();

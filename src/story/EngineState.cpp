@@ -2,54 +2,34 @@
 
 #include "archive/ArcGlobals.h"
 #include "central/CentralFlags.h"
-#include "graphics/BitmapResource.h"
-#include "graphics/CAntiFont.h"
-#include "graphics/MmxFlag.h"
-#include "graphics/TransitionKernels.h"
-#include "graphics/UpdateRectHook.h"
-#include "graphics/VirtualScreen.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/SpriteSlots.h"
-#include "savedata/DataFiles.h"
+#include "savedata/SaveDataState.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
-#include "story/present/window/MsgSeams.h"
-#include "story/present/choice/ChoiceBacklogState.h"
-#include "story/present/input/MsgInputSeams.h"
-#include "story/present/sprite/EffectFrameTick.h"
-#include "story/present/sprite/EffectState.h"
-#include "story/present/sprite/SpriteOps.h"
-#include "story/present/transition/Transitions.h"
-#include "story/present/window/MsgState.h"
-#include "story/script/CommandTable.h"
+#include "sound/SoundStorySeams.h"
+#include "story/present/PresentState.h"
 #include "story/script/ScriptState.h"
-#include "story/script/StorySeams.h"
+
+// Each layer resets its own records and hooks, from the top of the engine down.
 
 void ResetEngineState() {
     ResetScriptEngineState();
-    ResetMsgState();
-    ResetChoiceBacklogState();
+    ResetPresentState();
     ResetSpriteSlots();
-    ResetEffectState();
-    ResetTransitionKernels();
     ResetSoundGlobals();
-    ResetSettings();
-    ResetDataFiles();
-    CAntiFont::StaticExit();
-    VS_ResetGlobals();
+    ResetSaveDataState();
+    ResetGraphicsState();
     ResetArcGlobals();
     ResetCentralFlags();
 }
 
 void ResetEngineWiring() {
-    ResetCommandTable();
-    ResetStorySeams();
-    SetStoryInputSeams(nullptr);
-    ResetMsgSeams();
+    ResetScriptWiring();
+    ResetPresentWiring();
     ResetGraphicsSeams();
-    ResetEffects();
-    SetUpdateRectHandler(nullptr);
-    SetProcessMmxFlag(nullptr);
-    SetBitmapResourceLookup(nullptr);
+    ResetSoundStorySeams();
     SetGlyphCellWidthQuery(nullptr);
+    ResetGraphicsWiring();
 }

@@ -2,7 +2,9 @@
 
 // The engine's state, subsystem by subsystem, back to what a program that has loaded nothing
 // holds: every state record fresh, the virtual screens freed, the archive pointers cleared.
-// Shutdown runs it after the last save; tests run it around each case.
+// Shutdown runs it after the last save; tests run it around each case (the tests of a lower
+// layer reset that layer and those below it: tests/support/ResetScope.h). Each layer resets its
+// own records (ResetGraphicsState, ResetSaveDataState, ResetPresentState, ...).
 //
 // The records (each global of the Parts' names is a reference into one of them):
 //   ScriptState, ScriptKeptTables   interpreter position, loaded script, waits, tick; the tables

@@ -28,7 +28,7 @@
 #include "platform/Window.h"
 #include "platform/TerminationSignals.h"
 #include "savedata/GlobalVarFile.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/window/MsgSeams.h"
@@ -632,7 +632,7 @@ TEST(WebAddress, TheOpenerIsReapedOnceItEnds) {
 
 
 #include "platform/posix/PosixFileSystem.h"
-#include "savedata/GlobalVars.h"
+#include "story/script/GlobalVars.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"

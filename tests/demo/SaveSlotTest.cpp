@@ -23,7 +23,7 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "archive/ArcGlobals.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
 #include "story/present/choice/ChoiceTable.h"

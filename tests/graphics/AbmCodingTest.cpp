@@ -5,6 +5,7 @@
 #include "ImageEncode.h"
 #include "graphics/AbmCoding.h"
 #include "graphics/AbmDecode.h"
+#include "graphics/BmpDecode.h"
 #include "graphics/CBuffer.h"
 #include "graphics/ImageFixtures.h"
 
@@ -93,6 +94,31 @@ TEST(AbmCoding, IndexCodingThroughPaletteUsesEntryZeroForTransparentPixels) {
     ASSERT_TRUE(DecodeIndexCodingBgra(B({0x00, 1, 0x33, 4}), std::span<const uint8_t, 1024>(palette.data(), 1024),
                                       out.data(), 2));
     EXPECT_EQ(out, (std::vector<uint8_t>{1, 1, 1, 0, 5, 5, 5, 0x33}));
+}
+
+// Opaque pixels come as one literal run, turned into pixels a word at a time: every length,
+// with the run ending the data (a read past it would leave the buffer, which the sanitizer
+// build reports), and the triples of a BMP row alike.
+TEST(AbmCoding, OpaqueRunsOfEveryLengthDecodeWithinTheirBytes) {
+    std::mt19937 rng(11);
+    for (size_t pixels = 1; pixels <= 40; ++pixels) {
+        auto bgra = RandomBgra(rng, pixels);
+        for (size_t p = 0; p < pixels; ++p) {
+            bgra[p * 4 + 3] = 255;
+            for (int k = 0; k < 3; ++k) bgra[p * 4 + k] |= 1;  // no zero byte: one literal run
+        }
+        const auto code = tools::EncodeChannelCoding(bgra);
+        const std::vector<std::byte> exact(code.begin(), code.end());
+        std::vector<uint8_t> out(pixels * 4, 0xEE);
+        ASSERT_TRUE(DecodeChannelCoding(exact, out.data(), pixels)) << pixels;
+        ASSERT_EQ(out, bgra) << pixels;
+
+        std::vector<uint8_t> bgr;
+        for (size_t p = 0; p < pixels; ++p) bgr.insert(bgr.end(), bgra.begin() + p * 4, bgra.begin() + p * 4 + 3);
+        std::vector<uint8_t> converted(pixels * 4, 0);
+        BgrToOpaqueBgra(bgr.data(), pixels, converted.data());
+        ASSERT_EQ(converted, bgra) << pixels;
+    }
 }
 
 TEST(AbmCoding, EncodersRoundTripRandomPictures) {

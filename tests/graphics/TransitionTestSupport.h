@@ -7,7 +7,7 @@
 #include "graphics/CBuffer.h"
 #include "graphics/TransitionKernels.h"
 #include "graphics/SurfaceTestSupport.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsScope.h"
 
 namespace transition_test {
 
@@ -37,7 +37,7 @@ struct Pictures {
 
 class TransitionTest : public ::testing::Test {
 protected:
-    testing_support::EngineStateScope engine;
+    testing_support::GraphicsScope engine;
 };
 
 }  // namespace transition_test

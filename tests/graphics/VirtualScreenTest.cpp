@@ -7,7 +7,7 @@
 #include "graphics/CAntiFont.h"
 #include "graphics/MmxFlag.h"
 #include "graphics/VirtualScreen.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsScope.h"
 #include "support/FakeFontEngine.h"
 #include "support/ServicesScope.h"
 
@@ -66,7 +66,7 @@ protected:
     }
     testing_support::ServicesScope scope;
     testing_support::FakeFontEngine engine;
-    testing_support::EngineStateScope engineState;
+    testing_support::GraphicsScope engineState;
     int mmx = 0;
     VirtualScreen* a = nullptr;
     VirtualScreen* b = nullptr;

@@ -5,7 +5,7 @@
 #include "graphics/VirtualScreen.h"
 #include "graphics/WavePasses.h"
 #include "TransitionTestSupport.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsScope.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
     CBuffer source = RandomSurface(kW, kH, rng);
     CBuffer back = Filled(kW, kH, kMarker);
 
-    testing_support::EngineStateScope engine;
+    testing_support::GraphicsScope engine;
 
     void SetUp() override { g_cbBackView.Attach(kW, kH, 32, back.Pixels()); }
 };

@@ -14,6 +14,7 @@
 #include "sound/SoundGlobals.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundOpener.h"
+#include "story/present/sound/SoundEnded.h"
 #include "story/script/ScriptContext.h"
 #include "story/script/ScriptTables.h"
 #include "support/EngineStateScope.h"

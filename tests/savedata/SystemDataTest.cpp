@@ -10,7 +10,7 @@
 #include "savedata/DataFiles.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
-#include "support/EngineStateScope.h"
+#include "support/SaveDataScope.h"
 #include "support/ServicesScope.h"
 
 namespace {
@@ -50,7 +50,7 @@ protected:
     }
     testing_support::ServicesScope scope;
     // The live settings and what the data files went through start fresh in every case.
-    testing_support::EngineStateScope engine;
+    testing_support::SaveDataScope engine;
 };
 
 // The file the first start writes, word by word, built here independently of the writer.

@@ -6,15 +6,7 @@
 #include "SoundTestFixture.h"
 #include "archive/ArcGlobals.h"
 #include "archive/CArc.h"
-#include "sound/SoundCommands.h"
 #include "sound/SoundOpener.h"
-#include "story/present/window/MsgSeams.h"
-#include "story/script/CommandArgs.h"
-#include "story/script/CommandTable.h"
-#include "story/script/ScriptContext.h"
-#include "story/script/ScriptModes.h"
-#include "story/script/ScriptTables.h"
-#include "story/script/WaitState.h"
 
 namespace sound_test {
 
@@ -29,16 +21,10 @@ inline std::vector<std::byte> EffectWav(double seconds = 0.1) {
     return testing_support::WaveFile(testing_support::Constant(22050, 2, static_cast<size_t>(seconds * 22050), 1000));
 }
 
-// The sound manager on the manual device with the script tables, the command table, the
-// archives and the opener's state reset around each test.
+// The sound manager on the manual device with the archives and the opener's state reset
+// around each test.
 class OpenerTest : public SoundTest {
 protected:
-    void SetUp() override {
-        SoundTest::SetUp();
-        g_ScriptRoot.m_pVars.AddString("bgm", "");
-        InstallSoundCommands();
-    }
-
     // Builds an archive file of those entries, opens it into arc.
     void Archive(CArc& arc, const std::string& file, const std::vector<tools::AosEntry>& entries) {
         std::vector<std::byte> aos;
@@ -46,15 +32,6 @@ protected:
         ASSERT_TRUE(tools::BuildAos(file, entries, &aos, &err)) << err;
         Add(file, aos);
         ASSERT_EQ(arc.Open(file), 1);
-    }
-
-    // Runs a command by its word with an argument list such as "(\"bgm01\", 0)".
-    static void Run(const char* word, const std::string& args = "()") {
-        const int number = CommandNumber(word);
-        ASSERT_GE(number, kFirstArgCommand) << word;
-        const char* p = args.c_str();
-        ParseArgList(g_apArgValue, &p, g_anArgType);
-        g_apfnCommand[static_cast<size_t>(number)]();
     }
 
     static CSoundChannel& Ch(int channel) { return g_SoundManager.Channel(channel); }

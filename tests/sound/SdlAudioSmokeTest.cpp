@@ -10,7 +10,7 @@
 #include "platform/sdl/SdlAudioDevice.h"
 #include "savedata/Settings.h"
 #include "sound/SoundManager.h"
-#include "support/EngineStateScope.h"
+#include "support/SoundScope.h"
 #include "support/ServicesScope.h"
 #include "support/SoundFixtures.h"
 
@@ -42,7 +42,7 @@ TEST(SdlAudioSmoke, EffectPlaysOutOnTheSdlDevice) {
     platform::Services s = platform::GetServices();
     s.audio = &device;
     platform::SetServices(s);
-    testing_support::EngineStateScope engine;
+    testing_support::SoundScope engine;
     EndWaiter events;
     if (g_SoundManager.Init(&events) != 1) GTEST_SKIP() << "no SDL audio driver";
     scope.files.AddFile("se\\beep.wav", testing_support::WaveFile(testing_support::Tone(22050, 2, 2205, 440, 4000)));

@@ -4,6 +4,7 @@
 #include "sound/HalfBandUpsampler.h"
 #include "AosWriter.h"
 #include "SoundTestFixture.h"
+#include "archive/ArcGlobals.h"
 #include "archive/CArc.h"
 #include "sound/SoundNotify.h"
 #include "sound/SoundReport.h"
@@ -330,6 +331,65 @@ TEST_F(SoundTest, StopWaitsForARefillInProgress) {
         EXPECT_TRUE(AllZero(device.Output())) << round;
         EXPECT_TRUE(events.Ends().empty());
     }
+}
+
+// A stop takes effect at once, without a pause on the clock, and cuts only its own channel:
+// the music beside it plays every sample of its last half, to its end.
+TEST_F(SoundTest, StopCutsItsChannelAtOnceAndLeavesTheOthersWhole) {
+    Add("bgm\\dc.wav", WaveFile(Constant(44100, 2, 66150, 10000)));  // 1.5 s, played once
+    Add("cv\\dc.wav", WaveFile(Constant(44100, 1, 4 * 44100, 3000)));
+    ASSERT_EQ(g_SoundManager.Play("bgm\\dc.wav", SOUND_CH_BGM), 1);
+    ASSERT_EQ(g_SoundManager.Play("cv\\dc.wav", SOUND_CH_VOICE), 1);
+    device.Render(kSecond / 2);
+    for (int16_t s : device.Output()) ASSERT_EQ(s, 13000);
+    scope.clock.Sleeps().clear();
+    const uint32_t before = scope.clock.NowMs();
+    device.ClearOutput();
+    const uint64_t stoppedAt = device.FramesRendered();
+    ASSERT_EQ(g_SoundManager.Stop(SOUND_CH_VOICE), 1);
+    EXPECT_TRUE(scope.clock.Sleeps().empty()) << "no fixed pause";
+    EXPECT_EQ(scope.clock.NowMs(), before);
+    EXPECT_TRUE(g_SoundManager.Channel(SOUND_CH_VOICE).name.empty());
+    device.Render(2 * kSecond);
+    // From the first frame after the stop the music alone, whole, until its end; then silence.
+    const uint64_t musicEnd = 66150 - stoppedAt;
+    const auto music = Left(0, musicEnd);
+    EXPECT_EQ(std::count(music.begin(), music.end(), 10000), static_cast<long>(musicEnd));
+    EXPECT_TRUE(AllZero(Left(musicEnd, 2 * kSecond)));
+    ASSERT_EQ(events.Ends().size(), 1u);
+    EXPECT_EQ(events.Ends()[0].channel, SOUND_CH_BGM);
+}
+
+// Once the refill thread has ended, a stop does its part itself (the voice archive closed)
+// instead of waiting for an acknowledgement that cannot come.
+TEST_F(SoundTest, StopWithoutARefillThreadNeitherWaitsNorWarns) {
+    std::vector<tools::AosEntry> entries;
+    entries.push_back({"v.wav", WaveFile(Constant(44100, 1, 3 * 44100, 3000))});
+    std::vector<std::byte> aos;
+    std::string err;
+    ASSERT_TRUE(tools::BuildAos("CV.AOS", entries, &aos, &err)) << err;
+    Add("CV.AOS", aos);
+    Add("se\\dc.wav", WaveFile(Constant(22050, 2, 3 * 22050, 2000)));
+    CArc voices;
+    ASSERT_EQ(voices.Open("CV.AOS"), 1);
+    g_pArcCv = &voices;
+    ASSERT_EQ(g_SoundManager.Play("v.wav", SOUND_CH_VOICE, &voices), 1);
+    ASSERT_EQ(g_SoundManager.Play("se\\dc.wav", 5), 1);
+    device.Render(kSecond / 4);
+    g_SoundManager.EndRefillThread();
+    g_SoundManager.SetStopTimeoutMs(200);
+    scope.boxes.Clear();
+    EXPECT_EQ(g_SoundManager.Stop(SOUND_CH_VOICE), 1);
+    EXPECT_EQ(g_pArcCv, nullptr) << "the voice archive is closed by the stop itself";
+    EXPECT_EQ(g_SoundManager.Stop(5), 1);
+    EXPECT_EQ(scope.boxes.Count(), 0u) << "no warning of a stop left unacknowledged";
+    EXPECT_TRUE(g_SoundManager.Channel(5).name.empty());
+    EXPECT_FALSE(g_SoundManager.Channel(5).wave.IsOpen());
+    device.ClearOutput();
+    device.Render(kSecond / 4);
+    EXPECT_TRUE(AllZero(device.Output()));
+    g_SoundManager.SetStopTimeoutMs(2000);
+    g_pArcCv = nullptr;
 }
 
 TEST_F(SoundTest, ArchiveEntriesPlayLikeLooseFiles) {

@@ -7,7 +7,7 @@
 #include "platform/Services.h"
 #include "savedata/Settings.h"
 #include "sound/SoundManager.h"
-#include "support/EngineStateScope.h"
+#include "support/SoundScope.h"
 #include "support/ManualAudioDevice.h"
 #include "support/ServicesScope.h"
 #include "support/SoundFixtures.h"
@@ -56,7 +56,7 @@ protected:
     testing_support::ServicesScope scope;
     testing_support::ManualAudioDevice device;
     testing_support::RecordingSoundEvents events;
-    testing_support::EngineStateScope engine;
+    testing_support::SoundScope engine;
 };
 
 }  // namespace sound_test

@@ -152,6 +152,16 @@ std::string Process::Output() const {
 
 // ---- Xvfb -----------------------------------------------------------------------------------
 
+namespace {
+// The process an X server's lock file names (its pid as ten characters of text), or -1.
+pid_t LockHolder(const std::string& lock) {
+    std::ifstream in(lock);
+    long pid = -1;
+    if (!(in >> pid)) return -1;
+    return static_cast<pid_t>(pid);
+}
+}  // namespace
+
 bool Xvfb::Start(const fs::path& workDir, int first, int width, int height) {
     if (first <= 0) {
         const char* env = std::getenv("IXA_XVFB_FIRST");
@@ -168,10 +178,11 @@ bool Xvfb::Start(const fs::path& workDir, int first, int width, int height) {
         if (!m_server.Start({"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {},
                             workDir / ("xvfb" + std::to_string(n) + ".log")))
             return false;
-        // Up when its socket answers; a server that lost the race for the number ends at once.
+        // Up when its socket answers and the number's lock names our server: another test's
+        // server that won the race for the number answers on the same socket while ours ends.
         const bool up = WaitUntil(seconds(10), [&] {
             if (!m_server.Running()) return true;
-            if (!fs::exists(sock, ec)) return false;
+            if (!fs::exists(sock, ec) || LockHolder(lock) != m_server.Pid()) return false;
             Display* d = ::XOpenDisplay(name.c_str());
             if (d) ::XCloseDisplay(d);
             return d != nullptr;

@@ -120,3 +120,11 @@ void ComposeScene() {
 
     if (!backgroundDrawn && !spriteDrawn) DrawParticlesAndOverlay(g_pvsScene, 1);
 }
+
+void ComposeStillScene(bool systemSprites) {
+    if (VS_ScreenPassState() != 0) ApplyScreenWave(1);
+    else VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsNext, g_pvsScene);
+    DrawParticlesAndOverlay(g_pvsScene, 1);
+    if (!systemSprites) return;
+    ForSystemLayers([](GrpImage& s) { DrawSlot(s, ScreenRows{}); });
+}

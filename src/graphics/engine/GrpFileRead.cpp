@@ -10,7 +10,11 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 
-std::string GrpLoosePath(std::string_view fileName) { return "GRP\\" + std::string(fileName); }
+namespace {
+constexpr std::string_view kLooseFolder = "GRP";
+}  // namespace
+
+std::string GrpLoosePath(std::string_view fileName) { return std::string(kLooseFolder) + "\\" + std::string(fileName); }
 
 std::string GrpFullPath(std::string_view fileName) {
     return platform::Utf8ToCp932(platform::FileSystem().GameFolder().string()) + "\\" + GrpLoosePath(fileName);
@@ -65,7 +69,11 @@ bool ReadWhole(platform::IFile& file, std::vector<std::byte>* out) {
 
 GrpReadResult ReadGraphicFile(std::string_view name, CArc* archive, bool withPacked, GrpFileData* out) {
     const auto candidates = Candidates(name, withPacked);
+    // Without the loose folder no candidate can be there: it is looked for once, not once a
+    // candidate (each look for a missing folder searches the game folder for its name).
+    const bool looseFolder = platform::FileSystem().IsDirectory(kLooseFolder);
     for (const auto& c : candidates) {
+        if (!looseFolder) break;
         auto file = platform::FileSystem().OpenRead(GrpLoosePath(c.name));
         if (!file) continue;
         out->where = GrpFullPath(c.name);

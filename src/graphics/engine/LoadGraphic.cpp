@@ -72,9 +72,20 @@ struct Decoded {
     bool reuse = false;  // decode into the record's own buffers
     std::vector<uint8_t> pixels, alpha, palette;
     bool setPalette = false;
+    bool coded = false;  // a run-coded picture, decoded already (into the work planes when reused)
     AbmStrip strip;
     AbmPartImage parts;
 };
+
+// The planes a run-coded picture is decoded into before it replaces the pixels of a record that
+// keeps its buffers: the coding is checked by the one decode pass, and a file that ends early
+// leaves the record as it was. Main thread only, like every load.
+struct WorkPlanes {
+    std::vector<uint8_t> pixels, alpha;
+};
+WorkPlanes s_work;
+
+bool RunCoded(int format) { return format == ABM_RGBA32 || format == ABM_PAL8_ALPHA; }
 
 enum class Outcome { kOk, kMalformed, kNoMemory };
 
@@ -82,9 +93,9 @@ std::span<const std::byte> PixelData(std::span<const std::byte> file, const AbmH
     return h.offBits <= file.size() ? file.subspan(h.offBits) : std::span<const std::byte>{};
 }
 
-// Checks that the file decodes completely before any buffer is touched.
+// Checks that the file decodes completely before any buffer of the record is touched (the
+// run-coded pictures by decoding them beside the record).
 bool Validate(std::span<const std::byte> file, const AbmHeader& h, int fileFormat, bool rule, Decoded& d) {
-    const size_t pixels = static_cast<size_t>(h.width) * h.rows();
     bool paletteOk = true;
     if (fileFormat == ABM_PAL8 || fileFormat == ABM_PAL8_ALPHA) BmpPalette(file, &paletteOk);
     switch (fileFormat) {
@@ -92,11 +103,11 @@ bool Validate(std::span<const std::byte> file, const AbmHeader& h, int fileForma
             return paletteOk && BmpRowsLength(h, 1) != 0 && h.offBits <= file.size() &&
                    file.size() - h.offBits >= BmpRowsLength(h, 1);
         case ABM_PAL8_ALPHA:
-            return paletteOk && CheckIndexCoding(PixelData(file, h), pixels);
+            return paletteOk;  // the coding is checked by its one decode pass (Prepare)
         case ABM_RGB24:
             return h.offBits <= file.size() && file.size() - h.offBits >= BmpRowsLength(h, 3);
         case ABM_RGBA32:
-            return CheckChannelCoding(PixelData(file, h), pixels);
+            return true;
         case ABM_STRIP1:
         case ABM_STRIP3: {
             if (rule) return false;
@@ -154,8 +165,22 @@ Outcome Prepare(const GrpImage& image, std::span<const std::byte> file, int kind
             }
         }
 
+        if (d.reuse && RunCoded(d.format)) {
+            s_work.pixels.resize(image.pixels.size());
+            if (indexed) s_work.alpha.resize(pixels);
+        }
     } catch (const std::bad_alloc&) {
         return Outcome::kNoMemory;
+    }
+    if (RunCoded(d.format)) {
+        // One pass decodes and checks: into the new buffers, or beside the record's own.
+        uint8_t* px = d.reuse ? s_work.pixels.data() : d.pixels.data();
+        const auto data = PixelData(file, h);
+        const bool ok = d.format == ABM_RGBA32
+                            ? DecodeChannelCoding(data, px, pixels)
+                            : DecodeIndexCoding(data, px, d.reuse ? s_work.alpha.data() : d.alpha.data(), pixels);
+        if (!ok) return Outcome::kMalformed;
+        d.coded = true;
     }
     // Strips always get new pixels: their frames are decoded here, where a frame that does not
     // fit can still refuse the file.
@@ -191,6 +216,9 @@ void Commit(GrpImage& image, std::span<const std::byte> file, int kind, Decoded&
     if (!d.reuse) {
         image.pixels.swap(d.pixels);
         if (d.format == ABM_PAL8 || d.format == ABM_PAL8_ALPHA) image.alpha.swap(d.alpha);
+    } else if (d.coded) {
+        std::memcpy(image.pixels.data(), s_work.pixels.data(), image.pixels.size());
+        if (d.format == ABM_PAL8_ALPHA) std::memcpy(image.alpha.data(), s_work.alpha.data(), image.alpha.size());
     }
     if (!d.palette.empty()) image.palette.swap(d.palette);
     if (d.setPalette) {
@@ -204,8 +232,6 @@ void Commit(GrpImage& image, std::span<const std::byte> file, int kind, Decoded&
     image.height = static_cast<int16_t>(d.rows);
     image.format = static_cast<int8_t>(d.format);
 
-    const size_t pixels = static_cast<size_t>(h.width) * h.rows();
-    const auto data = PixelData(file, h);
     uint8_t* px = image.pixels.data();
     if (kind == kGrpKindRule && h.format == ABM_PAL8) {
         DecodeRuleImage(file, h, px, kRuleWidth, kRuleHeight);
@@ -222,13 +248,10 @@ void Commit(GrpImage& image, std::span<const std::byte> file, int kind, Decoded&
             }
             break;
         case ABM_PAL8_ALPHA:
-            DecodeIndexCoding(data, px, image.alpha.data(), pixels);
-            break;
+        case ABM_RGBA32:
+            break;  // decoded by Prepare
         case ABM_RGB24:
             DecodeBmp24(file, h, px);
-            break;
-        case ABM_RGBA32:
-            DecodeChannelCoding(data, px, pixels);
             break;
         case ABM_STRIP1:
         case ABM_STRIP3: {
@@ -255,7 +278,79 @@ void CopyName(GrpImage& image, std::string_view name) {
     std::memset(image.name + n, 0, sizeof image.name - n);
 }
 
+// What Commit and CopyName leave in a record, from a record Commit filled from the same file:
+// the fields each format's load sets, and no other (the copies reuse the buffers that are large
+// enough).
+void CopyCommitted(GrpImage& to, const GrpImage& from) {
+    to.cellRowsMinus1 = 0;
+    to.currentCell = 0;
+    to.width = from.width;
+    to.height = from.height;
+    to.format = from.format;
+    to.pixels = from.pixels;
+    switch (from.format) {
+        case ABM_PAL8:
+        case ABM_PAL8_ALPHA:
+            to.alpha = from.alpha;
+            to.palette = from.palette;
+            break;
+        case ABM_STRIP1:
+        case ABM_STRIP3:
+            to.sequenceTable = from.sequenceTable;
+            to.frameCount = from.frameCount;
+            to.sequenceCount = from.sequenceCount;
+            to.currentSequence = 0;
+            to.step = 0;
+            break;
+        case ABM_PARTS:
+            to.partStates = from.partStates;
+            to.partBuffers = from.partBuffers;
+            to.sequenceTable = from.sequenceTable;
+            to.frameCount = from.frameCount;
+            to.sequenceCount = from.sequenceCount;
+            break;
+        default:
+            break;
+    }
+    std::memcpy(to.name, from.name, sizeof to.name);
+}
+
+bool FilterRuns(int applyFilter) { return applyFilter == 1 && SeamSpriteLayers().ColorFilterMode() != 0; }
+
 }  // namespace
+
+struct CGraphicBatch::Picture {
+    std::string name;
+    int kind;
+    CArc* archive;
+    bool trueColour;
+    const GrpImage* source;           // the record it was loaded into, or `kept`
+    std::unique_ptr<GrpImage> kept;   // the picture before the colour filter changed its record
+};
+
+CGraphicBatch::CGraphicBatch() = default;
+CGraphicBatch::~CGraphicBatch() = default;
+
+int CGraphicBatch::Load(GrpImage& image, std::string_view name, int kind, CArc* archive, int applyFilter,
+                        int trueColour) {
+    // Kinds other than the rule image load alike.
+    const int loadKind = kind == kGrpKindRule ? kGrpKindRule : 0;
+    for (const Picture& p : m_pictures) {
+        if (p.name != name || p.kind != loadKind || p.archive != archive || p.trueColour != (trueColour != 0)) continue;
+        CopyCommitted(image, *p.source);
+        if (FilterRuns(applyFilter)) SeamSpriteLayers().ApplySpriteColorFilter(image);
+        return 1;
+    }
+    if (!LoadGraphic(image, name, kind, archive, 0, trueColour)) return 0;
+    Picture p{std::string(name), loadKind, archive, trueColour != 0, &image, nullptr};
+    if (FilterRuns(applyFilter)) {
+        p.kept = std::make_unique<GrpImage>(image);
+        p.source = p.kept.get();
+        SeamSpriteLayers().ApplySpriteColorFilter(image);
+    }
+    m_pictures.push_back(std::move(p));
+    return 1;
+}
 
 int LoadGraphic(GrpImage& image, std::string_view name, int kind, CArc* archive, int applyFilter, int trueColour) {
     GrpFileData file;
@@ -273,7 +368,7 @@ int LoadGraphic(GrpImage& image, std::string_view name, int kind, CArc* archive,
     }
     Commit(image, file.bytes, kind, d);
     CopyName(image, name);
-    if (applyFilter == 1 && SeamSpriteLayers().ColorFilterMode() != 0) SeamSpriteLayers().ApplySpriteColorFilter(image);
+    if (FilterRuns(applyFilter)) SeamSpriteLayers().ApplySpriteColorFilter(image);
     return 1;
 }
 

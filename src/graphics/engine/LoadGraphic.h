@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,26 @@ inline constexpr int kRuleHeight = 720;
 // when nothing was found, "ファイルリードエラー" when the file cannot be read or does not decode)
 // and leave the record as it was. Returns 1 when loaded, 0 otherwise.
 int LoadGraphic(GrpImage& image, std::string_view name, int kind, CArc* archive, int applyFilter, int trueColour);
+
+// The loads of one restore, which may name a picture more than once (the sprites and window
+// parts of a save slot): each picture is read and decoded by its first load, and every later
+// load of it in the batch gives its record what that load would have decoded from the same file
+// (then the colour filter as LoadGraphic runs it). The records loaded must stay as they are while
+// the batch lives; a load that fails is not remembered, so its message comes each time.
+class CGraphicBatch {
+public:
+    CGraphicBatch();
+    ~CGraphicBatch();
+    CGraphicBatch(const CGraphicBatch&) = delete;
+    CGraphicBatch& operator=(const CGraphicBatch&) = delete;
+
+    // LoadGraphic within the batch: the same arguments and result.
+    int Load(GrpImage& image, std::string_view name, int kind, CArc* archive, int applyFilter, int trueColour);
+
+private:
+    struct Picture;
+    std::vector<Picture> m_pictures;
+};
 
 // The loader's message for a picture that was not found ("ファイルオープンエラー").
 void ShowGraphicOpenError(std::string_view name);

@@ -6,8 +6,8 @@
 #include "graphics/MmxFlag.h"
 #include "platform/KeyManager.h"
 #include "platform/TextCodec.h"
-#include "savedata/GlobalVars.h"
 #include "sound/SoundOpener.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/ScriptNode.h"
 
 using namespace platform;

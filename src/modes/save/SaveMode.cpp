@@ -19,9 +19,9 @@
 #include "platform/Sjis.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
-#include "savedata/SaveSlot.h"
 #include "savedata/Settings.h"
 #include "savedata/SlotFile.h"
+#include "story/savegame/SaveSlot.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/SystemCommands.h"
 

@@ -4,8 +4,8 @@
 
 #include "platform/Services.h"
 #include "platform/Sjis.h"
-#include "savedata/ReadMarks.h"
 #include "story/script/InterpreterInternal.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"
 #include "story/script/ScriptSjis.h"

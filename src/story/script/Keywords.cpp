@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "savedata/ReadMarks.h"
 #include "story/script/Interpreter.h"
 #include "story/script/InterpreterInternal.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"
 

@@ -3,6 +3,7 @@
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
 #include "story/script/ScriptTables.h"
+#include "story/script/StorySeams.h"
 
 ScriptState g_ScriptState;
 ScriptKeptTables g_ScriptKeptTables;
@@ -38,4 +39,9 @@ void ResetScriptEngineState() {
     g_ScriptState = ScriptState{};
     g_ScriptKeptTables = ScriptKeptTables{};
     ResetCommandArgs();
+}
+
+void ResetScriptWiring() {
+    ResetCommandTable();
+    ResetStorySeams();
 }

@@ -61,3 +61,5 @@ extern ScriptKeptTables g_ScriptKeptTables;
 
 // Both records fresh and the argument buffers cleared (tests, shutdown).
 void ResetScriptEngineState();
+// Every command handler back to the no-op and the story seams to their defaults.
+void ResetScriptWiring();

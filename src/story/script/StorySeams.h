@@ -2,10 +2,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "graphics/BitmapInfoHeader.h"
+
 // What the interpreter and the script tick ask of the rest of the story screen: message
 // windows, page and typewriter, choices, backlog, sound, effects, input and the screen.
 // Each interface has do-nothing defaults, so every line kind runs before those subsystems
 // exist; the story wiring installs the owners' implementations once with SetStorySeams.
+
+// The text colours the windows start with (glyph fill; outline colour with its width in the
+// top byte), which "fnt" sets.
+inline constexpr COLORREF kStartTextFill = 0x00FFFFFF;
+inline constexpr COLORREF kStartTextOutline = 0;
 
 class IMessageWindows {
 public:
@@ -40,6 +47,11 @@ public:
     virtual bool PageEmpty() { return true; }
     // One typewriter step.
     virtual void TypeStep() {}
+    // The text colours of the windows ("fnt").
+    virtual COLORREF TextFill() { return kStartTextFill; }
+    virtual COLORREF TextOutline() { return kStartTextOutline; }
+    virtual void SetTextFill(COLORREF /*fill*/) {}
+    virtual void SetTextOutline(COLORREF /*outline*/) {}
 };
 
 class IChoices {

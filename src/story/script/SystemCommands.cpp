@@ -9,7 +9,6 @@
 #include "graphics/VirtualScreen.h"
 #include "platform/Sjis.h"
 #include "savedata/Settings.h"
-#include "story/present/text/TextState.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
@@ -22,6 +21,7 @@
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptSjis.h"
 #include "story/script/ScriptState.h"
+#include "story/script/StorySeams.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
 
@@ -156,11 +156,13 @@ void Cmd_fnt() {
     const int32_t width = IntArg(2);
     const auto outline =
         width != 0 ? (static_cast<COLORREF>(width & 0xFF) << 24) | (static_cast<COLORREF>(IntArg(3)) & 0xFFFFFF) : 0u;
-    const bool changed = height != g_nFontHeight || fill != g_crTextFill || (width != 0 && outline != g_crTextOutline);
+    IMessageWindows& windows = SeamWindows();
+    const bool changed =
+        height != g_nFontHeight || fill != windows.TextFill() || (width != 0 && outline != windows.TextOutline());
     if (!changed) return;
     g_nFontHeight = height;
-    g_crTextFill = fill;
-    if (width != 0) g_crTextOutline = outline;
+    windows.SetTextFill(fill);
+    if (width != 0) windows.SetTextOutline(outline);
     VS_CreateFont(g_pvsScreen, FontFace(), g_nFontHeight);
     g_nFontWidth = CAntiFont::CellWidth();
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "savedata/GlobalVars.h"
 #include "story/script/CommandArgs.h"
 #include "story/script/CommandTable.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/MessageBuffer.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptMessage.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ImageEncode.h"
-#include "graphics/ComposeTestSupport.h"
+#include "graphics/engine/ComposeTestSupport.h"
 #include "graphics/engine/AnimatedImages.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"

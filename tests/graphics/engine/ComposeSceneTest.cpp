@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ComposeTestSupport.h"
+#include "graphics/engine/ComposeTestSupport.h"
 #include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"

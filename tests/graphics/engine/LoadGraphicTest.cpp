@@ -11,7 +11,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "graphics/engine/LoadGraphic.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsEngineScope.h"
 #include "support/ServicesScope.h"
 
 using namespace image_fixtures;
@@ -55,7 +55,7 @@ protected:
     }
 
     testing_support::ServicesScope scope;
-    testing_support::EngineStateScope engine;
+    testing_support::GraphicsEngineScope engine;
     CArc arc;
     GrpImage img;
 };
@@ -261,6 +261,54 @@ TEST_F(LoadGraphicTest, MalformedFilesFailWithTheReadErrorAndChangeNothing) {
         EXPECT_EQ(img.Name(), "good");
         EXPECT_EQ(img.width, 4);
         EXPECT_EQ(img.format, 24);
+    }
+}
+
+// A run-coded picture is checked by the pass that decodes it: a record that keeps its buffers
+// for a picture of its format and size still holds its own pixels when the new file ends early,
+// and a whole one decodes into those very buffers.
+TEST_F(LoadGraphicTest, ACutRunCodedPictureLeavesTheBuffersItWouldReuse) {
+    std::mt19937 rng(6);
+    const auto pal = GreyPal();
+    const std::span<const uint8_t, 1024> p(pal.data(), 1024);
+    std::vector<uint8_t> idx(48), alpha(48);
+    for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint8_t>(rng()), alpha[i] = static_cast<uint8_t>(rng());
+    const auto bgra1 = RandomBgra(rng, 48), bgra2 = RandomBgra(rng, 48);
+    const Bytes a32 = tools::EncodeAbm32(8, 6, bgra1), b32 = tools::EncodeAbm32(8, 6, bgra2);
+    std::vector<uint8_t> idx2 = idx;
+    for (auto& v : idx2) v = static_cast<uint8_t>(v ^ 0x5A);
+    const Bytes a8 = tools::EncodeAbmIndexed(8, 6, idx, alpha, p), b8 = tools::EncodeAbmIndexed(8, 6, idx2, alpha, p);
+    const struct {
+        const char* first;
+        Bytes firstData;
+        const char* cut;
+        Bytes cutData;
+        const char* whole;
+        Bytes wholeData;
+    } cases[] = {
+        {"a32.abm", a32, "c32.abm", Bytes(b32.begin(), b32.end() - 3), "b32.abm", b32},
+        {"a8.abm", a8, "c8.abm", Bytes(b8.begin(), b8.end() - 3), "b8.abm", b8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        Loose(c.first, c.firstData);
+        Loose(c.cut, c.cutData);
+        Loose(c.whole, c.wholeData);
+        ASSERT_EQ(Load(c.first), 1);
+        const GrpImage before = img;
+        const uint8_t* buffer = img.pixels.data();
+        scope.boxes.Clear();
+        EXPECT_EQ(Load(c.cut), 0);
+        EXPECT_EQ(OnlyBox().first, "ファイルリードエラー");
+        EXPECT_EQ(img.pixels, before.pixels);
+        EXPECT_EQ(img.alpha, before.alpha);
+        EXPECT_EQ(img.Name(), c.first);
+        ASSERT_EQ(Load(c.whole), 1);
+        EXPECT_EQ(img.pixels.data(), buffer) << "same format and size: the buffer is kept";
+        GrpImage fresh;
+        ASSERT_EQ(LoadGraphic(fresh, c.whole, 0, &arc, 0, 0), 1);
+        EXPECT_EQ(img.pixels, fresh.pixels);
+        EXPECT_EQ(img.alpha, fresh.alpha);
     }
 }
 

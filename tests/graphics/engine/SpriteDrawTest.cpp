@@ -1,7 +1,7 @@
 // Sprite cells by format and blend mode, cells and clipping, layer routing and the background rule.
 #include <gtest/gtest.h>
 
-#include "graphics/ComposeTestSupport.h"
+#include "graphics/engine/ComposeTestSupport.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
 

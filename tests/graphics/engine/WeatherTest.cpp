@@ -13,7 +13,7 @@
 #include "graphics/MmxFlag.h"
 #include "graphics/engine/weather/FilterOverlay.h"
 #include "graphics/engine/weather/Particle.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsEngineScope.h"
 #include "support/ServicesScope.h"
 
 namespace {
@@ -68,7 +68,7 @@ protected:
     CParticle particle;
     CFilterOverlay overlay;
     testing_support::ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::GraphicsEngineScope engine;
 };
 
 TEST_F(Weather, StartTableAndLayout) {

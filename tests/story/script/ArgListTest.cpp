@@ -8,7 +8,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -49,7 +49,7 @@ protected:
         return s;
     }
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
 };
 
 TEST_F(ArgListTest, Items) {

@@ -9,7 +9,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/NamedConstants.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -19,7 +19,7 @@ namespace {
 class CommandTableTest : public ::testing::Test {
 protected:
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
 };
 
 TEST_F(CommandTableTest, NamesByNumber) {
@@ -58,7 +58,7 @@ TEST_F(CommandTableTest, HandlersStartAsNoopAndCanBeRegistered) {
     EXPECT_EQ(g_apfnCommand[138], &CommandNoop);
     SetCommandHandler(1, &CountCall);
     g_nCmdIndex = 5;
-    testing_support::ResetEngine();
+    testing_support::ResetScriptLayers();
     EXPECT_EQ(g_apfnCommand[1], &CommandNoop);
     EXPECT_EQ(g_nCmdIndex, -1);
 }

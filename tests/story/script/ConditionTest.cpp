@@ -5,13 +5,13 @@
 #include "story/script/Expression.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 
 namespace {
 
 TEST(ConditionTest, DirectComparisonsAgreeWithTheEvaluator) {
     testing_support::ServicesScope scope;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     g_ScriptRoot.m_pVars.AddInt("i", 7);
     g_ScriptRoot.m_pVars.AddInt("j", -3);
     g_ScriptRoot.m_pVars.AddFloat("f", 7.5f);

@@ -10,7 +10,7 @@
 #include "story/script/Expression.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/Tokens.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -34,7 +34,7 @@ protected:
         return s;
     }
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
 };
 
 TEST_F(ExpressionTest, IntegerExpressions) {

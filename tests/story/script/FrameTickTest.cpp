@@ -15,7 +15,7 @@
 #include "story/script/StorySeams.h"
 #include "story/script/VarCommands.h"
 #include "story/script/WaitState.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ protected:
     int32_t Int(const char* name) { return g_ScriptRoot.m_pVars.Find(name)->GetInt(); }
 
     testing_support::ServicesScope scope;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     RecordingWindows windows;
     RecordingEffects effects;
     RecordingBacklog backlog;
@@ -123,7 +123,7 @@ protected:
 TEST(WaitStateTest, EndingAWaitKeepsTheBacklog) {
     const uint32_t states[] = {PND_NONE, PND_EFFECT, PND_WAIT,   PND_PAUSE, PND_PPROMPT, PND_FPROMPT,
                                PND_SLCT, PND_BUTTON, PND_TEXT, PND_AVI,   PND_FADE};
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     for (uint32_t s : states) {
         g_ScriptState = ScriptState{};
         g_WaitState = s;

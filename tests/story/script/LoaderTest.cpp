@@ -11,7 +11,7 @@
 #include "platform/TextCodec.h"
 #include "story/script/ScriptLoader.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -51,7 +51,7 @@ protected:
         g_pArcScr = &m_arc;
     }
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     CArc m_arc;
 };
 

@@ -9,7 +9,7 @@
 #include "platform/TextCodec.h"
 #include "story/script/ScriptReader.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -27,7 +27,7 @@ struct Case {
 class ReaderTest : public ::testing::TestWithParam<Case> {
 protected:
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
 };
 
 std::string ReadAll(const std::string& sjis) {
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderTest, ::testing::ValuesIn(kCases));
 
 TEST(ReaderLimitsTest, OverLongLineIsCutAtACharacterBoundary) {
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     g_nTextMode = 0;
     std::string text;
     for (size_t i = 0; i < 40000; ++i) text += "\x82\xA0";  // 80,000 bytes of text

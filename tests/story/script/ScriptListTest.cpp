@@ -4,11 +4,10 @@
 #include <algorithm>
 #include <string>
 
-#include "story/EngineState.h"
 #include "story/script/ScriptNode.h"
 #include "story/script/ScriptState.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 using testing_support::ServicesScope;
@@ -223,7 +222,7 @@ TEST(ScriptTablesTest, ResetEmptiesEveryTable) {
     g_pMacros.AddList("m")->Children()->AddString("1", "^endm");
     g_pLines.AddString("1", "x");
     g_nTextMode = 2;
-    ResetEngineState();
+    ResetScriptEngineState();
     EXPECT_TRUE(g_ScriptRoot.m_pVars.Empty());
     EXPECT_TRUE(g_ScriptRoot.m_pStack.Empty());
     EXPECT_EQ(g_ScriptRoot.m_pChild, nullptr);
@@ -236,7 +235,7 @@ TEST(ScriptTablesTest, ResetEmptiesEveryTable) {
 // its lines stays valid; the state it replaces is freed and the staging record left empty.
 TEST(ScriptTablesTest, AStagedStateMovesInWhole) {
     ServicesScope services;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     g_pLines.AddString("1", "old");
     g_ScriptRoot.m_pVars.AddInt("a", 1);
     ScriptState staged;

@@ -1,8 +1,8 @@
 #include "story/script/ScriptWorld.h"
 
-#include "savedata/ReadMarks.h"
 #include "story/script/CommandTable.h"
 #include "story/script/Interpreter.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptModes.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/ScriptTick.h"

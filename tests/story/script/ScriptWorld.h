@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ScriptRunner.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 namespace interp_test {
@@ -26,7 +26,7 @@ public:
     const std::vector<std::string>& Lines() const { return m_lines; }
 
     testing_support::ServicesScope scope;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
 
 private:
     std::string Find(std::string_view prefix) const;

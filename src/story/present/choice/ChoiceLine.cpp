@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "platform/Sjis.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/present/choice/Choices.h"

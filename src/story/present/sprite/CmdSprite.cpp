@@ -8,7 +8,7 @@
 #include "graphics/engine/LoadGraphic.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "platform/FilePath.h"
-#include "savedata/GlobalVars.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/ArgRead.h"
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/CmdSlots.h"

@@ -6,6 +6,7 @@
 
 #include "central/CentralFlags.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/AnimatedImages.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/DrawSpriteCell.h"
@@ -60,16 +61,6 @@ void ComposeAnimated(bool windowShown) {
         VS_Clear(g_pvsScene, g_crBackFill);
         DrawParticlesAndOverlay(g_pvsScene, 1);
     }
-}
-
-// The still scene under a moving wave, particles or overlay.
-void ComposeStill(bool windowShown) {
-    if (VS_ScreenPassState() != 0) ApplyScreenWave(1);
-    else VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsNext, g_pvsScene);
-    DrawParticlesAndOverlay(g_pvsScene, 1);
-    if (!windowShown) return;
-    for (auto& s : g_apSprite)
-        if (Shown(s.get()) && SystemLayer(*s)) DrawOnScene(*s);
 }
 
 bool BeginsWithText(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) || c == '\\' || c == '@'; }
@@ -196,7 +187,7 @@ int IdleComposition() {
     }
     // System sprites belong to the window, or to the buttons of a button wait.
     if (IsSpriteAnimated(-1)) ComposeAnimated(windowShown || buttonWait);
-    else ComposeStill(windowShown || buttonWait);
+    else ComposeStillScene(windowShown || buttonWait);
     if (buttonWait) DrawButtonLayer();
     VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsScreen);
     if (g_WaitState == PND_BACKLOG) BacklogDrawPage();

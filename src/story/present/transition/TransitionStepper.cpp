@@ -5,10 +5,14 @@
 #include "central/CentralFlags.h"
 #include "graphics/CBuffer.h"
 #include "graphics/VirtualScreen.h"
+#include "graphics/engine/ComposeScene.h"
 #include "graphics/engine/DrawSprite.h"
 #include "graphics/engine/EngineBlit.h"
+#include "graphics/engine/EngineBlitViews.h"
+#include "graphics/engine/ScriptButtons.h"
 #include "platform/Clock.h"
 #include "platform/Services.h"
+#include "story/present/button/ButtonCommands.h"
 #include "story/present/choice/ChoiceTable.h"
 #include "story/present/choice/Choices.h"
 #include "story/present/sprite/EffectLifecycle.h"
@@ -229,15 +233,14 @@ void ShowCurrentWindow(MessageWindow& w) {
     RedrawMessageWindow(w, kScreenScene, 1);
 }
 
-// The end of the fade after a load: the wait and the text flag of the loaded slot, the page
-// back in its window, then the choices again or the typewriter restarted.
+// The end of the fade after a load: the loaded scene in every screen, the wait and the text
+// flag of the loaded slot, the page back in its window, then the choices again or the
+// typewriter restarted.
 int LoadFadeEnd(const EffectSlot& s) {
     const int32_t waitState = s.p6;
     const int32_t textContinues = s.p7;
-    if (!IsOverlayLayerActive()) CopyWhole(g_pvsNext, g_pvsScene);
-    CopyWhole(g_pvsNext, g_pvsPrev);
-    CopyWhole(g_pvsNext, g_pvsScreen);
-    ParticlePass();
+    CopyWhole(g_pvsScene, g_pvsPrev);
+    CopyWhole(g_pvsScene, g_pvsScreen);
     g_TransitionProgress.p = 256;
     g_WaitState = static_cast<uint32_t>(waitState);
     if (g_WaitState == PND_SLCT) PlaceCursorOnFirstChoice();
@@ -261,12 +264,28 @@ int LoadFadeEnd(const EffectSlot& s) {
     return 1;
 }
 
-int LoadFadeStep(const EffectSlot& s, CBuffer& out, CBuffer& from, CBuffer& to) {
+// The loaded scene as the load composed it, its moving wave, particles or overlay one step on:
+// the still scene under them, the system sprites, the buttons in their cells, the gauges.
+void RecomposeLoadedScene() {
+    if (VS_ScreenPassState() == 0 && !ParticlesOrOverlayOn()) return;
+    ComposeStillScene(true);
+    for (auto& b : g_apScriptButton)
+        if (b && b->Visible()) DrawScriptButton(*b, g_pvsScene, b->image.currentCell, 1);
+    DrawShownGauges();
+}
+
+// The fade after a load runs towards the composed scene, buttons, gauges and system sprites
+// included (the next-scene layer holds the normal sprites alone); whatever moves on it keeps
+// moving through the fade.
+int LoadFadeStep(const EffectSlot& s, CBuffer& out, CBuffer& from) {
     int32_t& p = g_TransitionProgress.p;
     p = TimeProgress(s.id, static_cast<uint32_t>(s.p5), static_cast<uint32_t>(s.p4));
     if (p >= 256) return LoadFadeEnd(s);
-    transition::MixFade(out, from, to, static_cast<float>(p) / 256.0f);
-    ParticlePass();
+    if (!g_pvsScene) return 0;
+    RecomposeLoadedScene();
+    CBuffer scene;
+    engineblit::AimScreenView(scene, g_pvsScene->pixels);
+    transition::MixFade(out, from, scene, static_cast<float>(p) / 256.0f);
     return 1;
 }
 
@@ -289,7 +308,7 @@ int EffectStepTransition(CBuffer& out, CBuffer& from, CBuffer& to) {
         case EFF_FADE_FROM_WHITE:
             return FadeStep(s, out);
         case EFF_LOAD_FADE:
-            return LoadFadeStep(s, out, from, to);
+            return LoadFadeStep(s, out, from);
         default:
             break;
     }

@@ -8,6 +8,7 @@
 #include "story/present/window/MessageWindow.h"
 #include "story/present/window/MsgPlate.h"
 #include "story/present/text/TextState.h"
+#include "story/script/StorySeams.h"
 
 // The message windows and the text being shown: the window tables, the page with its control
 // codes, speaker, quote depth, typing clocks, text colours, the start-up plate pictures and the
@@ -28,8 +29,8 @@ struct MsgState {
     uint32_t m_dwLastCharTime = 0;
     uint32_t m_dwPromptIconTime = 0;
     int32_t m_bTextContinues = 0;
-    COLORREF m_crTextFill = 0x00FFFFFF;
-    COLORREF m_crTextOutline = 0;
+    COLORREF m_crTextFill = kStartTextFill;
+    COLORREF m_crTextOutline = kStartTextOutline;
     // Where the typewriter last stopped at a paragraph code (into the message buffer).
     const char* m_pFinishedAt = nullptr;
     MsgStartupImage m_NameWindow;

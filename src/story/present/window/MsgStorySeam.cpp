@@ -22,6 +22,10 @@ void CursorHome(MessageWindow& w) {
 
 class MsgWindowsSeam final : public IMessageWindows {
 public:
+    COLORREF TextFill() override { return g_crTextFill; }
+    COLORREF TextOutline() override { return g_crTextOutline; }
+    void SetTextFill(COLORREF fill) override { g_crTextFill = fill; }
+    void SetTextOutline(COLORREF outline) override { g_crTextOutline = outline; }
     int CurrentWindow() override { return MsgCurrentWindow() ? g_nCurrentWindow : -1; }
     bool WindowExists(int window) override { return MsgWindow(window) != nullptr; }
     void SelectWindow(int window) override {

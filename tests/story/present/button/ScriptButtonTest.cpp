@@ -1,21 +1,12 @@
 // Script buttons and gauges: the button wait from "btnenable" to the click that leaves the
 // button's index in "reg", the right-click value, hover cells, captions, the command forms and
-// their checks, gauge bars by value, PER and direction, golden frames, and a save-slot round trip.
-#include <gtest/gtest.h>
-
-#include "story/present/sprite/SpriteCommandFixture.h"
+// their checks, gauge bars by value, PER and direction, golden frames (the save-slot round trip:
+// story/savegame/ButtonSlotTest).
+#include "story/present/button/ScriptButtonFixture.h"
 #include "graphics/CAntiFont.h"
 #include "graphics/engine/ComposeScene.h"
-#include "graphics/engine/ScriptButtons.h"
-#include "graphics/engine/SpriteSlots.h"
-#include "savedata/SaveSlot.h"
-#include "savedata/SlotFile.h"
-#include "story/present/button/ButtonCommands.h"
 #include "story/present/input/Hover.h"
 #include "story/present/input/MsgInput.h"
-#include "story/present/input/MsgInputInstall.h"
-#include "story/script/ScriptNode.h"
-#include "support/FakeInput.h"
 
 using namespace sprite_test;
 using compose_test::DumpPng;
@@ -24,45 +15,6 @@ using compose_test::Px;
 using testing_support::Sj;
 
 namespace {
-
-constexpr int kCellW = 120, kCellH = 40;
-// Cell colours of the button picture: normal, under the cursor, pressed.
-constexpr uint32_t kCell[3] = {Bgra(40, 40, 160, 255), Bgra(60, 160, 240, 255), Bgra(20, 90, 20, 255)};
-
-class ScriptButtonTest : public SpriteWorld {
-protected:
-    void SetUp() override {
-        SpriteWorld::SetUp();
-        platform::Services s = platform::GetServices();
-        s.input = &input;
-        platform::SetServices(s);
-        RegisterButtonCommands();
-        StorySeams story = GetStorySeams();
-        story.input = &StoryAutoAdvanceSeam();
-        SetStorySeams(story);
-        g_ScriptRoot.m_pVars.AddString("reg", "text");
-        // A button picture of three cells stacked, each its own colour.
-        std::vector<uint8_t> px(static_cast<size_t>(kCellW) * kCellH * 3 * 4);
-        for (size_t i = 0; i < px.size() / 4; ++i)
-            std::memcpy(&px[4 * i], &kCell[i / (kCellW * kCellH)], 4);
-        services.files.AddFile("GRP/button.bmp", tools::EncodeBmp24(kCellW, kCellH * 3, px, true));
-    }
-    void TearDown() override { ResetStorySeams(); }
-
-    // Three buttons in a row at y 300: x 100, 300 and 500.
-    void ButtonRow() {
-        Run("btn", "(3)");
-        for (int i = 0; i < 3; ++i) Run("btnset", "(" + std::to_string(i) + ", \"button\", " + std::to_string(100 + 200 * i) + ", 300)");
-    }
-    void CursorAt(int x, int y) { input.cursor = {x, y}; }
-    const ScriptButton& Button(int i) const { return *g_apScriptButton[static_cast<size_t>(i)]; }
-    std::string Reg() const {
-        const ScriptNode* reg = g_ScriptRoot.m_pVars.Head();
-        return reg->m_cType == ST_INT ? std::to_string(reg->GetInt()) : "not an integer";
-    }
-
-    testing_support::FakeInput input;
-};
 
 TEST_F(ScriptButtonTest, ClickOnAButtonLeavesItsIndexInReg) {
     ButtonRow();
@@ -208,14 +160,6 @@ TEST_F(ScriptButtonTest, CommandChecks) {
     EXPECT_EQ(Button(1).Caption(), "");
 }
 
-// The bar's right end on the scene: the first column of the bar's row that keeps the scene's
-// colour, counted from the gauge's x.
-int FilledWidth(int x, int y, int width, uint32_t scene) {
-    int n = 0;
-    while (n < width && Px(g_pvsScene, x + n, y) != scene) ++n;
-    return n;
-}
-
 struct GaugeCase {
     const char* name;
     int maximum, direction;
@@ -315,50 +259,6 @@ TEST_F(ScriptButtonTest, GoldenFrameOfAButtonRowAndGauges) {
     const uint64_t hash = Hash(g_pvsScreen);
     constexpr uint64_t kGolden = 4436216440565570371ull;
     EXPECT_EQ(hash, kGolden) << "frame written to " << DumpPng(g_pvsScreen, "ixa-buttons-golden");
-}
-
-TEST_F(ScriptButtonTest, SaveSlotKeepsButtonsAndGauges) {
-    ButtonRow();
-    Run("btnset", "(1, \"button\", 320, 280, \"" + Sj("つづき") + "\", 12, 8)");
-    Run("btnreset", "(2)");
-    Run("gg", "(2)");
-    Run("gg", "(1, 2, 40, 50)");
-    Run("gg", "(1, 1, 200, 10)");
-    Run("gg", "(1, 4, 50)");
-    Run("gg", "(1, 6, 0x123456)");
-    Run("gg", "(1, 3, -30)");
-    Run("gg", "(1, 7, 25)");
-    Run("ggon", "(1, 0)");
-
-    SlotData decoded;
-    std::string why;
-    ASSERT_TRUE(DecodeSlot(EncodeSlot(CaptureSlot()), &decoded, &why)) << why;
-    ASSERT_EQ(decoded.buttons.size(), 3u);
-    ASSERT_EQ(decoded.gauges.size(), 2u);
-
-    // A story elsewhere with tables of the same size, then the slot's records put back.
-    Run("btn", "(3)");
-    Run("gg", "(2)");
-    VS_Clear(g_pvsScene, 0x808080);
-    RestoreButtonsAndGauges(decoded);
-    EXPECT_EQ(Button(0).image.Name(), "button");
-    EXPECT_EQ(Button(0).image.x, 100);
-    EXPECT_EQ(Button(1).image.x, 320);
-    EXPECT_EQ(Button(1).image.y, 280);
-    EXPECT_EQ(Button(1).image.cellRowsMinus1, 2);
-    EXPECT_EQ(Button(1).image.currentCell, 0);
-    EXPECT_EQ(Button(1).Caption(), Sj("つづき"));
-    EXPECT_EQ(Button(1).m_nCaptionX, 12);
-    EXPECT_EQ(Button(1).m_nCaptionY, 8);
-    EXPECT_FALSE(Button(2).Named());
-    const Gauge& g = *g_apGauge[1];
-    EXPECT_EQ(std::tuple(g.red, g.green, g.blue), std::tuple(0x12, 0x34, 0x56));
-    EXPECT_EQ(std::tuple(g.x, g.y, g.width, g.height), std::tuple(40, 50, 200, 10));
-    EXPECT_EQ(std::tuple(g.level, g.shown, g.direction, g.maximum, g.value), std::tuple(-30, 1, 0, 50, 25));
-    EXPECT_EQ(g_apGauge[0]->shown, 0);
-    // The shown gauge is drawn again: half the bar.
-    DrawShownGauges();
-    EXPECT_EQ(FilledWidth(40, 55, 200, Px(g_pvsScene, 600, 600)), 100);
 }
 
 }  // namespace

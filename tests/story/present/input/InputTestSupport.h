@@ -27,7 +27,7 @@
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
-#include "support/EngineStateScope.h"
+#include "support/PresentScope.h"
 #include "support/FakeCentral.h"
 #include "support/FakeInput.h"
 #include "support/FakeMsgSeams.h"
@@ -218,7 +218,7 @@ protected:
     testing_support::ServicesScope services;
     testing_support::CentralScope central;
     testing_support::FakeInput input;
-    testing_support::EngineStateScope engine;
+    testing_support::PresentScope engine;
     RecordingSeams seams;
     testing_support::FakeMsgSeams msgSeams;
     RecordingModes modes{seams.log};

@@ -11,7 +11,7 @@
 #include "story/present/sprite/EffectWiring.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/script/MessageBuffer.h"
-#include "support/EngineStateScope.h"
+#include "support/PresentScope.h"
 
 using namespace sprite_test;
 
@@ -28,7 +28,7 @@ bool Same(const EffectSlot& a, const EffectSlot& b) {
 
 class EffectQueueOps : public ::testing::Test {
 protected:
-    testing_support::EngineStateScope engine;
+    testing_support::PresentScope engine;
 };
 
 TEST_F(EffectQueueOps, SetFreesTheQueuedSlotsButKeepsTheirFields) {

@@ -10,7 +10,7 @@
 
 #include "ImageEncode.h"
 #include "central/AppSeams.h"
-#include "graphics/ComposeTestSupport.h"
+#include "graphics/engine/ComposeTestSupport.h"
 #include "graphics/engine/GraphicsSeams.h"
 #include "story/present/sprite/CmdCentral.h"
 #include "story/present/sprite/EffectFrameTick.h"
@@ -24,6 +24,7 @@
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
 #include "support/FakeCentral.h"
+#include "support/PresentScope.h"
 
 namespace sprite_test {
 
@@ -83,6 +84,7 @@ protected:
     }
 
     testing_support::CentralScope central;
+    testing_support::PresentScope story;
 };
 
 }  // namespace sprite_test

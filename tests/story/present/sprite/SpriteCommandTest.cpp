@@ -7,7 +7,7 @@
 #include "graphics/engine/SpriteSlots.h"
 #include "graphics/engine/weather/FilterOverlay.h"
 #include "graphics/engine/weather/Particle.h"
-#include "savedata/GlobalVars.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/ScriptNode.h"
 
 using namespace sprite_test;

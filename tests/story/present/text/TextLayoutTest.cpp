@@ -3,7 +3,7 @@
 
 #include "story/present/window/MsgFixture.h"
 #include "story/present/text/TextLayout.h"
-#include "support/EngineStateScope.h"
+#include "support/PresentScope.h"
 
 namespace msg_test {
 namespace {
@@ -111,7 +111,7 @@ TEST_F(MsgFixture, ExpansionRebuildsStoredLines) {
 }
 
 TEST(TextState, BoundedCopiesCutOnCharacterBoundaries) {
-    testing_support::EngineStateScope engine;
+    testing_support::PresentScope engine;
     std::string longName;
     for (int i = 0; i < 40; ++i) longName += Sj("漢");
     SetSpeaker(longName);

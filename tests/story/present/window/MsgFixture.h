@@ -24,7 +24,7 @@
 #include "story/script/ScriptTables.h"
 #include "story/script/StorySeams.h"
 #include "story/script/WaitState.h"
-#include "support/EngineStateScope.h"
+#include "support/PresentScope.h"
 #include "support/FakeFontEngine.h"
 #include "support/FakeMsgSeams.h"
 #include "support/ServicesScope.h"
@@ -185,7 +185,7 @@ protected:
 
     testing_support::ServicesScope services;
     testing_support::FakeFontEngine fonts;
-    testing_support::EngineStateScope engine;
+    testing_support::PresentScope engine;
     testing_support::FakeMsgSeams msgSeams;
     FakeEffects effects;
     FakeScreen screen;

@@ -1,4 +1,4 @@
-#include "savedata/ReadMarks.h"
+#include "story/script/ReadMarks.h"
 
 #include <cstring>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "sound/SoundCommands.h"
+#include "story/present/sound/SoundCommands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "central/Central.h"
 #include "platform/FilePath.h"
 #include "platform/TextCodec.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "sound/SoundFade.h"
 #include "sound/SoundGlobals.h"

@@ -12,7 +12,7 @@
 #include "platform/DirectDrawMgr.h"
 #include "platform/ffmpeg/FfmpegMovie.h"
 #include "savedata/Settings.h"
-#include "support/EngineStateScope.h"
+#include "support/SoundScope.h"
 
 namespace movie_test {
 
@@ -63,7 +63,7 @@ public:
     }
     ~MovieFixture() { ResetSettings(); }
 
-    testing_support::EngineStateScope engine;
+    testing_support::SoundScope engine;
     platform::FfmpegMovieOpener opener;
     platform::CDirectDrawMgr ddraw;
 };

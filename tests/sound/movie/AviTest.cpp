@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "movie/MovieTestSupport.h"
+#include "sound/movie/MovieTestSupport.h"
 #include "sound/movie/AviPlayer.h"
 #include "support/FakeCentral.h"
 

@@ -12,15 +12,15 @@
 #include "platform/TemporaryName.h"
 #include "savedata/DataFiles.h"
 #include "savedata/GlobalVarFile.h"
-#include "savedata/GlobalVars.h"
 #include "savedata/ReadMarkFile.h"
-#include "savedata/ReadMarks.h"
 #include "savedata/SaveFolder.h"
 #include "savedata/Settings.h"
 #include "savedata/SystemData.h"
+#include "story/script/GlobalVars.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptTables.h"
 #include "story/script/VarCommands.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ForwardingFileSystem.h"
 #include "support/ServicesScope.h"
 
@@ -150,7 +150,7 @@ protected:
 
     testing_support::ServicesScope scope;
     std::unique_ptr<testing_support::MemFileSystem> disk;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
     PlayerFiles files;
     std::vector<testing_support::FakeMessageBox::Shown> startBoxes;
     Bytes settingsAtStart;
@@ -171,7 +171,7 @@ TEST_F(DataFileDamageTest, NoFileThePlayerHadIsLostOrWrittenOver) {
     for (const char* name : kFiles) {
         for (const HarmCase& h : kHarms) {
             SCOPED_TRACE(std::string(name) + ", " + h.label);
-            testing_support::ResetEngine();
+            testing_support::ResetScriptLayers();
             FreshDisk();
             Put(files);
             Damage(name, h.harm);

@@ -1,7 +1,7 @@
-#include "OpenerFixture.h"
-#include "savedata/ReadMarks.h"
+#include "SoundCommandFixture.h"
+#include "story/script/ReadMarks.h"
 #include "central/AppSeams.h"
-#include "sound/SoundCommands.h"
+#include "story/present/sound/SoundCommands.h"
 #include "sound/movie/AviPlayer.h"
 #include "story/present/window/MsgSeams.h"
 #include "story/present/text/TextState.h"
@@ -10,10 +10,10 @@ using namespace sound_test;
 
 namespace {
 
-class SoundCommandTest : public OpenerTest {
+class SoundCommandTest : public StoryOpenerTest {
 protected:
     void SetUp() override {
-        OpenerTest::SetUp();
+        StoryOpenerTest::SetUp();
         Add("bgm\\bgm01.wav", MusicWav(3.0));
         Add("bgm\\bgm02.wav", MusicWav(3.0));
         Add("se\\env_wind.wav", EffectWav(3.0));

@@ -9,13 +9,12 @@
 #include <cstring>
 
 #include "modes/ModeTestSupport.h"
-#include "movie/MovieTestSupport.h"
+#include "sound/movie/MovieTestSupport.h"
 #include "platform/DirectDrawMgr.h"
 #include "platform/ffmpeg/FfmpegMovie.h"
 #include "savedata/Settings.h"
 #include "sound/SoundManager.h"
 #include "sound/movie/DirectShow.h"
-#include "support/EngineStateScope.h"
 #include "support/ManualAudioDevice.h"
 #include "support/SoundFixtures.h"
 

@@ -17,7 +17,7 @@
 #include "graphics/engine/GrpImage.h"
 #include "graphics/engine/SpriteSlots.h"
 #include "savedata/Settings.h"
-#include "support/EngineStateScope.h"
+#include "support/GraphicsEngineScope.h"
 #include "support/FakeFontEngine.h"
 #include "support/ServicesScope.h"
 
@@ -125,7 +125,7 @@ protected:
 
     testing_support::ServicesScope services;
     testing_support::FakeFontEngine fonts;
-    testing_support::EngineStateScope engine;
+    testing_support::GraphicsEngineScope engine;
     int mmx = 1;
 };
 

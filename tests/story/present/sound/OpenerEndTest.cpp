@@ -1,10 +1,10 @@
-#include "OpenerFixture.h"
+#include "SoundCommandFixture.h"
 
 using namespace sound_test;
 
 namespace {
 
-TEST_F(OpenerTest, PlayedOutWaitingEffectReleasesTheScript) {
+TEST_F(StoryOpenerTest, PlayedOutWaitingEffectReleasesTheScript) {
     struct Case {
         const char* label;
         uint32_t waitBefore, keptBefore;
@@ -36,7 +36,7 @@ TEST_F(OpenerTest, PlayedOutWaitingEffectReleasesTheScript) {
     }
 }
 
-TEST_F(OpenerTest, EndOfAnEffectNotWaitedForLeavesTheWaitAlone) {
+TEST_F(StoryOpenerTest, EndOfAnEffectNotWaitedForLeavesTheWaitAlone) {
     Add("se\\knock.wav", EffectWav());
     ASSERT_EQ(OpenSound("se", "knock", 0, 4), 1);
     g_WaitState = PND_PPROMPT;
@@ -46,7 +46,7 @@ TEST_F(OpenerTest, EndOfAnEffectNotWaitedForLeavesTheWaitAlone) {
     EXPECT_EQ(g_WaitState, PND_PPROMPT);
 }
 
-TEST_F(OpenerTest, StoppingTheWaitedEffectReleasesTheWaitOnce) {
+TEST_F(StoryOpenerTest, StoppingTheWaitedEffectReleasesTheWaitOnce) {
     Add("se\\chime.wav", EffectWav(0.5));
     ASSERT_EQ(OpenSound("se", "chime", 1, 0), 1);
     ASSERT_TRUE(SeSlot0Waiting());
@@ -60,7 +60,7 @@ TEST_F(OpenerTest, StoppingTheWaitedEffectReleasesTheWaitOnce) {
     EXPECT_TRUE(Ch(SOUND_CH_SE0).name.empty());
 }
 
-TEST_F(OpenerTest, LoopingSoundsThatEndAreStartedAgain) {
+TEST_F(StoryOpenerTest, LoopingSoundsThatEndAreStartedAgain) {
     struct Case {
         const char* kind;
         const char* path;
@@ -85,7 +85,7 @@ TEST_F(OpenerTest, LoopingSoundsThatEndAreStartedAgain) {
     }
 }
 
-TEST_F(OpenerTest, ReturnToTitleStopsTheStorySounds) {
+TEST_F(StoryOpenerTest, ReturnToTitleStopsTheStorySounds) {
     Add("bgm\\t.wav", MusicWav(0.5));
     Add("se\\e.wav", EffectWav(0.5));
     Add("cv\\v.wav", VoiceWav(0.5));

@@ -1,3 +1,5 @@
+#include "story/present/sound/SoundEnded.h"
+
 #include <string>
 
 #include "sound/SoundGlobals.h"

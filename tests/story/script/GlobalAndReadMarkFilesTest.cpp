@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "savedata/GlobalVarFile.h"
-#include "savedata/GlobalVars.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/GlobalVars.h"
 #include "story/script/Interpreter.h"
+#include "story/script/ReadMarks.h"
 #include "story/script/ScriptAccess.h"
 #include "story/script/ScriptTables.h"
-#include "support/EngineStateScope.h"
+#include "support/ScriptScope.h"
 #include "support/ServicesScope.h"
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         return f ? f->size() : static_cast<size_t>(-1);
     }
     testing_support::ServicesScope scope;
-    testing_support::EngineStateScope engine;
+    testing_support::ScriptScope engine;
 };
 
 TEST_F(SaveFilesTest, MissingGlobalFileBecomesTheEndWordAndReadsEmpty) {

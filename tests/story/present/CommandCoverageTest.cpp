@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "sound/SoundCommands.h"
+#include "story/present/sound/SoundCommands.h"
 #include "story/present/button/ButtonCommands.h"
 #include "story/present/window/MsgCommands.h"
 #include "story/present/sprite/SpriteCommands.h"
@@ -15,7 +15,7 @@
 #include "story/script/CommandTable.h"
 #include "story/script/SystemCommands.h"
 #include "story/script/VarCommands.h"
-#include "support/EngineStateScope.h"
+#include "support/PresentScope.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ const std::set<std::string_view> kStillToCome = {};
 
 class CommandCoverageTest : public ::testing::Test {
 protected:
-    testing_support::EngineStateScope engine;
+    testing_support::PresentScope engine;
 };
 
 TEST_F(CommandCoverageTest, EveryTableNamesKnownWordsOnce) {

@@ -1,4 +1,4 @@
-#include "savedata/SaveSlot.h"
+#include "story/savegame/SaveSlot.h"
 
 #include <algorithm>
 #include <cstring>
@@ -27,8 +27,8 @@
 #include "platform/Services.h"
 #include "platform/TextCodec.h"
 #include "platform/Window.h"
-#include "savedata/GlobalVars.h"
-#include "savedata/ReadMarks.h"
+#include "story/script/GlobalVars.h"
+#include "story/script/ReadMarks.h"
 #include "savedata/Settings.h"
 #include "sound/SoundGlobals.h"
 #include "sound/SoundOpener.h"
@@ -206,15 +206,15 @@ void FillStack(const std::vector<SlotStackRecord>& stack) {
 }
 
 // An image of the image archive by name; an empty name empties the record.
-void LoadNamed(GrpImage& image, const std::string& name, int applyFilter, int trueColour) {
+void LoadNamed(CGraphicBatch& pictures, GrpImage& image, const std::string& name) {
     if (name.empty()) {
         image = GrpImage{};
         return;
     }
-    LoadGraphic(image, name, 0, g_pArcGrp, applyFilter, trueColour);
+    pictures.Load(image, name, 0, g_pArcGrp, 0, 0);
 }
 
-void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
+void RestoreWindow(CGraphicBatch& pictures, MessageWindow& w, const SlotWindow& s) {
     std::copy(s.aux.begin(), s.aux.end(), w.m_crAux);
     w.m_nX = static_cast<int16_t>(s.x);
     w.m_nY = static_cast<int16_t>(s.y);
@@ -232,7 +232,7 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     w.m_nLines = static_cast<int8_t>(s.lines);
     w.m_nColumns = static_cast<int8_t>(s.columns);
     if (s.hasFrame) {
-        LoadNamed(w.m_Frame, s.frame.name, 0, 0);
+        LoadNamed(pictures, w.m_Frame, s.frame.name);
         w.m_Frame.x = static_cast<int16_t>(s.frame.x);
         w.m_Frame.y = static_cast<int16_t>(s.frame.y);
         w.m_Frame.cellRowsMinus1 = 0;
@@ -240,8 +240,8 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     } else {
         w.m_Frame = GrpImage{};
     }
-    auto icon = [](GrpImage& image, const SlotImage& from) {
-        LoadNamed(image, from.name, 0, 0);
+    auto icon = [&pictures](GrpImage& image, const SlotImage& from) {
+        LoadNamed(pictures, image, from.name);
         image.x = static_cast<int16_t>(from.x);
         image.y = static_cast<int16_t>(from.y);
         image.cellRowsMinus1 = static_cast<int8_t>(from.cellRowsMinus1);
@@ -257,7 +257,7 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     for (const SlotWindowButton& sb : s.buttons) {
         WindowButton& b = w.AppendButton();
         if (!sb.image.empty()) {
-            LoadNamed(b.m_BtnImage, sb.image, 0, 0);
+            LoadNamed(pictures, b.m_BtnImage, sb.image);
             CopyField(b.m_szAction, sb.action);
             b.m_BtnImage.x = static_cast<int16_t>(sb.x);
             b.m_BtnImage.y = static_cast<int16_t>(sb.y);
@@ -266,7 +266,7 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
         b.m_BtnImage.currentCell = 0;
         if (!sb.image.empty() && !sb.hint.empty()) {
             b.m_pHint = std::make_unique<GrpImage>();
-            LoadNamed(*b.m_pHint, sb.hint, 0, 0);
+            LoadNamed(pictures, *b.m_pHint, sb.hint);
             b.m_pHint->cellRowsMinus1 = 0;
             b.m_pHint->layer = 1;
             b.m_pHint->x = static_cast<int16_t>(sb.hintX);
@@ -275,17 +275,11 @@ void RestoreWindow(MessageWindow& w, const SlotWindow& s) {
     }
 }
 
-// sameFilter: the colour filter the shown sprites were loaded under is the saved one.
-void RestoreSprite(GrpImage& image, const SlotSprite& s, bool sameFilter) {
-    if (s.image.name.empty()) {
-        image.name[0] = '\0';
-    } else if (sameFilter && image.Name() == s.image.name && image.format != ABM_PARTS) {
-        // The slot shows this picture already, filtered alike: a new load would decode the same
-        // pixels again. Only its animation starts over, as it does when loaded.
-        image.step = 0;
-    } else {
-        LoadGraphic(image, s.image.name, 0, g_pArcGrp, 1, 1);
-    }
+// A named sprite is loaded from its file under the slot's colour filter even when it shows that
+// picture already: what it shows may have been filtered since, or the file changed.
+void RestoreSprite(CGraphicBatch& pictures, GrpImage& image, const SlotSprite& s) {
+    if (s.image.name.empty()) image.name[0] = '\0';
+    else pictures.Load(image, s.image.name, 0, g_pArcGrp, 1, 1);
     image.x = static_cast<int16_t>(s.image.x);
     image.y = static_cast<int16_t>(s.image.y);
     image.cellRowsMinus1 = static_cast<int8_t>(s.image.cellRowsMinus1);
@@ -296,9 +290,9 @@ void RestoreSprite(GrpImage& image, const SlotSprite& s, bool sameFilter) {
     image.currentSequence = s.sequence;
 }
 
-void RestoreButton(ScriptButton& b, const SlotScriptButton& s) {
+void RestoreButton(CGraphicBatch& pictures, ScriptButton& b, const SlotScriptButton& s) {
     if (s.image.name.empty()) b.image.name[0] = '\0';
-    else LoadGraphic(b.image, s.image.name, 3, g_pArcGrp, 0, 0);
+    else pictures.Load(b.image, s.image.name, 3, g_pArcGrp, 0, 0);
     b.image.x = static_cast<int16_t>(s.image.x);
     b.image.y = static_cast<int16_t>(s.image.y);
     b.image.cellRowsMinus1 = 2;
@@ -322,6 +316,12 @@ void RestoreGauge(Gauge& g, const SlotGauge& s) {
     g.direction = static_cast<int16_t>(s.direction);
     g.maximum = static_cast<int16_t>(s.maximum);
     g.value = static_cast<int16_t>(s.value);
+}
+
+void RestoreButtonsAndGaugesOf(CGraphicBatch& pictures, const SlotData& s) {
+    for (size_t k = 0; k < s.buttons.size() && k < g_apScriptButton.size(); ++k)
+        RestoreButton(pictures, *g_apScriptButton[k], s.buttons[k]);
+    for (size_t k = 0; k < s.gauges.size() && k < g_apGauge.size(); ++k) RestoreGauge(*g_apGauge[k], s.gauges[k]);
 }
 
 void RestoreLayers(const SlotLayers& l) {
@@ -410,7 +410,6 @@ void ApplySlot(int slot, const SlotData& s) {
     CopyField(g_szSeName, s.seName);
     g_nEnvState = s.envState;
     CopyField(g_szEnvName, s.envName);
-    const bool sameFilter = g_nColorFilterMode == s.colorFilterMode;
     g_nColorFilterMode = s.colorFilterMode;
     g_nCurrentWindow = s.currentWindow;
     g_nTextMode = s.textMode;
@@ -432,12 +431,14 @@ void ApplySlot(int slot, const SlotData& s) {
     g_nChoiceCount = static_cast<int32_t>(choices);
     g_nChoiceHighlight = -1;
 
+    // Every picture the slot names is read and decoded once, however many records show it.
+    CGraphicBatch pictures;
     for (size_t k = 0; k < s.windows.size() && k < g_apMsgWindow.size(); ++k)
-        if (g_apMsgWindow[k]) RestoreWindow(*g_apMsgWindow[k], s.windows[k]);
+        if (g_apMsgWindow[k]) RestoreWindow(pictures, *g_apMsgWindow[k], s.windows[k]);
     for (size_t k = 0; k < s.sprites.size() && k < g_apSprite.size(); ++k)
-        if (g_apSprite[k]) RestoreSprite(*g_apSprite[k], s.sprites[k], sameFilter);
+        if (g_apSprite[k]) RestoreSprite(pictures, *g_apSprite[k], s.sprites[k]);
     RestoreLayers(s.layers);
-    RestoreButtonsAndGauges(s);
+    RestoreButtonsAndGaugesOf(pictures, s);
 
     // The script text at the saved section; a macro call that ran is left.
     g_ScriptRoot.m_pChild.reset();
@@ -459,12 +460,11 @@ void ApplySlot(int slot, const SlotData& s) {
                                                static_cast<int64_t>(g_nAutoBaseSec) * 1000);
     g_dwAutoDeadline = now + static_cast<uint32_t>(std::clamp<int64_t>(wait, 0, INT32_MAX));
 
-    // The picture: the scene rebuilt; the fade runs from what was on the screen for the quick
-    // load (the load screen prepares its own starting picture).
+    // The picture: the scene rebuilt with its gauges, the next-scene layer left holding the
+    // normal sprites; the fade runs towards the scene, from what was on the screen for the
+    // quick load (the load screen prepares its own starting picture).
     ComposeScene();
     DrawShownGauges();
-    if (g_pvsScene && g_pvsNext)
-        VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScene, g_pvsNext);
     if (slot == kQuickSaveSlot && g_pvsScreen && g_pvsPrev)
         VS_Copy(0, 0, VirtualScreen::kWidth - 1, VirtualScreen::kHeight - 1, 0, 0, g_pvsScreen, g_pvsPrev);
     EffectSet(EFF_LOAD_FADE, 0, 0, VirtualScreen::kWidth, VirtualScreen::kHeight, kLoadFadeMs,
@@ -496,9 +496,8 @@ bool WriteFile(const std::string& path, std::span<const std::byte> bytes) {
 }  // namespace
 
 void RestoreButtonsAndGauges(const SlotData& s) {
-    for (size_t k = 0; k < s.buttons.size() && k < g_apScriptButton.size(); ++k)
-        RestoreButton(*g_apScriptButton[k], s.buttons[k]);
-    for (size_t k = 0; k < s.gauges.size() && k < g_apGauge.size(); ++k) RestoreGauge(*g_apGauge[k], s.gauges[k]);
+    CGraphicBatch pictures;
+    RestoreButtonsAndGaugesOf(pictures, s);
 }
 
 SlotData CaptureSlot() {

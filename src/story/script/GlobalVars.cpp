@@ -1,4 +1,4 @@
-#include "savedata/GlobalVars.h"
+#include "story/script/GlobalVars.h"
 
 #include <vector>
 

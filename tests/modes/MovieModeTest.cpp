@@ -12,7 +12,7 @@
 #include "modes/ModeTestSupport.h"
 #include "modes/movie/MovieMode.h"
 #include "modes/msgbox/MsgMode.h"
-#include "movie/MovieTestSupport.h"
+#include "sound/movie/MovieTestSupport.h"
 #include "platform/DirectDrawMgr.h"
 #include "platform/ffmpeg/FfmpegMovie.h"
 #include "savedata/Settings.h"
@@ -52,6 +52,7 @@ protected:
     uint32_t RanMs() const { return platform::ElapsedMs(ended, started); }
     uint32_t Presented(int x, int y) { return scope.display.PresentedPixel(x, y) & 0xFFFFFF; }
 
+    EngineStateScope story;  // the whole engine around the screen
     std::unique_ptr<CMovieMode> mode = std::make_unique<CMovieMode>();
     uint32_t started = 0, ended = 0;
 };

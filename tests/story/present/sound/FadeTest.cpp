@@ -1,14 +1,14 @@
-#include "OpenerFixture.h"
+#include "SoundCommandFixture.h"
 #include "sound/SoundVolume.h"
 
 using namespace sound_test;
 
 namespace {
 
-class FadeTest : public OpenerTest {
+class FadeTest : public StoryOpenerTest {
 protected:
     void SetUp() override {
-        OpenerTest::SetUp();
+        StoryOpenerTest::SetUp();
         Add("bgm\\bgm01.wav", MusicWav(3.0));
         Add("se\\env_wind.wav", EffectWav(3.0));
         Add("cv\\xx01.wav", VoiceWav(3.0));

@@ -1,0 +1,9 @@
+#include "savedata/SaveDataState.h"
+
+#include "savedata/DataFiles.h"
+#include "savedata/Settings.h"
+
+void ResetSaveDataState() {
+    ResetSettings();
+    ResetDataFiles();
+}
