@@ -33,6 +33,7 @@
 #include "story/savegame/SaveSlot.h"
 #include "story/script/ScriptTick.h"
 #include "story/script/StorySeams.h"
+#include "story/script/SystemCommands.h"
 #include "story/script/WaitState.h"
 
 using namespace platform;
@@ -403,9 +404,9 @@ void CIxaBase::OnPaint() {
 }
 
 void CIxaBase::ShowVersionDialog() {
-    // The version information: the title and "Ver.1.00".
+    // The version information: the game's title as the script last gave it, and "Ver.1.00".
     g_App.m_bVersionDialog = 1;
-    std::string text = GameTitleSjis() + "\n" + "Ver.1.00";
+    std::string text = std::string(g_szTitle) + "\n" + "Ver.1.00";
     MessageBox().Show(Utf8ToCp932("バージョン情報"), text, MB_OK);
     g_App.m_bVersionDialog = 0;
 }

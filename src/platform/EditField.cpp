@@ -242,6 +242,9 @@ void CChildEditWnd::OnTextEvent() {
     const std::optional<TextInputEvent> e = in->TakeEvent();
     if (!e || !m_focus) return;
     if (e->kind == TextInputEvent::Kind::Composition) {
+        // A composition begun over a selection takes its place at once, as typing does, so
+        // the field shows what the commit will leave.
+        if (m_composition.empty() && !e->utf8.empty() && DeleteSelection()) Changed();
         m_composition = Utf8ToCp932Dropping(e->utf8);
         m_compositionCaret = Utf8ToCp932Dropping(Utf8Prefix(e->utf8, e->cursor)).size();
         return;

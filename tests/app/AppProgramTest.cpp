@@ -189,6 +189,32 @@ TEST_F(AppProgramTest, NoAtTheQuestionKeepsTheStoryRunning) {
     EXPECT_EQ(g_App.m_nState, APP_DESTROYED);
 }
 
+// The version box names the game by the title its script gave ("title"), as the caption does;
+// before any title it is the program's own.
+TEST_F(AppProgramTest, TheVersionBoxNamesTheTitleTheScriptGave) {
+    Script("START", "::START\nwait(100)\ntitle(\"ほしひろい\")\nvar%z\n^wh(%z==0)\nwait(100)\n^endw\n::END\n");
+    ASSERT_EQ(g_App.Init(), 1);
+    CIxaBase* ixa = g_App.Ixa();
+    auto versionBox = [&] {
+        const size_t before = scope.boxes.Count();
+        scope.boxes.QueueAnswer(platform::IDOK);
+        g_App.Window()->PostMessage(platform::WM_COMMAND, 111);
+        ixa->PumpMessage();
+        EXPECT_EQ(scope.boxes.Count(), before + 1);
+        return scope.boxes.Boxes().back();
+    };
+    const auto first = versionBox();
+    EXPECT_EQ(first.caption, "バージョン情報");
+    EXPECT_EQ(first.text, "ノクタリア\nVer.1.00");
+    for (int i = 0; i < 40 && std::string(g_szTitle) != Sj("ほしひろい"); ++i) {
+        ixa->PumpMessage();
+        ixa->ProcessInput();
+        ixa->FrameTick();
+        scope.clock.Advance(20);
+    }
+    EXPECT_EQ(versionBox().text, "ほしひろい\nVer.1.00");
+}
+
 // A desktop logout, Ctrl+C or a closed terminal: the game ends in order, saving what it keeps,
 // and asks nothing.
 TEST_F(AppProgramTest, TerminationSignalsEndTheGameInOrderWithoutAQuestion) {

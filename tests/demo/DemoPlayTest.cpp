@@ -809,7 +809,8 @@ TEST_F(DemoPlay, PicturesSeenShowInTheGalleryAndTheNightSceneReplays) {
 
 // The night and the meadow replayed from the replay screen show their sprites where the story
 // showed them on the same pages (the replay starts the scene from the extras, past the story's
-// own start), and after the replay the extras' menu shows none of the scene's sprites.
+// own start), and after the replay the extras' menu shows none of the scene's sprites and the
+// caption no scene's name.
 TEST_F(DemoPlay, TheReplayedScenesShowTheirSpritesWhereTheStoryDid) {
     ASSERT_EQ(g_App.Init(), 1);
     Ixa()->RunBlandLogo();
@@ -860,6 +861,7 @@ TEST_F(DemoPlay, TheReplayedScenesShowTheirSpritesWhereTheStoryDid) {
 
     ASSERT_EQ(g_WaitState, PND_SLCT) << "the extras' menu again";
     EXPECT_EQ(ShownSprites(), "") << "none of the scene's sprites stays";
+    EXPECT_EQ(scope.display.title, Sj("ほしひろい")) << "the caption names no scene of the replay";
     const std::vector<uint8_t> again = ScenePicture();
     EXPECT_EQ(HashText(PictureHash(again)), HashText(PictureHash(menuScene))) << "the scene under the extras' menu, as before";
     if (again != menuScene) {

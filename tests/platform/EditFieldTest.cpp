@@ -78,6 +78,8 @@ TEST_F(EditFieldTest, EventsBecomeShiftJisBytes) {
         {"a committed composition", "", {C("ほし", 2), C("星", 1), T("星")}, hoshi},
         {"edit keys belong to the composition", "", {T("ab"), C("か", 1), K(platform::VK_BACK), K(platform::VK_HOME)}, "ab", true},
         {"a cancelled composition", "", {T("a"), C("か", 1), C("", 0)}, "a"},
+        {"a composition over the selected default takes its place at once", "old", {C("ほし", 2)}, "", true},
+        {"and its commit is the text", "old", {C("ほし", 2), C("星", 1), T("星")}, hoshi},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -535,24 +535,39 @@ int MenuFacePixels(const xdrive::Image& img, int x, int y, int w, int h) {
 // comes back to the window where it was. Under openbox the requests go to the window manager
 // as a pager or the frame's buttons send them; on the bare server they are done as a window
 // manager would do them.
+// A window manager's maximise or full screen of the game's window: under openbox the request goes
+// to the window manager as a pager or the frame's buttons send it; on the bare server it is done
+// as a window manager would do it. True once the window covers the desktop from (0, 0).
+bool AskForTheWholeDesktop(bool fullscreen) {
+    if (s->windowManager) {
+        const std::vector<std::string> states =
+            fullscreen ? std::vector<std::string>{"_NET_WM_STATE_FULLSCREEN"}
+                       : std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
+        s->x.RequestWindowState(s->window.id, true, states);
+    } else {
+        s->x.ApplyWindowState(s->window.id, !fullscreen, fullscreen, 0, 0, 1920, 1080);
+    }
+    return xdrive::WaitUntil(4s, [] {
+        auto now = s->x.Describe(s->window.id);
+        return now && now->x == 0 && now->y == 0 && now->w == 1920 && now->h == 1080;
+    });
+}
+// Escape from the full screen: true once the window is back as `windowed` shows it.
+bool EscapeToTheWindow(const xdrive::WindowInfo& windowed) {
+    s->x.TapKey("Escape");
+    return xdrive::WaitUntil(4s, [&] {
+        auto now = s->x.Describe(s->window.id);
+        return now && now->w == windowed.w && now->h == windowed.h && now->x == windowed.x && now->y == windowed.y;
+    });
+}
+
 TYPED_TEST(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
     EXPECT_TRUE(s->x.HintsAllowSize(s->window.id, 1920, 1080)) << "the size hints let a window manager maximise";
     const auto windowed = s->x.Describe(s->window.id);
     ASSERT_TRUE(windowed.has_value());
     for (bool fullscreen : {false, true}) {
         SCOPED_TRACE(fullscreen ? "full screen" : "maximise");
-        if (s->windowManager) {
-            const std::vector<std::string> states =
-                fullscreen ? std::vector<std::string>{"_NET_WM_STATE_FULLSCREEN"}
-                           : std::vector<std::string>{"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"};
-            s->x.RequestWindowState(s->window.id, true, states);
-        } else {
-            s->x.ApplyWindowState(s->window.id, !fullscreen, fullscreen, 0, 0, 1920, 1080);
-        }
-        EXPECT_TRUE(xdrive::WaitUntil(4s, [] {
-            auto now = s->x.Describe(s->window.id);
-            return now && now->x == 0 && now->y == 0 && now->w == 1920 && now->h == 1080;
-        })) << "the window covers the desktop from (0, 0)";
+        EXPECT_TRUE(AskForTheWholeDesktop(fullscreen)) << "the window covers the desktop from (0, 0)";
         // The picture scaled to the whole desktop: the far corner shows the scene, not black,
         // and so do the top rows and the bottom ones.
         EXPECT_TRUE(xdrive::WaitUntil(4s, [] {
@@ -576,11 +591,41 @@ TYPED_TEST(RealProgram, MaximiseAndFullScreenRequestsGoToTheScaledFullScreen) {
             auto root = s->x.CaptureRoot();
             return root && MenuFacePixels(*root, 0, 0, 1920, 20) < 100;
         })) << "the menu bar goes once the pointer left the top";
-        s->x.TapKey("Escape");
-        EXPECT_TRUE(xdrive::WaitUntil(4s, [&] {
-            auto now = s->x.Describe(s->window.id);
-            return now && now->w == windowed->w && now->h == windowed->h && now->x == windowed->x && now->y == windowed->y;
-        })) << "Escape brings the window back where it was";
+        EXPECT_TRUE(EscapeToTheWindow(*windowed)) << "Escape brings the window back where it was";
+        std::this_thread::sleep_for(300ms);
+    }
+}
+
+// A window that moves or changes its size under a pointer that stays still gets no motion: the
+// program still counts the pointer where it now lies on the window. Back from the full screen, the
+// SAVE button lights under the pointer that waited where it would come; into the full screen, the
+// menu bar comes under the pointer that waited at the desktop's top edge.
+TYPED_TEST(RealProgram, AStillPointerCountsWhereTheWindowMovedUnderIt) {
+    constexpr int kSaveX = 600, kButtonY = 680;
+    const auto windowed = s->x.Describe(s->window.id);
+    ASSERT_TRUE(windowed.has_value());
+    PointAt(640, 300);
+    const xdrive::Image idle = Settled(400ms, 5s);
+    const auto [saveX, saveY] = Root(kSaveX + 40, kButtonY + 10);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(AskForTheWholeDesktop(true));
+        s->x.MoveTo(saveX, saveY);  // in the full screen, the message window's text lies there
+        std::this_thread::sleep_for(600ms);
+        ASSERT_TRUE(EscapeToTheWindow(*windowed));
+        EXPECT_TRUE(xdrive::WaitUntil(3s, [&] { return Picture().CountDifferent(idle, kSaveX, kButtonY, 82, 22) > 40; }))
+            << "SAVE lights under the still pointer";
+        if (round == 0) Shot(Picture(), "still-pointer-save");
+        s->x.MoveTo(960, 2);  // above the window
+        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(AskForTheWholeDesktop(round % 2 == 1));
+        EXPECT_TRUE(xdrive::WaitUntil(3s, [] {
+            auto root = s->x.CaptureRoot();
+            return root && MenuFacePixels(*root, 0, 0, 1920, 20) > 10000;
+        })) << "the menu bar shows under the still pointer at the top edge";
+        s->x.MoveTo(960, 500);
+        ASSERT_TRUE(EscapeToTheWindow(*windowed));
+        PointAt(640, 300);
         std::this_thread::sleep_for(300ms);
     }
 }

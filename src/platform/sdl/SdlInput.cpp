@@ -70,6 +70,20 @@ void SdlInput::Watch(const SDL_Event& e) {
         case SDL_MOUSEMOTION:
             // The warp has arrived once SDL saw the pointer where it was sent.
             if (m_warpPending && e.motion.x == m_warpTarget.x && e.motion.y == m_warpTarget.y) m_warpPending = false;
+            m_movedSinceMotion = false;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MOVED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    // A window that moves under a still pointer gets no motion.
+                    m_movedSinceMotion = true;
+                    m_serverValid = false;
+                    break;
+                default: break;
+            }
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat)
@@ -127,9 +141,9 @@ bool SdlInput::ReadMouse(MouseState& state) {
     return true;
 }
 
-Point SdlInput::OutsideCursor() {
+Point SdlInput::ServerCursor() {
     SDL_Window* win = m_display.Window();
-    if (m_outsideValid && m_outsideAt == m_pumpedAt) return m_outside;
+    if (m_serverValid && m_serverAt == m_pumpedAt) return m_server;
     Point p;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -147,9 +161,9 @@ Point SdlInput::OutsideCursor() {
         SDL_GetWindowPosition(win, &x, &y);
         p = {gx - x, gy - y};
     }
-    m_outside = p;
-    m_outsideAt = m_pumpedAt;
-    m_outsideValid = true;
+    m_server = p;
+    m_serverAt = m_pumpedAt;
+    m_serverValid = true;
     return p;
 }
 
@@ -160,8 +174,9 @@ Point SdlInput::WindowCursor() {
     if (m_warpPending && SDL_GetTicks64() - m_warpAt < kWarpWaitMs) return m_warpTarget;
     m_warpPending = false;
     // The window's own state, kept by its motion events; the pointer can only be found
-    // elsewhere while it is outside (a held button keeps it captured, and its motion coming).
-    if (SDL_GetMouseFocus() != win) return OutsideCursor();
+    // elsewhere while it is outside (a held button keeps it captured, and its motion coming),
+    // or once the window moved under it.
+    if (SDL_GetMouseFocus() != win || m_movedSinceMotion) return ServerCursor();
     int x = 0;
     int y = 0;
     SDL_GetMouseState(&x, &y);
@@ -180,7 +195,7 @@ void SdlInput::SetCursorPos(Point client) {
     m_warpTarget = {client.x, client.y + m_display.ClientOriginY()};
     m_warpPending = true;
     m_warpAt = SDL_GetTicks64();
-    m_outsideValid = false;
+    m_serverValid = false;
     SDL_WarpMouseInWindow(win, m_warpTarget.x, m_warpTarget.y);
 }
 

@@ -13,7 +13,8 @@ class SdlDisplay;
 // The Input service on SDL2: keyboard state by scancode, mouse buttons and the cursor in client
 // coordinates of the display's window. The cursor is SDL's own state of the window, which every
 // motion event moves (a warp, a tablet's or a remote desktop's absolute move as much as a
-// mouse's motion); only while the pointer is outside the window is the X server asked where it
+// mouse's motion); only while the pointer is outside the window, or after the window moved or
+// changed its size under a still pointer (no motion comes then), is the X server asked where it
 // is. A press on the shown menu bar belongs to the menu, so the buttons read as up while the
 // cursor is there.
 class SdlInput final : public IInput {
@@ -39,8 +40,8 @@ public:
 private:
     // The pointer in window coordinates (the menu bar included).
     Point WindowCursor();
-    // The pointer outside the window, as the X server has it now.
-    Point OutsideCursor();
+    // The pointer relative to the window, as the X server has it now.
+    Point ServerCursor();
     // SDL's event pump, unless it ran within the current millisecond.
     void PumpIfStale();
     SdlDisplay& m_display;
@@ -55,10 +56,13 @@ private:
     bool m_warpPending = false;
     Point m_warpTarget;
     uint64_t m_warpAt = 0;
-    // The outside position, asked once per pump.
-    bool m_outsideValid = false;
-    uint64_t m_outsideAt = 0;
-    Point m_outside;
+    // The server's position, asked once per pump.
+    bool m_serverValid = false;
+    uint64_t m_serverAt = 0;
+    Point m_server;
+    // The window moved or changed its size since the last motion: SDL's own state of the
+    // pointer is where the pointer was on the window before.
+    bool m_movedSinceMotion = false;
 };
 
 }  // namespace platform
