@@ -613,8 +613,11 @@ TYPED_TEST(RealProgram, AStillPointerCountsWhereTheWindowMovedUnderIt) {
         s->x.MoveTo(saveX, saveY);  // in the full screen, the message window's text lies there
         std::this_thread::sleep_for(600ms);
         ASSERT_TRUE(EscapeToTheWindow(*windowed));
-        EXPECT_TRUE(xdrive::WaitUntil(3s, [&] { return Picture().CountDifferent(idle, kSaveX, kButtonY, 82, 22) > 40; }))
-            << "SAVE lights under the still pointer";
+        // The window shows its own picture again (not the full screen's, scaled) with SAVE lit.
+        EXPECT_TRUE(xdrive::WaitUntil(3s, [&] {
+            const xdrive::Image now = Picture();
+            return now.CountDifferent(idle, 0, 0, 1280, 600) < 2000 && now.CountDifferent(idle, kSaveX, kButtonY, 82, 22) > 40;
+        })) << "SAVE lights under the still pointer";
         if (round == 0) Shot(Picture(), "still-pointer-save");
         s->x.MoveTo(960, 2);  // above the window
         std::this_thread::sleep_for(300ms);
