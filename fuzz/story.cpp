@@ -74,6 +74,12 @@ struct World {
             scope.files.AddFile(name, ReadNative(bin / name));
         const auto home = std::filesystem::temp_directory_path() / ("ixa-fuzz-story-" + std::to_string(::getpid()));
         std::filesystem::create_directories(home);
+        // The lock and settings of this process go with it (libFuzzer ends by exit()).
+        static const std::filesystem::path removeAtExit = home;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(removeAtExit, ec);
+        });
         ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -25,7 +25,9 @@ inline std::vector<std::byte> MakeMovie(const std::string& name, const tools::Mo
     std::string error;
     if (!tools::WriteMovie(path.string(), spec, error)) return {};
     auto bytes = tools::ReadFileBytes(path);
-    std::filesystem::remove(path);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    std::filesystem::remove(dir, ec);  // only once empty: another movie of this process may be in it
     return bytes ? *bytes : std::vector<std::byte>{};
 }
 
