@@ -14,6 +14,14 @@ protected:
         Add("cv\\xx01.wav", VoiceWav(3.0));
     }
     void Tick() { g_SoundManager.FadeTick(); }
+    // The music at setting 60, half way through a one-second fade-out (attenuation 80 then).
+    void FadeMusicHalfWay() {
+        g_nBgmVolume = 60;
+        Run("bgmon", "(\"bgm01\", 0)");
+        Run("bgmoff", "(0, 1000)");
+        scope.clock.Advance(500);
+        Tick();
+    }
 };
 
 TEST_F(FadeTest, MusicFadesOverTheGivenTimeThenStops) {
@@ -82,11 +90,7 @@ TEST_F(FadeTest, FadeEndingBehindTheBacklogReleasesOnlyTheFadeWait) {
 }
 
 TEST_F(FadeTest, PlayingAgainCancelsARunningFade) {
-    g_nBgmVolume = 60;
-    Run("bgmon", "(\"bgm01\", 0)");
-    Run("bgmoff", "(0, 1000)");
-    scope.clock.Advance(500);
-    Tick();
+    FadeMusicHalfWay();
     ASSERT_EQ(Ch(SOUND_CH_BGM).attenuation, 80);
     g_WaitState = g_nSavedWaitState = PND_NONE;
     // "bgmon" with the name of the fading music does nothing; a save being loaded starts it
@@ -130,11 +134,7 @@ TEST_F(FadeTest, DuckingHalvesTheHeadroomWhileAVoiceIsLoaded) {
 
 TEST_F(FadeTest, DuckingLeavesAFadingChannelToItsFade) {
     g_bVoiceDucking = 1;
-    g_nBgmVolume = 60;
-    Run("bgmon", "(\"bgm01\", 0)");
-    Run("bgmoff", "(0, 1000)");
-    scope.clock.Advance(500);
-    Tick();
+    FadeMusicHalfWay();
     EXPECT_EQ(Ch(SOUND_CH_BGM).attenuation, 80);
     // No voice: the fading channel is not put back to its setting.
     Tick();
